@@ -1,0 +1,78 @@
+# Helpers shared by every deliverable: warnings, sanitizers, shared libraries
+# with a soname, SDK export and pkg-config files.
+include(CMakePackageConfigHelpers)
+
+set(ZOR_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference)
+
+if(ZOR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# zor_warnings(target): the project's warning set on one target.
+function(zor_warnings target)
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:${ZOR_WARNINGS}>
+    $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
+endfunction()
+
+# zor_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
+#                 [PC_DESCRIPTION text] [PC_REQUIRES ...] [NO_EXPORT])
+# Builds lib<name>.so with soname lib<name>.so.<major>, the alias Zor::<name>,
+# installs it into the SDK export set and writes <name>.pc.
+function(zor_add_library name)
+  cmake_parse_arguments(ARG "NO_EXPORT" "PC_DESCRIPTION"
+                        "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;PC_REQUIRES" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  add_library(Zor::${name} ALIAS ${name})
+  set_target_properties(${name} PROPERTIES
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+    EXPORT_NAME ${name})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  zor_warnings(${name})
+  if(ARG_NO_EXPORT)
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    return()
+  endif()
+  install(TARGETS ${name} EXPORT ZorTargets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  set(PC_NAME ${name})
+  set(PC_DESCRIPTION "${ARG_PC_DESCRIPTION}")
+  list(JOIN ARG_PC_REQUIRES " " PC_REQUIRES)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/zor.pc.in
+                 ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()
+
+# zor_add_test(name SOURCES ... LIBS ...): a GoogleTest program registered
+# with CTest, one CTest test per test case.
+function(zor_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  zor_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+function(zor_install_package)
+  install(EXPORT ZorTargets NAMESPACE Zor:: FILE ZorTargets.cmake
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Zor)
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ZorConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/ZorConfig.cmake
+    INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Zor)
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZorConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES ${PROJECT_BINARY_DIR}/ZorConfig.cmake
+                ${PROJECT_BINARY_DIR}/ZorConfigVersion.cmake
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Zor)
+endfunction()
