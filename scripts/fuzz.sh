@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target with clang (AddressSanitizer and UBSan on the
+# whole tree) and runs each for FUZZ_SECONDS (default 60) seconds, starting from
+# its seed corpus in tests/fuzz/<area>/corpus/<name>/ when there is one.
+# Fails when any target finds a crash, a leak or undefined behaviour.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${FUZZ_SECONDS:-60}"
+build="$root/build-fuzz"
+"$root/scripts/install-deps.sh"
+CC=clang CXX=clang++ "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZOR_BUILD_FUZZ=ON -DZOR_BUILD_TESTS=OFF -DZOR_BUILD_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+  "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+  "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+
+mapfile -t targets < <(find "$build/tests/fuzz" -type f -name 'fuzz_*' -executable | sort)
+if [ ${#targets[@]} -eq 0 ]; then echo "fuzz: no targets"; exit 0; fi
+for target in "${targets[@]}"; do
+  name="$(basename "$target")"; name="${name#fuzz_}"
+  work="$build/fuzz-work/$name"; mkdir -p "$work/corpus"
+  seeds=$(find "$root/tests/fuzz" -type d -path "*/corpus/$name" | head -1)
+  echo "fuzz: $name for ${seconds}s"
+  (cd "$work" && "$target" -max_total_time="$seconds" -print_final_stats=1 \
+     -timeout=10 -rss_limit_mb=2048 corpus ${seeds:+"$seeds"}) > "$work/log.txt" 2>&1 || {
+    tail -60 "$work/log.txt"; echo "fuzz: $name FAILED"; exit 1; }
+  grep -E 'stat::number_of_executed_units' "$work/log.txt" || true
+done
+echo "fuzz: all targets clean"
