@@ -1,0 +1,260 @@
+// ProfileStore: the settings file on disk (see zor/profile_store.h).
+#include "zor/profile_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "ini_document.h"
+#include "write_hook.h"
+#include "zor/iexception.h"
+
+namespace zor {
+namespace {
+
+std::atomic<void (*)()> writeHook{nullptr};
+
+[[noreturn]] void fail(const std::string& what, int error) {
+  unsigned long id = static_cast<unsigned long>(error);
+  if (error == EROFS || error == EACCES || error == EPERM) id = kProfileWriteProtected;
+  if (error == ENAMETOOLONG || error == ENOTDIR) id = kProfileInvalidPath;
+  std::string text = what + ": " + std::strerror(error);
+  throw IException(text.c_str(), id, "IAccessError");
+}
+
+std::string directoryOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool sameVersion(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+std::string readAll(int fd, const std::string& path) {
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail("reading " + path, errno);
+    if (n == 0) return text;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void writeAll(int fd, const std::string& text, const std::string& path) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail("writing " + path, errno);
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+// An open descriptor, closed on scope exit.
+struct Fd {
+  int fd = -1;
+  ~Fd() { if (fd >= 0) ::close(fd); }
+};
+
+}  // namespace
+
+void setProfileWriteHook(void (*hook)()) { writeHook = hook; }
+
+struct ProfileStore::State {
+  std::string path;
+  mutable std::mutex mutex;  // guards the cache and serialises this object's writers
+  mutable IniDocument document;
+  mutable struct stat version {};
+  mutable bool cached = false;
+  mutable std::set<std::string> reportedLines;
+
+  void report(const IniDocument& doc) const {
+    for (const std::string& line : doc.unknownLines())
+      if (reportedLines.insert(line).second)
+        std::fprintf(stderr, "ProfileStore: %s: line not understood, kept as it is: %s\n", path.c_str(),
+                     line.c_str());
+  }
+
+  // Brings the cache up to date with the file; caller holds the mutex.
+  const IniDocument& current() const {
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0) {
+      if (errno != ENOENT) fail("reading " + path, errno);
+      document = IniDocument();
+      cached = false;
+      return document;
+    }
+    if (cached && sameVersion(now, version)) return document;
+    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) fail("opening " + path, errno);
+    ::flock(file.fd, LOCK_SH);  // a writer renames whole files; the lock only orders us after it
+    struct stat opened {};
+    ::fstat(file.fd, &opened);
+    document = IniDocument::parse(readAll(file.fd, path));
+    version = opened;
+    cached = true;
+    report(document);
+    return document;
+  }
+
+  // Opens and exclusively locks the file as it is on disk now, creating it
+  // empty when missing. Retries when a writer replaced the file meanwhile.
+  int lockCurrentFile() const {
+    for (;;) {
+      int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (fd < 0) fail("opening " + path, errno == ENOENT ? ENOTDIR : errno);
+      if (::flock(fd, LOCK_EX) != 0) {
+        int error = errno;
+        ::close(fd);
+        fail("locking " + path, error);
+      }
+      struct stat locked {}, onDisk {};
+      ::fstat(fd, &locked);
+      if (::stat(path.c_str(), &onDisk) == 0 && locked.st_ino == onDisk.st_ino &&
+          locked.st_dev == onDisk.st_dev)
+        return fd;
+      ::close(fd);
+    }
+  }
+
+  // Applies change to the file's current content and writes the result when
+  // change answers true. Without a file, only a creating change proceeds.
+  void modify(bool creates, const std::function<bool(IniDocument&)>& change) {
+    std::lock_guard<std::mutex> guard(mutex);
+    struct stat before {};
+    bool exists = ::stat(path.c_str(), &before) == 0;
+    if (!exists && !creates) return;
+    if (exists && (before.st_mode & 0222) == 0)
+      fail("writing " + path, EACCES);  // write-protected, also for a privileged user
+    Fd lock{lockCurrentFile()};
+    struct stat locked {};
+    ::fstat(lock.fd, &locked);
+    removeTemporariesOfDeadWriters();
+    IniDocument doc = IniDocument::parse(readAll(lock.fd, path));
+    report(doc);
+    if (!change(doc)) return;
+    replaceFile(doc.serialize(), locked.st_mode & 07777);
+    cached = false;
+  }
+
+  // Writers create their temporary file only while holding the lock, so when
+  // we hold it, any temporary file left beside the settings file belongs to a
+  // writer that died before its rename.
+  void removeTemporariesOfDeadWriters() const {
+    std::string prefix = "." + baseNameOf(path) + ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directoryOf(path), error)) {
+      std::string name = entry.path().filename().string();
+      if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+        std::filesystem::remove(entry.path(), error);
+    }
+  }
+
+  void replaceFile(const std::string& text, mode_t mode) const {
+    std::string directory = directoryOf(path);
+    std::string temp = directory + "/." + baseNameOf(path) + ".XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    Fd out{::mkostemp(name.data(), O_CLOEXEC)};
+    if (out.fd < 0) fail("writing " + path, errno == ENOENT ? ENOTDIR : errno);
+    try {
+      ::fchmod(out.fd, mode ? mode : 0644);
+      writeAll(out.fd, text, path);
+      if (::fsync(out.fd) != 0) fail("flushing " + path, errno);
+      if (auto hook = writeHook.load()) hook();
+      if (::rename(name.data(), path.c_str()) != 0) fail("replacing " + path, errno);
+    } catch (...) {
+      ::unlink(name.data());
+      throw;
+    }
+    Fd dir{::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd >= 0) ::fsync(dir.fd);
+  }
+};
+
+ProfileStore::ProfileStore(std::string path) : m_state(std::make_unique<State>()) {
+  m_state->path = std::move(path);
+  const std::string& p = m_state->path;
+  if (p.empty() || p.back() == '/') fail("settings file name '" + p + "'", ENOTDIR);
+  if (baseNameOf(p).size() > NAME_MAX || p.size() >= PATH_MAX) fail("settings file name", ENAMETOOLONG);
+  struct stat dir {};
+  if (::stat(directoryOf(p).c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode))
+    fail("settings directory of " + p, ENOTDIR);
+}
+
+ProfileStore::~ProfileStore() = default;
+
+const std::string& ProfileStore::path() const { return m_state->path; }
+
+std::optional<std::string> ProfileStore::readString(std::string_view app, std::string_view key) const {
+  std::lock_guard<std::mutex> guard(m_state->mutex);
+  return m_state->current().value(app, key);
+}
+
+std::optional<long> ProfileStore::readInteger(std::string_view app, std::string_view key) const {
+  auto text = readString(app, key);
+  if (!text) return std::nullopt;
+  return std::strtol(text->c_str(), nullptr, 10);
+}
+
+std::vector<std::string> ProfileStore::applications() const {
+  std::lock_guard<std::mutex> guard(m_state->mutex);
+  return m_state->current().applications();
+}
+
+std::vector<std::string> ProfileStore::keys(std::string_view app) const {
+  std::lock_guard<std::mutex> guard(m_state->mutex);
+  return m_state->current().keys(app);
+}
+
+bool ProfileStore::containsApplication(std::string_view app) const {
+  std::lock_guard<std::mutex> guard(m_state->mutex);
+  return m_state->current().containsApplication(app);
+}
+
+void ProfileStore::writeString(std::string_view app, std::string_view key, std::string_view value) {
+  m_state->modify(true, [&](IniDocument& doc) {
+    if (doc.value(app, key) == value) return false;
+    doc.setValue(app, key, value);
+    return true;
+  });
+}
+
+void ProfileStore::writeInteger(std::string_view app, std::string_view key, long value) {
+  writeString(app, key, std::to_string(value));
+}
+
+void ProfileStore::deleteKey(std::string_view app, std::string_view key) {
+  m_state->modify(false, [&](IniDocument& doc) { return doc.removeKey(app, key); });
+}
+
+void ProfileStore::deleteApplication(std::string_view app) {
+  m_state->modify(false, [&](IniDocument& doc) { return doc.removeApplication(app); });
+}
+
+}  // namespace zor
