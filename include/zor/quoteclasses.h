@@ -52,6 +52,10 @@ public:
   int operator==(const KursClass* other) const;
   int operator==(const KursClass& other) const;
   int operator!=(const Kurs* kurs) const { return !(*this == kurs); }
+  // Exact matches for plain Kurs pointers, so that they are never compared
+  // as addresses through operator Kurs*().
+  int operator==(Kurs* kurs) const { return *this == static_cast<const Kurs*>(kurs); }
+  int operator!=(Kurs* kurs) const { return !(*this == static_cast<const Kurs*>(kurs)); }
   int operator!=(const Kurs& kurs) const { return !(*this == kurs); }
   int operator!=(const KursClass* other) const { return !(*this == other); }
   int operator!=(const KursClass& other) const { return !(*this == other); }
