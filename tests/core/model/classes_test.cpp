@@ -148,7 +148,8 @@ TEST_F(ClassesTest, TickFromQuoteTakesTodayAndTheTradeTime) {
   EXPECT_EQ(untimed.asString(2, 8, -1), "00:00:00");
   TickClass fromNull(static_cast<const Kurs*>(nullptr));
   for (int column = 0; column <= 29; ++column) {
-    if (column != 8) EXPECT_EQ(fromNull.asString(2, column, -1), "") << column;  // 8: its time, always shown
+    if (column == 8) continue;  // its time, always shown
+    EXPECT_EQ(fromNull.asString(2, column, -1), "") << column;
   }
 }
 
