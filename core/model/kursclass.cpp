@@ -17,7 +17,7 @@ Kurs emptyKurs(long hapl, long securityNumber, long expiryCode, long strike) {
   kurs.month = 0;
   kurs.day = 0;
   kurs.auxValue = -1;
-  for (float& value : kurs.values) value = -1.0f;
+  for (int i = 0; i < kursValueCount; ++i) kurs.values[i] = -1.0f;
   return kurs;
 }
 

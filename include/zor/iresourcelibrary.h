@@ -2,10 +2,10 @@
 // run time the way the platform's class library loads them (construct the
 // library object, load a string by number, release the object).
 //
-// A resource library named N is the shared object "libN.so". It is found by
-// the dynamic linker's search path of libzorbase, which includes the directory
-// libzorbase itself lies in (run path $ORIGIN): install it beside the Zor
-// libraries. It exports one C function,
+// A resource library named N is the shared object "libN.so", looked for first
+// in the directory libzorbase itself was loaded from (install it beside the
+// Zor libraries), then on the dynamic linker's search path. It exports one C
+// function,
 //     const char* zorResourceString(unsigned long id);
 // answering the UTF-8 text of resource id or null when it has none.
 //

@@ -9,9 +9,15 @@ build_dir="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# A sanitizer build's libraries need the sanitizer runtime in the program too.
+sanitize=()
+if grep -q '^ZOR_SANITIZE:BOOL=ON' "$build_dir/CMakeCache.txt" 2>/dev/null; then
+  sanitize=(-fsanitize=address,undefined)
+fi
+
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 cmake -S "$source_dir/tests/sdk" -B "$work/build" -G Ninja \
-  -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+  -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_FLAGS="${sanitize[*]}" >/dev/null
 cmake --build "$work/build" >/dev/null
 output="$("$work/build/sdkcheck")"
 if [ "$output" != "C 12/98" ]; then
@@ -32,7 +38,7 @@ cat > "$work/names.cpp" <<'CPP'
 int main() { std::printf("%s\n", HaPlId(12).asString(-3).c_str()); }
 CPP
 # shellcheck disable=SC2086
-c++ -std=c++20 "$work/names.cpp" -o "$work/names" $flags -Wl,-rpath,"$(dirname "$libdir")"
+c++ -std=c++20 ${sanitize[@]+"${sanitize[@]}"} "$work/names.cpp" -o "$work/names" $flags -Wl,-rpath,"$(dirname "$libdir")"
 names="$("$work/names")"
 if [ "$names" != "Börse Düsseldorf DUS" ]; then
   echo "sdk: expected the venue name from txtres, got '$names'"

@@ -41,7 +41,7 @@ std::vector<TKR> sampleRecords() {
     tkr.day = 14;
     std::strncpy(tkr.symbol, s.symbol, sizeof tkr.symbol - 1);
     std::strncpy(tkr.name, s.name, sizeof tkr.name - 1);
-    for (float& value : tkr.values) value = -1.0f;
+    for (int i = 0; i < kursValueCount; ++i) tkr.values[i] = -1.0f;
     tkr.values[kvPrevClose] = s.prevClose;
     tkr.values[kvPrevDate] = 11.12f;
     tkr.values[kvOpen] = s.open;

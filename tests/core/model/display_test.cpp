@@ -122,7 +122,7 @@ TEST_F(DisplayTest, KeyColumns) {
 
 TEST_F(DisplayTest, EmptyAndUnknownColumns) {
   Kurs full = makeKurs(2, {}, 108, 150);
-  for (float& value : full.values) value = 5.0f;
+  for (int i = 0; i < kursValueCount; ++i) full.values[i] = 5.0f;
   KursClass quote(full);
   for (int column : {16, 17, 22, 23, 27, 30, 31, -1, 1000}) EXPECT_EQ(quote.asString(column, -1), "") << column;
 }

@@ -1,4 +1,7 @@
 // Helpers building records for the model tests.
+//
+// Record fields are packed and may lie at any address, so tests read them by
+// value (EXPECT_EQ(+kurs->values[7], ...)) and never bind references to them.
 #pragma once
 
 #include <cstring>
@@ -17,7 +20,7 @@ inline Kurs makeKurs(long hapl, std::initializer_list<std::pair<int, float>> val
   kurs.expiryCode = static_cast<std::int32_t>(expiryCode);
   kurs.strike = static_cast<std::int32_t>(strike);
   kurs.auxValue = -1;
-  for (float& value : kurs.values) value = -1.0f;
+  for (int i = 0; i < kursValueCount; ++i) kurs.values[i] = -1.0f;
   for (auto [index, value] : values) kurs.values[index] = value;
   return kurs;
 }

@@ -32,32 +32,32 @@ TEST(Reorg, MondayMovesTheDayIntoThePreviousCloseColumns) {
   KursClass quote(fridayQuote(2, 0));
   EXPECT_EQ(quote.reorg(IDate(1998, 3, 9)), 1);
   const Kurs* k = quote.kurs();
-  EXPECT_EQ(k->values[kvPrevClose], 102.0f);
-  EXPECT_EQ(k->values[kvPrevVolume], 600.0f);
-  EXPECT_FLOAT_EQ(k->values[kvPrevDate], 6.03f);
-  EXPECT_EQ(k->values[kvPrevSuffix], 3.0f);
-  EXPECT_EQ(k->values[kvOpenInterest], -1.0f);  // no expiry: open interest cleared
+  EXPECT_EQ(+k->values[kvPrevClose], 102.0f);
+  EXPECT_EQ(+k->values[kvPrevVolume], 600.0f);
+  EXPECT_FLOAT_EQ(+k->values[kvPrevDate], 6.03f);
+  EXPECT_EQ(+k->values[kvPrevSuffix], 3.0f);
+  EXPECT_EQ(+k->values[kvOpenInterest], -1.0f);  // no expiry: open interest cleared
   for (int index : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20}) {
-    EXPECT_EQ(k->values[index], -1.0f) << index;
+    EXPECT_EQ(+k->values[index], -1.0f) << index;
   }
-  EXPECT_EQ(k->day, 0);
-  EXPECT_EQ(k->month, 0);
+  EXPECT_EQ(+k->day, 0);
+  EXPECT_EQ(+k->month, 0);
   EXPECT_EQ(quote.asString(3, -1), "06.03");
 }
 
 TEST(Reorg, OptionsCloseOnSettlementAndSomeVenuesKeepValues) {
   KursClass option(fridayQuote(2, 108));
   option.reorg(IDate(1998, 3, 9));
-  EXPECT_EQ(option.kurs()->values[kvPrevClose], 101.5f);
-  EXPECT_EQ(option.kurs()->values[kvOpenInterest], 70.0f);
+  EXPECT_EQ(+option.kurs()->values[kvPrevClose], 101.5f);
+  EXPECT_EQ(+option.kurs()->values[kvOpenInterest], 70.0f);
 
   KursClass keepsLast(fridayQuote(42, 0));
   keepsLast.reorg(IDate(1998, 3, 9));
-  EXPECT_EQ(keepsLast.kurs()->values[kvLast], 102.0f);
+  EXPECT_EQ(+keepsLast.kurs()->values[kvLast], 102.0f);
 
   KursClass keepsStandIn(fridayQuote(20, 0));
   keepsStandIn.reorg(IDate(1998, 3, 9));
-  EXPECT_EQ(keepsStandIn.kurs()->values[kvExpiryStandIn], 5.0f);
+  EXPECT_EQ(+keepsStandIn.kurs()->values[kvExpiryStandIn], 5.0f);
 }
 
 TEST(Reorg, NothingFoundLeavesThePreviousCloseColumns) {
@@ -66,8 +66,8 @@ TEST(Reorg, NothingFoundLeavesThePreviousCloseColumns) {
   kurs.month = 3;
   KursClass quote(kurs);
   EXPECT_EQ(quote.reorg(IDate(1998, 3, 9)), 1);
-  EXPECT_EQ(quote.kurs()->values[kvPrevClose], 50.0f);
-  EXPECT_FLOAT_EQ(quote.kurs()->values[kvPrevDate], 5.03f);
+  EXPECT_EQ(+quote.kurs()->values[kvPrevClose], 50.0f);
+  EXPECT_FLOAT_EQ(+quote.kurs()->values[kvPrevDate], 5.03f);
 }
 
 }  // namespace
