@@ -29,7 +29,8 @@ std::vector<KursStammClass> makeBatch() {
     k.expiryCode = i % 3 == 0 ? 1 + i % 240 : 0;
     k.strike = i % 6 == 0 ? 100 + i : 0;
     k.auxValue = -1;
-    for (int v = 0; v < kursValueCount; ++v) k.values[v] = (i + v) % 7 == 0 ? -1.0f : 10.0f + (i * 37 + v * 11) % 1000 / 7.0f;
+    for (int v = 0; v < kursValueCount; ++v)
+      k.values[v] = (i + v) % 7 == 0 ? -1.0f : 10.0f + (i * 37 + v * 11) % 1000 / 7.0f;
     k.values[kvPrevDate] = 14.125f;
     k.values[kvTime] = 93005.0f + i;
     k.values[kvLastSuffix] = static_cast<float>(i % 40);
@@ -52,8 +53,8 @@ void ColumnTexts(benchmark::State& state) {
       }
     }
   }
-  state.counters["cells/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * batchSize * columnCount,
-                                                 benchmark::Counter::kIsRate);
+  state.counters["cells/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * batchSize * columnCount, benchmark::Counter::kIsRate);
 }
 BENCHMARK(ColumnTexts);
 
@@ -69,8 +70,8 @@ void SnprintfBaseline(benchmark::State& state) {
       }
     }
   }
-  state.counters["cells/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * batchSize * columnCount,
-                                                 benchmark::Counter::kIsRate);
+  state.counters["cells/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * batchSize * columnCount, benchmark::Counter::kIsRate);
 }
 BENCHMARK(SnprintfBaseline);
 

@@ -14,12 +14,12 @@ namespace displaytext {
 
 namespace {
 
-const char* const suffixA[] = {"b",    "*",   "b*",  "bB",  "bB*", "bG",  "bG*", "ebB", "ebB*",
-                               "ebG",  "ebG*", "rB", "rB*", "rG",  "rG*", "B",   "G",   "-T",
-                               "-",    "-B",  "-G",  "-BT", "-GT", "C",   "%"};
+const char* const suffixA[] = {"b",   "*",    "b*", "bB",  "bB*", "bG",  "bG*", "ebB", "ebB*",
+                               "ebG", "ebG*", "rB", "rB*", "rG",  "rG*", "B",   "G",   "-T",
+                               "-",   "-B",   "-G", "-BT", "-GT", "C",   "%"};
 const char* const suffixB[] = {"ausg", "3-", "2-", "1-", "3+", "2+", "1+"};
-const char* const suffixC[] = {"H",    "cuBR", "cuD", "eabc", "exBO", "exAZ",
-                               "exSZ", "exSP", "exBA", "exBR", "exA", "exD"};
+const char* const suffixC[] = {"H",    "cuBR", "cuD",  "eabc", "exBO", "exAZ",
+                               "exSZ", "exSP", "exBA", "exBR", "exA",  "exD"};
 const char* const suffixD[] = {"AG", "R", "-Z"};
 const char* const suffixE[] = {"E", "K", "S"};
 
@@ -66,9 +66,18 @@ long integerPart(double value) {
 
 int venueDecimals(long hapl) {
   switch (hapl) {
-    case 5: case 41: case 42: case 59: case 62: return 4;
-    case 46: case 47: case 48: return -4;
-    default: return 2;
+    case 5:
+    case 41:
+    case 42:
+    case 59:
+    case 62:
+      return 4;
+    case 46:
+    case 47:
+    case 48:
+      return -4;
+    default:
+      return 2;
   }
 }
 
@@ -117,8 +126,9 @@ IString issuerText(long code) {
 
 IString timeText(long hours, long minutes, long seconds, int format) {
   char buffer[64];
-  int length = format == -2 ? std::snprintf(buffer, sizeof buffer, "%02ld:%02ld", hours, minutes)
-                            : std::snprintf(buffer, sizeof buffer, "%02ld:%02ld:%02ld", hours, minutes, seconds);
+  int length = format == -2
+                   ? std::snprintf(buffer, sizeof buffer, "%02ld:%02ld", hours, minutes)
+                   : std::snprintf(buffer, sizeof buffer, "%02ld:%02ld:%02ld", hours, minutes, seconds);
   return IString(buffer, static_cast<std::size_t>(length));
 }
 

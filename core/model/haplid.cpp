@@ -38,12 +38,18 @@ constexpr DepthList depthList(const long (&venues)[N]) {
 
 DepthList depthListOf(long hapl) {
   switch (hapl) {
-    case 1: return depthList(depth1);
-    case 3: return depthList(depth3);
-    case 88: return depthList(depth88);
-    case 96: return depthList(depth96);
-    case 115: return depthList(depth115);
-    default: return depthList(noDepth);
+    case 1:
+      return depthList(depth1);
+    case 3:
+      return depthList(depth3);
+    case 88:
+      return depthList(depth88);
+    case 96:
+      return depthList(depth96);
+    case 115:
+      return depthList(depth115);
+    default:
+      return depthList(noDepth);
   }
 }
 

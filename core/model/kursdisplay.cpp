@@ -58,13 +58,25 @@ IString KursClass::asString(int column, int format) const {
   const Kurs& k = m_kurs;
   int decimals = format == -1 ? venueDecimals(k.hapl) : format;
   switch (column) {
-    case kvPrevClose: case kvOpen: case kvHigh: case kvLow: case kvLast: case kvBid: case kvAsk:
+    case kvPrevClose:
+    case kvOpen:
+    case kvHigh:
+    case kvLow:
+    case kvLast:
+    case kvBid:
+    case kvAsk:
     case kvSettlement:
       return k.values[column] > 0 ? priceText(k.values[column], decimals) : IString();
-    case kvPrevVolume: case kvLastQuantity: case kvVolume: case kvBidQuantity: case kvAskQuantity:
+    case kvPrevVolume:
+    case kvLastQuantity:
+    case kvVolume:
+    case kvBidQuantity:
+    case kvAskQuantity:
     case kvOpenInterest:
       return k.values[column] > 0 ? quantityText(k.values[column]) : IString();
-    case kvPrevSuffix: case kvLastSuffix: case kvSecondSuffix:
+    case kvPrevSuffix:
+    case kvLastSuffix:
+    case kvSecondSuffix:
       return suffixColumn(k.hapl, k.values[column]);
     case kvPrevDate:
       return dateColumn(k.values[kvPrevDate]);

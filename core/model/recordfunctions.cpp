@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr std::size_t floatDateSize = 6;   // "dd.mm"
-constexpr std::size_t timeSize = 9;        // "hh:mm:ss"
-constexpr std::size_t intDateSize = 11;    // "dd.mm.yyyy"
+constexpr std::size_t floatDateSize = 6;  // "dd.mm"
+constexpr std::size_t timeSize = 9;       // "hh:mm:ss"
+constexpr std::size_t intDateSize = 11;   // "dd.mm.yyyy"
 
 // A value of a few digits from a record float; out-of-range values are held
 // so that the text stays within its buffer.
@@ -82,5 +82,4 @@ void intTime2Str(char* buffer, short value) {
   auto bits = static_cast<unsigned short>(value);
   std::snprintf(buffer, timeSize, "%.02i:%.02i:%.02i", bits >> 11, (bits >> 5) & 0x3F, (bits & 0x1F) * 2);
 }
-
 }

@@ -13,13 +13,17 @@ IString fieldText(const char* field, std::size_t width) { return IString(field, 
 StammClass::StammClass() : m_stamm() { clear(-1); }
 
 StammClass::StammClass(const Stamm* stamm) : m_stamm() {
-  if (stamm) *this = stamm;
-  else clear(-1);
+  if (stamm)
+    *this = stamm;
+  else
+    clear(-1);
 }
 
 StammClass::StammClass(const StammClass* other) : m_stamm() {
-  if (other) *this = other;
-  else clear(-1);
+  if (other)
+    *this = other;
+  else
+    clear(-1);
 }
 
 StammClass::StammClass(const Stamm& stamm) : m_stamm() { *this = stamm; }
@@ -31,16 +35,20 @@ StammClass::~StammClass() = default;
 StammClass::operator Stamm*() { return &m_stamm; }
 
 StammClass& StammClass::operator=(const Stamm* stamm) {
-  if (stamm && stamm->stammId >= 0 && stamm->securityNumber > 0) std::memmove(&m_stamm, stamm, sizeof m_stamm);
-  else clear(0);
+  if (stamm && stamm->stammId >= 0 && stamm->securityNumber > 0)
+    std::memmove(&m_stamm, stamm, sizeof m_stamm);
+  else
+    clear(0);
   return *this;
 }
 
 StammClass& StammClass::operator=(const Stamm& stamm) { return *this = &stamm; }
 
 StammClass& StammClass::operator=(const StammClass* other) {
-  if (other && other->m_stamm.stammId >= 0) std::memmove(&m_stamm, &other->m_stamm, sizeof m_stamm);
-  else clear(0);
+  if (other && other->m_stamm.stammId >= 0)
+    std::memmove(&m_stamm, &other->m_stamm, sizeof m_stamm);
+  else
+    clear(0);
   return *this;
 }
 
@@ -57,9 +65,13 @@ void StammClass::clear(std::int32_t securityNumber) {
 IString StammClass::asString(int column, int /*format*/) const {
   if (!isValid()) return IString();
   switch (column) {
-    case 21: return IString(static_cast<long>(m_stamm.securityNumber));
-    case 22: return fieldText(m_stamm.symbol, sizeof m_stamm.symbol);
-    case 23: return fieldText(m_stamm.name, sizeof m_stamm.name);
-    default: return IString();
+    case 21:
+      return IString(static_cast<long>(m_stamm.securityNumber));
+    case 22:
+      return fieldText(m_stamm.symbol, sizeof m_stamm.symbol);
+    case 23:
+      return fieldText(m_stamm.name, sizeof m_stamm.name);
+    default:
+      return IString();
   }
 }

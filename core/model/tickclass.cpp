@@ -1,9 +1,10 @@
 // TickClass: construction, copying and the conversion of a quote into a tick.
+#include "zor/tickclass.h"
+
 #include <cstring>
 
 #include "displaytext.h"
 #include "zor/idate.h"
-#include "zor/tickclass.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 namespace venuetables {
 
+// clang-format off
 constexpr long groupVenueLists[] = {
     2, 3, 10, 11, 12, 13, 14, 15, 16, 17, 30, 52, 53, 58, 104, 105, 106, 107, 110, 119, -1,  // 0
     5, 7, -1, 9, 18, 75, -1, 25, 71, -1, 22, 24, 79, -1,                                      // 1-4
@@ -24,6 +25,7 @@ constexpr long groupVenueLists[] = {
     114, -1, 115, 116, 117, -1,                                                              // 78-79
     -1,                                                                                      // 80
 };
+// clang-format on
 
 namespace {
 

@@ -19,7 +19,7 @@
 class StammId;
 
 class HaPlId {
-public:
+ public:
   HaPlId(long id) : m_id(id) {}  // NOLINT: identifiers convert freely from and to long
   HaPlId(const HaPlId&) = default;
   HaPlId& operator=(const HaPlId&) = default;
@@ -44,12 +44,12 @@ public:
   // otherwise the short name.
   IString asString(int format = -1) const;
 
-private:
+ private:
   long m_id;
 };
 
 class StammId {
-public:
+ public:
   StammId(long id) : m_id(id) {}  // NOLINT
   StammId(const StammId&) = default;
   StammId(const HaPlId& hapl);  // NOLINT: the venue's group, HaPlId::stammId()
@@ -59,17 +59,17 @@ public:
   // Walks the ordered venue list of one group. Holds a pointer into the
   // constant venue-list table; valid while it stands on a venue.
   class HaPlIdCursor {
-  public:
+   public:
     // On the first venue of the group. A group outside 0..79 (or a null
     // group) is first set to 80, the empty pseudo-group, in the caller's object.
     explicit HaPlIdCursor(StammId* group);
     virtual ~HaPlIdCursor();
-    virtual int setToFirst();       // position 0; always 1
-    virtual int setToNext();        // 1 and one step on when valid, else 0
-    virtual int isValid() const;    // standing on a venue (not on the closing -1)
-    virtual void invalidate();      // position -1
+    virtual int setToFirst();     // position 0; always 1
+    virtual int setToNext();      // 1 and one step on when valid, else 0
+    virtual int isValid() const;  // standing on a venue (not on the closing -1)
+    virtual void invalidate();    // position -1
 
-  private:
+   private:
     friend class StammId;
     const long* m_list;
     long m_position;
@@ -82,12 +82,12 @@ public:
   int isZorOnly() const;
   IString asString(int format = -1) const;  // group name, 0..79; format ignored
 
-private:
+ private:
   long m_id;
 };
 
 class ContributorId {
-public:
+ public:
   ContributorId(long id) : m_id(id) {}  // NOLINT
   ContributorId(const ContributorId&) = default;
   ContributorId& operator=(const ContributorId&) = default;
@@ -96,12 +96,12 @@ public:
   long firstPage() const;  // first news page of the contributor, 0 outside 1..16
   IString asString(int format = -1) const;
 
-private:
+ private:
   long m_id;
 };
 
 class NewsId {
-public:
+ public:
   NewsId(long id) : m_id(id) {}  // NOLINT
   NewsId(const NewsId&) = default;
   NewsId& operator=(const NewsId&) = default;
@@ -113,45 +113,45 @@ public:
   static long newsIdFromNewsNumber(long newsNumber);
   IString asString(int format = -1) const;
 
-private:
+ private:
   long m_id;
 };
 
 // Quote display column 0..30 (the columns of KursClass::asString).
 class HaPlColumnId {
-public:
+ public:
   HaPlColumnId(long id) : m_id(id) {}  // NOLINT
   HaPlColumnId(const HaPlColumnId&) = default;
   HaPlColumnId& operator=(const HaPlColumnId&) = default;
-  operator long() const { return m_id; }  // NOLINT
+  operator long() const { return m_id; }    // NOLINT
   IString asString(int format = -1) const;  // column title; format ignored
 
-private:
+ private:
   long m_id;
 };
 
 // Master-data display column 0..2.
 class StammColumnId {
-public:
+ public:
   StammColumnId(long id) : m_id(id) {}  // NOLINT
   StammColumnId(const StammColumnId&) = default;
   StammColumnId& operator=(const StammColumnId&) = default;
   operator long() const { return m_id; }  // NOLINT
   IString asString(int format = -1) const;
 
-private:
+ private:
   long m_id;
 };
 
 // News display column 0..2.
 class NewsColumnId {
-public:
+ public:
   NewsColumnId(long id) : m_id(id) {}  // NOLINT
   NewsColumnId(const NewsColumnId&) = default;
   NewsColumnId& operator=(const NewsColumnId&) = default;
   operator long() const { return m_id; }  // NOLINT
   IString asString(int format = -1) const;
 
-private:
+ private:
   long m_id;
 };

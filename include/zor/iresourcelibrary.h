@@ -17,7 +17,7 @@
 #include "zor/istring.h"
 
 class IResourceLibrary {
-public:
+ public:
   explicit IResourceLibrary(const char* name);
   IResourceLibrary(const IResourceLibrary&) = delete;
   IResourceLibrary& operator=(const IResourceLibrary&) = delete;
@@ -29,6 +29,6 @@ public:
 
   using Lookup = const char* (*)(unsigned long id);
 
-private:
+ private:
   Lookup m_lookup;
 };

@@ -7,7 +7,7 @@
 #include "zor/records.h"
 
 class PageClass {
-public:
+ public:
   PageClass(const Page* page = nullptr);  // NOLINT: null gives an empty page
   PageClass(const PageClass& other);
   virtual ~PageClass();
@@ -20,12 +20,12 @@ public:
   char* title() { return m_page.title; }
   char* text() { return m_page.text; }
 
-private:
+ private:
   Page m_page;
 };
 
 class HeadLineClass {
-public:
+ public:
   HeadLineClass(const HeadLine* headLine = nullptr);  // NOLINT: null gives an empty headline
   HeadLineClass(const HeadLineClass& other);
   virtual ~HeadLineClass();
@@ -36,6 +36,6 @@ public:
   long pageNo() const { return m_headLine.pageNo; }
   char* title() { return m_headLine.title; }
 
-private:
+ private:
   HeadLine m_headLine;
 };

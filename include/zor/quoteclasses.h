@@ -21,14 +21,14 @@
 class WPKey;
 
 class KursClass {
-public:
+ public:
   // The key fields from the arguments, flags/month/day 0, auxValue -1, values -1.0.
   KursClass(long hapl, long securityNumber, long expiryCode, long strike);
   KursClass(const WPKey& key);  // NOLINT: defined with WPKey
   // From a null pointer the empty quote: all four key fields -1.
-  KursClass(const Kurs* kurs);   // NOLINT
+  KursClass(const Kurs* kurs);        // NOLINT
   KursClass(const KursClass* other);  // NOLINT
-  KursClass(const Kurs& kurs);  // NOLINT
+  KursClass(const Kurs& kurs);        // NOLINT
   KursClass(const KursClass& other);
   virtual ~KursClass();
 
@@ -73,17 +73,17 @@ public:
 
   int hasHaplWithoutLast() const;
 
-private:
+ private:
   void assign(const Kurs& kurs);
   Kurs m_kurs;
 };
 
 class StammClass {
-public:
-  StammClass();  // no master data: stammId -1, securityNumber -1
-  StammClass(const Stamm* stamm);  // NOLINT
+ public:
+  StammClass();                         // no master data: stammId -1, securityNumber -1
+  StammClass(const Stamm* stamm);       // NOLINT
   StammClass(const StammClass* other);  // NOLINT
-  StammClass(const Stamm& stamm);  // NOLINT
+  StammClass(const Stamm& stamm);       // NOLINT
   StammClass(const StammClass& other);
   virtual ~StammClass();
 
@@ -112,15 +112,15 @@ public:
 
   bool isValid() const;  // stammId >= 0 and securityNumber > 0
 
-private:
+ private:
   void clear(std::int32_t securityNumber);
   Stamm m_stamm;
 };
 
 class KursStammClass : public KursClass, public StammClass {
-public:
+ public:
   KursStammClass(long hapl, long securityNumber, long expiryCode, long strike);
-  KursStammClass(const ExtKurs* extKurs);  // NOLINT: null gives both parts empty
+  KursStammClass(const ExtKurs* extKurs);       // NOLINT: null gives both parts empty
   KursStammClass(const KursStammClass* other);  // NOLINT
   KursStammClass(const KursStammClass& other);
   ~KursStammClass() override;

@@ -23,5 +23,4 @@ void floatDate2Str(char* buffer, float value);
 void floatTime2Str(char* buffer, float value);
 void intDate2Str(char* buffer, short value);
 void intTime2Str(char* buffer, short value);
-
 }

@@ -22,27 +22,27 @@ static_assert(std::endian::native == std::endian::little,
 
 // Indices into Kurs::values (also the display columns 0..20).
 enum KursValueIndex {
-  kvPrevClose = 0,        // XPREV   previous day's closing price
-  kvPrevSuffix = 1,       // XZUPREV notation suffix of the previous close
-  kvPrevVolume = 2,       // XPREVQ  previous day's total volume
-  kvPrevDate = 3,         // XPDD    date of the previous close, day + month / 100
-  kvOpen = 4,             // XOPPR   opening price
-  kvHigh = 5,             // XDHP    day high
-  kvLow = 6,              // XDLP    day low
-  kvLast = 7,             // XLTP    last traded price
-  kvTime = 8,             // XLTT    time of the last trade, hhmmss
-  kvLastSuffix = 9,       // XZULP   notation suffix of the last price
-  kvLastQuantity = 10,    // XLTQ    quantity of the last trade
-  kvVolume = 11,          // XTTQ    total volume of the day
-  kvBid = 12,             // XBMBP   best bid price
-  kvBidQuantity = 13,     // XBMBQ   best bid quantity
-  kvAsk = 14,             // XBMAP   best ask price
-  kvAskQuantity = 15,     // XBMAQ   best ask quantity
-  kvExpiryStandIn = 16,   // XMABP   stands in for expiryCode when that is 0
-  kvStrikeStandIn = 17,   // XMAAP   stands in for strike when that is 0
-  kvOpenInterest = 18,    // XOIQ    open interest
-  kvSettlement = 19,      // XSMP    settlement price
-  kvSecondSuffix = 20,    // XZUKA   second notation suffix
+  kvPrevClose = 0,       // XPREV   previous day's closing price
+  kvPrevSuffix = 1,      // XZUPREV notation suffix of the previous close
+  kvPrevVolume = 2,      // XPREVQ  previous day's total volume
+  kvPrevDate = 3,        // XPDD    date of the previous close, day + month / 100
+  kvOpen = 4,            // XOPPR   opening price
+  kvHigh = 5,            // XDHP    day high
+  kvLow = 6,             // XDLP    day low
+  kvLast = 7,            // XLTP    last traded price
+  kvTime = 8,            // XLTT    time of the last trade, hhmmss
+  kvLastSuffix = 9,      // XZULP   notation suffix of the last price
+  kvLastQuantity = 10,   // XLTQ    quantity of the last trade
+  kvVolume = 11,         // XTTQ    total volume of the day
+  kvBid = 12,            // XBMBP   best bid price
+  kvBidQuantity = 13,    // XBMBQ   best bid quantity
+  kvAsk = 14,            // XBMAP   best ask price
+  kvAskQuantity = 15,    // XBMAQ   best ask quantity
+  kvExpiryStandIn = 16,  // XMABP   stands in for expiryCode when that is 0
+  kvStrikeStandIn = 17,  // XMAAP   stands in for strike when that is 0
+  kvOpenInterest = 18,   // XOIQ    open interest
+  kvSettlement = 19,     // XSMP    settlement price
+  kvSecondSuffix = 20,   // XZUKA   second notation suffix
   kursValueCount = 21
 };
 
@@ -50,15 +50,15 @@ enum KursValueIndex {
 
 // Quote of one security at one venue, 110 bytes.
 struct Kurs {
-  std::int32_t hapl;            // venue (HaPlId)
+  std::int32_t hapl;  // venue (HaPlId)
   std::int32_t securityNumber;
-  std::int32_t expiryCode;      // 0 none; 1..120 call/future; 121..240 put; US options: two chars
-  std::int32_t strike;          // 0 for a future or a security without strike
-  std::uint32_t flags;          // bits 0/1/2 govern open/high/low when combined with an older quote
-  std::uint8_t month;           // trading day of the record, 0 = unknown
+  std::int32_t expiryCode;  // 0 none; 1..120 call/future; 121..240 put; US options: two chars
+  std::int32_t strike;      // 0 for a future or a security without strike
+  std::uint32_t flags;      // bits 0/1/2 govern open/high/low when combined with an older quote
+  std::uint8_t month;       // trading day of the record, 0 = unknown
   std::uint8_t day;
-  std::int32_t auxValue;        // carried for the server, -1 = not set
-  float values[kursValueCount]; // see KursValueIndex
+  std::int32_t auxValue;         // carried for the server, -1 = not set
+  float values[kursValueCount];  // see KursValueIndex
 };
 
 // One time-stamped update of a quote, 26 bytes. Slots below -1 carry a second
@@ -107,7 +107,7 @@ struct HeadLine {
   std::int32_t reservedB;  // -1 in headlines from a server reply
   std::uint8_t day;
   std::uint8_t month;
-  std::int32_t year;       // full year
+  std::int32_t year;  // full year
   std::uint8_t second;
   std::uint8_t minute;
   std::uint8_t hour;

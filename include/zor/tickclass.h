@@ -8,14 +8,14 @@
 #include "zor/records.h"
 
 class TickClass {
-public:
-  TickClass();  // date and time bytes 0, the five values -1.0
-  TickClass(const Kurs* kurs);  // NOLINT: null gives the default tick
-  TickClass(const Kurs& kurs);  // NOLINT
-  TickClass(const KursClass* kurs);  // NOLINT
-  TickClass(const KursClass& kurs);  // NOLINT
-  TickClass(const Tick* tick);  // NOLINT
-  TickClass(const Tick& tick);  // NOLINT
+ public:
+  TickClass();                        // date and time bytes 0, the five values -1.0
+  TickClass(const Kurs* kurs);        // NOLINT: null gives the default tick
+  TickClass(const Kurs& kurs);        // NOLINT
+  TickClass(const KursClass* kurs);   // NOLINT
+  TickClass(const KursClass& kurs);   // NOLINT
+  TickClass(const Tick* tick);        // NOLINT
+  TickClass(const Tick& tick);        // NOLINT
   TickClass(const TickClass* other);  // NOLINT
   TickClass(const TickClass& other);
   virtual ~TickClass();
@@ -40,7 +40,7 @@ public:
   TickClass& operator=(const KursClass* kurs);
   TickClass& operator=(const KursClass& kurs);
 
-private:
+ private:
   void convert(const Kurs& kurs);
   bool isRecent() const;
   Tick m_tick;

@@ -9,8 +9,8 @@ struct VenueText {
   const char* shortName;  // resource 3200 + venue
 };
 
-constexpr int venueCount = 183;     // venues 1..183
-constexpr int groupCount = 80;      // master-data groups 0..79
+constexpr int venueCount = 183;  // venues 1..183
+constexpr int groupCount = 80;   // master-data groups 0..79
 constexpr int contributorCount = 16;
 constexpr int newsCount = 15;
 constexpr int quoteColumnCount = 31;

@@ -1,8 +1,8 @@
 // Prints column 24 (expiry) of a December call, strike 150, on 15 December
 // 1998: "C 12/98".
-#include <cstdio>
-
 #include <zor/zorstd.h>
+
+#include <cstdio>
 
 int main() {
   zor::pinClock(1998, 12, 15, 12, 0, 0);

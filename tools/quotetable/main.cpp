@@ -17,7 +17,7 @@ struct Column {
 };
 
 const Column columns[] = {
-    {23, 24, false}, {26, 5, false}, {7, 10, true}, {9, 6, false}, {8, 9, true}, {29, 9, true},
+    {23, 24, false}, {26, 5, false}, {7, 10, true},  {9, 6, false}, {8, 9, true},   {29, 9, true},
     {28, 10, true},  {12, 10, true}, {14, 10, true}, {11, 9, true}, {24, 8, false}, {25, 6, true},
 };
 

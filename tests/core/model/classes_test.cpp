@@ -11,7 +11,7 @@
 namespace {
 
 class ClassesTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { zor::pinClock(1998, 12, 15, 10, 0, 0); }
   void TearDown() override { zor::unpinClock(); }
 };
@@ -33,10 +33,13 @@ TEST_F(ClassesTest, KeyConstructorAndNullGiveEmptyQuotes) {
 }
 
 TEST_F(ClassesTest, LastPriceFromBidAndAskOnlyWhereTheVenueHasNoLast) {
-  struct Case { long hapl; float last, bid, ask, expected; };
-  for (auto c : {Case{5, -1, 10.0f, 10.5f, 10.25f}, Case{2, -1, 10.0f, 10.5f, -1},
-                 Case{5, -1, 10.0f, -1, -1}, Case{5, 0, 10.0f, 11.0f, 10.5f},
-                 Case{5, 9.0f, 10.0f, 11.0f, 9.0f}, Case{119, -1, 1.0f, 2.0f, 1.5f}}) {
+  struct Case {
+    long hapl;
+    float last, bid, ask, expected;
+  };
+  for (auto c : {Case{5, -1, 10.0f, 10.5f, 10.25f}, Case{2, -1, 10.0f, 10.5f, -1}, Case{5, -1, 10.0f, -1, -1},
+                 Case{5, 0, 10.0f, 11.0f, 10.5f}, Case{5, 9.0f, 10.0f, 11.0f, 9.0f},
+                 Case{119, -1, 1.0f, 2.0f, 1.5f}}) {
     Kurs source = makeKurs(c.hapl, {{kvLast, c.last}, {kvBid, c.bid}, {kvAsk, c.ask}});
     KursClass assigned(1, 1, 0, 0);
     assigned = &source;
@@ -128,8 +131,12 @@ TEST_F(ClassesTest, KursStammClassPartsFollowTheirOwnRules) {
 }
 
 TEST_F(ClassesTest, TickFromQuoteTakesTodayAndTheTradeTime) {
-  KursClass quote(makeKurs(2, {{kvTime, 93005}, {kvLast, 12.5f}, {kvLastQuantity, 100}, {kvVolume, 5000},
-                               {kvBid, 12.4f}, {kvAsk, 12.6f}}));
+  KursClass quote(makeKurs(2, {{kvTime, 93005},
+                               {kvLast, 12.5f},
+                               {kvLastQuantity, 100},
+                               {kvVolume, 5000},
+                               {kvBid, 12.4f},
+                               {kvAsk, 12.6f}}));
   TickClass tick(quote);
   const Tick* t = tick.tick();
   EXPECT_EQ(+t->hour, 9);

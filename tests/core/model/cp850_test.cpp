@@ -8,7 +8,11 @@
 namespace {
 
 TEST(Cp850, ConvertsTheUpperHalfAndStopsAtNulOrWidth) {
-  struct Case { std::string bytes; std::size_t width; std::string expected; };
+  struct Case {
+    std::string bytes;
+    std::size_t width;
+    std::string expected;
+  };
   for (const Case& c : std::vector<Case>{
            {"M\x81nchen", 40, "München"},
            {"\x8E\x99\x9A\xE1", 40, "ÄÖÜß"},
@@ -21,7 +25,9 @@ TEST(Cp850, ConvertsTheUpperHalfAndStopsAtNulOrWidth) {
     EXPECT_EQ(cp850ToUtf8(c.bytes.data(), c.width), c.expected) << c.expected;
   }
   EXPECT_EQ(cp850ToUtf8(nullptr, 10), "");
-  EXPECT_EQ(cp850ToUtf8(IString("Stra\xE1" "e")), "Straße");
+  EXPECT_EQ(cp850ToUtf8(IString("Stra\xE1"
+                                "e")),
+            "Straße");
 }
 
 }  // namespace

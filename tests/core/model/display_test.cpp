@@ -13,7 +13,7 @@
 namespace {
 
 class DisplayTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { zor::pinClock(1998, 12, 15, 10, 0, 0); }
   void TearDown() override { zor::unpinClock(); }
 };
@@ -53,7 +53,8 @@ TEST_F(DisplayTest, PriceTexts) {
       {makeKurs(2, {{kvLast, 0}}), 7, -1, ""},
       {makeKurs(2, {{kvLast, -1}}), 7, -1, ""},
       {makeKurs(2, {{kvLast, std::nanf("")}}), 7, -1, ""},
-      {makeKurs(2, {{kvPrevClose, 1}, {kvOpen, 2}, {kvHigh, 3}, {kvLow, 4}, {kvSettlement, 5}}), 19, -1, "5.00"},
+      {makeKurs(2, {{kvPrevClose, 1}, {kvOpen, 2}, {kvHigh, 3}, {kvLow, 4}, {kvSettlement, 5}}), 19, -1,
+       "5.00"},
       {makeKurs(2, {{kvOpen, 2}}), 4, 1, "2.0"},
       {makeKurs(2, {{kvLast, 12.345f}}), 7, 9, "12.345000267"},
   });
@@ -124,7 +125,8 @@ TEST_F(DisplayTest, EmptyAndUnknownColumns) {
   Kurs full = makeKurs(2, {}, 108, 150);
   for (int i = 0; i < kursValueCount; ++i) full.values[i] = 5.0f;
   KursClass quote(full);
-  for (int column : {16, 17, 22, 23, 27, 30, 31, -1, 1000}) EXPECT_EQ(quote.asString(column, -1), "") << column;
+  for (int column : {16, 17, 22, 23, 27, 30, 31, -1, 1000})
+    EXPECT_EQ(quote.asString(column, -1), "") << column;
 }
 
 TEST_F(DisplayTest, MasterDataAndCombinedColumns) {
@@ -157,20 +159,24 @@ TEST_F(DisplayTest, TickColumnsRecentAndOld) {
   Tick recent{14, 12, 98, 30, 19, 17, 12.5f, 100, 5000, 12.25f, 12.75f};
   Tick old{12, 12, 98, 5, 4, 9, -21.0f, 11.0f, -301.0f, 13.0f, 10.0f};  // three days ago
   TickClass r(recent), o(old);
-  struct Case { TickClass* tick; long hapl; int column; int format; const char* expected; };
+  struct Case {
+    TickClass* tick;
+    long hapl;
+    int column;
+    int format;
+    const char* expected;
+  };
   for (const Case& c : std::vector<Case>{
-           {&r, 2, 8, -1, "17:19:30"}, {&r, 2, 8, -2, "17:19"},
-           {&r, 2, 30, -1, "14.12.98"}, {&r, 2, 30, -2, "14.12"},
-           {&r, 2, 7, -1, "12.5000"}, {&r, 2, 7, 2, "12.50"},
-           {&r, 2, 10, -1, "100"}, {&r, 2, 11, -1, "5000"},
-           {&r, 2, 12, -1, "12.2500"}, {&r, 2, 14, -1, "12.7500"},
-           {&r, 2, 4, -1, ""}, {&r, 2, 5, -1, ""}, {&r, 2, 6, -1, ""},
-           {&r, 2, 18, -1, ""}, {&r, 2, 19, -1, ""}, {&r, 2, 9, -1, ""},
-           {&o, 2, 12, -1, ""}, {&o, 2, 14, -1, ""}, {&o, 2, 10, -1, ""},
-           {&o, 2, 4, -1, "11.0000"}, {&o, 2, 5, -1, "13.0000"}, {&o, 2, 6, -1, "10.0000"},
-           {&o, 2, 7, -1, ""}, {&o, 2, 19, -1, "20.0000"}, {&o, 2, 18, -1, "300"},
-           {&o, 2, 11, -1, ""}, {&o, 2, 30, -1, "12.12.98"},
-           {&r, 2, 21, -1, ""}, {&r, 2, 24, -1, ""}, {&r, 2, 31, -1, ""},
+           {&r, 2, 8, -1, "17:19:30"}, {&r, 2, 8, -2, "17:19"},   {&r, 2, 30, -1, "14.12.98"},
+           {&r, 2, 30, -2, "14.12"},   {&r, 2, 7, -1, "12.5000"}, {&r, 2, 7, 2, "12.50"},
+           {&r, 2, 10, -1, "100"},     {&r, 2, 11, -1, "5000"},   {&r, 2, 12, -1, "12.2500"},
+           {&r, 2, 14, -1, "12.7500"}, {&r, 2, 4, -1, ""},        {&r, 2, 5, -1, ""},
+           {&r, 2, 6, -1, ""},         {&r, 2, 18, -1, ""},       {&r, 2, 19, -1, ""},
+           {&r, 2, 9, -1, ""},         {&o, 2, 12, -1, ""},       {&o, 2, 14, -1, ""},
+           {&o, 2, 10, -1, ""},        {&o, 2, 4, -1, "11.0000"}, {&o, 2, 5, -1, "13.0000"},
+           {&o, 2, 6, -1, "10.0000"},  {&o, 2, 7, -1, ""},        {&o, 2, 19, -1, "20.0000"},
+           {&o, 2, 18, -1, "300"},     {&o, 2, 11, -1, ""},       {&o, 2, 30, -1, "12.12.98"},
+           {&r, 2, 21, -1, ""},        {&r, 2, 24, -1, ""},       {&r, 2, 31, -1, ""},
        }) {
     EXPECT_EQ(c.tick->asString(static_cast<int>(c.hapl), c.column, c.format), c.expected)
         << "column " << c.column << " format " << c.format;
@@ -186,12 +192,22 @@ TEST_F(DisplayTest, TickSuffixAndIssuerCarriedInSlots) {
 }
 
 TEST(DateTimeHelpers, FixedWidthTexts) {
-  struct FloatCase { void (*function)(char*, float); float value; const char* expected; };
+  struct FloatCase {
+    void (*function)(char*, float);
+    float value;
+    const char* expected;
+  };
   for (const FloatCase& c : std::vector<FloatCase>{
-           {floatDate2Str, 24.12f, "24.12"}, {floatDate2Str, 0, "00.00"}, {floatDate2Str, -1, "00.00"},
-           {floatDate2Str, 1.1f, "01.10"}, {floatDate2Str, 1e30f, "99.99"},
-           {floatTime2Str, 173045, "17:30:45"}, {floatTime2Str, 5, "00:00:05"}, {floatTime2Str, -1, "00:00:00"},
-           {floatTime2Str, std::nanf(""), "00:00:00"}, {floatTime2Str, 1e30f, "99:36:47"},
+           {floatDate2Str, 24.12f, "24.12"},
+           {floatDate2Str, 0, "00.00"},
+           {floatDate2Str, -1, "00.00"},
+           {floatDate2Str, 1.1f, "01.10"},
+           {floatDate2Str, 1e30f, "99.99"},
+           {floatTime2Str, 173045, "17:30:45"},
+           {floatTime2Str, 5, "00:00:05"},
+           {floatTime2Str, -1, "00:00:00"},
+           {floatTime2Str, std::nanf(""), "00:00:00"},
+           {floatTime2Str, 1e30f, "99:36:47"},
        }) {
     char buffer[16];
     std::memset(buffer, '#', sizeof buffer);
@@ -199,11 +215,17 @@ TEST(DateTimeHelpers, FixedWidthTexts) {
     EXPECT_STREQ(buffer, c.expected) << c.value;
     EXPECT_EQ(buffer[std::strlen(c.expected) + 1], '#');
   }
-  struct IntCase { void (*function)(char*, short); short value; const char* expected; };
+  struct IntCase {
+    void (*function)(char*, short);
+    short value;
+    const char* expected;
+  };
   for (const IntCase& c : std::vector<IntCase>{
-           {intTime2Str, static_cast<short>(0x8A6F), "17:19:30"}, {intTime2Str, 0, "00:00:00"},
+           {intTime2Str, static_cast<short>(0x8A6F), "17:19:30"},
+           {intTime2Str, 0, "00:00:00"},
            {intTime2Str, static_cast<short>(0xFFFF), "31:63:62"},
-           {intDate2Str, 0, "00.00.0000"}, {intDate2Str, static_cast<short>((18 << 9) | (12 << 5) | 24), "24.12.1998"},
+           {intDate2Str, 0, "00.00.0000"},
+           {intDate2Str, static_cast<short>((18 << 9) | (12 << 5) | 24), "24.12.1998"},
            {intDate2Str, static_cast<short>(0xFFFF), "31.15.2107"},
        }) {
     char buffer[16];

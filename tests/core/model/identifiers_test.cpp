@@ -21,7 +21,7 @@ std::vector<long> venuesOf(long group) {
 std::vector<long> depthList(long hapl) {
   long* list = HaPlId(hapl).marketDepthHapls();
   std::vector<long> venues;
-  for (long* p = list; ; ++p) {
+  for (long* p = list;; ++p) {
     venues.push_back(*p);
     if (*p == -1) break;
   }
@@ -30,18 +30,46 @@ std::vector<long> depthList(long hapl) {
 }
 
 TEST(HaPlId, TypeTableAndRange) {
-  struct Case { long hapl; long type; };
-  for (auto [hapl, type] : std::vector<Case>{{0, -1}, {17, -1}, {117, -1}, {1, 1}, {115, 1}, {2, 0},
-                                             {99, 2}, {109, 2}, {110, -1}, {179, 0}, {180, 2}, {183, 2},
-                                             {184, -1}, {-1, -1}, {100000, -1}}) {
+  struct Case {
+    long hapl;
+    long type;
+  };
+  for (auto [hapl, type] : std::vector<Case>{{0, -1},
+                                             {17, -1},
+                                             {117, -1},
+                                             {1, 1},
+                                             {115, 1},
+                                             {2, 0},
+                                             {99, 2},
+                                             {109, 2},
+                                             {110, -1},
+                                             {179, 0},
+                                             {180, 2},
+                                             {183, 2},
+                                             {184, -1},
+                                             {-1, -1},
+                                             {100000, -1}}) {
     EXPECT_EQ(HaPlId(hapl).type(), type) << hapl;
   }
 }
 
 TEST(HaPlId, GroupOfVenueIsTheLastNonReutersGroupListingIt) {
-  struct Case { long hapl; long group; };
-  for (auto [hapl, group] : std::vector<Case>{{73, 71}, {44, 20}, {47, 6}, {59, -1}, {150, -1}, {2, 0},
-                                              {119, 0}, {183, 26}, {117, 79}, {0, -1}, {184, -1}, {-7, -1}}) {
+  struct Case {
+    long hapl;
+    long group;
+  };
+  for (auto [hapl, group] : std::vector<Case>{{73, 71},
+                                              {44, 20},
+                                              {47, 6},
+                                              {59, -1},
+                                              {150, -1},
+                                              {2, 0},
+                                              {119, 0},
+                                              {183, 26},
+                                              {117, 79},
+                                              {0, -1},
+                                              {184, -1},
+                                              {-7, -1}}) {
     EXPECT_EQ(static_cast<long>(HaPlId(hapl).stammId()), group) << hapl;
   }
   HaPlId venue(73);
@@ -124,25 +152,47 @@ TEST(StammId, DerivedTablesAreBuiltOnceFromManyThreads) {
 }
 
 TEST(ContributorAndNews, Numbering) {
-  struct Case { long contributor; long firstPage; };
+  struct Case {
+    long contributor;
+    long firstPage;
+  };
   for (auto [id, page] : std::vector<Case>{{1, 9000}, {5, 10000}, {12, 11500}, {16, 9900}, {0, 0}, {17, 0}}) {
     EXPECT_EQ(ContributorId(id).firstPage(), page) << id;
   }
-  struct News { long id; long first; };
-  for (auto [id, first] : std::vector<News>{{1, 1000}, {2, 2000}, {8, 8000}, {9, 13000}, {15, 19000},
-                                            {0, 1000}, {16, 1000}, {-3, 1000}}) {
+  struct News {
+    long id;
+    long first;
+  };
+  for (auto [id, first] : std::vector<News>{
+           {1, 1000}, {2, 2000}, {8, 8000}, {9, 13000}, {15, 19000}, {0, 1000}, {16, 1000}, {-3, 1000}}) {
     EXPECT_EQ(NewsId(id).firstNewsNumber(), first) << id;
     EXPECT_EQ(NewsId(id).numNewsNumbers(), 1000);
   }
-  struct Back { long number; long id; };
-  for (auto [number, id] : std::vector<Back>{{1000, 1}, {1001, 0}, {1500, 0}, {2000, 2}, {2999, 2}, {8999, 8},
-                                             {9000, 0}, {12999, 0}, {13000, 9}, {19999, 15}, {20000, 0}, {-1, 0}}) {
+  struct Back {
+    long number;
+    long id;
+  };
+  for (auto [number, id] : std::vector<Back>{{1000, 1},
+                                             {1001, 0},
+                                             {1500, 0},
+                                             {2000, 2},
+                                             {2999, 2},
+                                             {8999, 8},
+                                             {9000, 0},
+                                             {12999, 0},
+                                             {13000, 9},
+                                             {19999, 15},
+                                             {20000, 0},
+                                             {-1, 0}}) {
     EXPECT_EQ(NewsId::newsIdFromNewsNumber(number), id) << number;
   }
 }
 
 TEST(IdentifierTexts, ComeFromTxtresWithinTheirRanges) {
-  struct Case { IString text; const char* expected; };
+  struct Case {
+    IString text;
+    const char* expected;
+  };
   for (const auto& [text, expected] : std::vector<Case>{
            {HaPlId(12).asString(-1), "DUS"},
            {HaPlId(12).asString(-2), "DUS"},

@@ -11,8 +11,8 @@
 #include "zor/records.h"
 
 // A quote with all values unset, then the given (index, value) pairs.
-inline Kurs makeKurs(long hapl, std::initializer_list<std::pair<int, float>> values = {},
-                     long expiryCode = 0, long strike = 0) {
+inline Kurs makeKurs(long hapl, std::initializer_list<std::pair<int, float>> values = {}, long expiryCode = 0,
+                     long strike = 0) {
   Kurs kurs;
   std::memset(&kurs, 0, sizeof kurs);
   kurs.hapl = static_cast<std::int32_t>(hapl);

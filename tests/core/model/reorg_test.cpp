@@ -8,9 +8,19 @@ namespace {
 
 // A quote of Friday 6 March 1998 with a full trading day.
 Kurs fridayQuote(long hapl, long expiryCode) {
-  Kurs kurs = makeKurs(hapl, {{kvOpen, 100}, {kvHigh, 103}, {kvLow, 99}, {kvLast, 102}, {kvTime, 173000},
-                              {kvLastSuffix, 3}, {kvVolume, 600}, {kvBid, 101}, {kvAsk, 103},
-                              {kvExpiryStandIn, 5}, {kvOpenInterest, 70}, {kvSettlement, 101.5f}},
+  Kurs kurs = makeKurs(hapl,
+                       {{kvOpen, 100},
+                        {kvHigh, 103},
+                        {kvLow, 99},
+                        {kvLast, 102},
+                        {kvTime, 173000},
+                        {kvLastSuffix, 3},
+                        {kvVolume, 600},
+                        {kvBid, 101},
+                        {kvAsk, 103},
+                        {kvExpiryStandIn, 5},
+                        {kvOpenInterest, 70},
+                        {kvSettlement, 101.5f}},
                        expiryCode);
   kurs.day = 6;
   kurs.month = 3;
