@@ -3,12 +3,15 @@
 //
 // Market-data model: identifiers and their texts (zor/identifiers.h), the
 // records (zor/records.h), their wrapper classes with display texts
-// (zor/quoteclasses.h, zor/tickclass.h, zor/newsclasses.h), the exported plain
-// functions (zor/recordfunctions.h) and the code page 850 converter
+// (zor/quoteclasses.h, zor/tickclass.h, zor/newsclasses.h) with merging and
+// day roll-over, keyed quotes (zor/wpkurs.h), packed quotes (zor/packedkurs.h),
+// bit sets (zor/bitfield.h), token strings (zor/token_string.h), the exported
+// plain functions (zor/recordfunctions.h) and the code page 850 converter
 // (zor/cp850.h). Platform basics: IString, IException, IDate, ITime, the
 // clock tests pin (zor/clock.h).
 #pragma once
 
+#include "zor/bitfield.h"
 #include "zor/clock.h"
 #include "zor/cp850.h"
 #include "zor/idate.h"
@@ -16,8 +19,10 @@
 #include "zor/iexception.h"
 #include "zor/istring.h"
 #include "zor/newsclasses.h"
+#include "zor/packedkurs.h"
 #include "zor/quoteclasses.h"
 #include "zor/recordfunctions.h"
 #include "zor/records.h"
 #include "zor/tickclass.h"
 #include "zor/token_string.h"
+#include "zor/wpkurs.h"
