@@ -20,11 +20,15 @@ IString suffixColumn(long hapl, float value) {
   return IString();
 }
 
-// Column 3: day + month / 100 as "dd.mm".
+// Column 3: day + month / 100 as "dd.mm". Server records carry the date with
+// 0.005 added (TKR2EK), a rolled-over quote without it (KursClass::reorg), and
+// a float holds some of the latter just below the month (6 July as 6.0699997).
+// A quarter of a month step absorbs that error and leaves the added half step
+// below the next month, so both forms show their own date.
 IString dateColumn(float value) {
   if (!(value - 0.005 > 0)) return IString();
   long day = integerPart(value);
-  long month = integerPart((value - day) * 100.0);
+  long month = integerPart((value - day) * 100.0 + 0.25);
   char buffer[32];
   int length = std::snprintf(buffer, sizeof buffer, "%02ld.%02ld", day, month);
   return IString(buffer, static_cast<std::size_t>(length));

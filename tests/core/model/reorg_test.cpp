@@ -1,6 +1,8 @@
 // Day roll-over of a stored quote (KursClass::reorg).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "quotes.h"
 #include "zor/zorstd.h"
 
@@ -78,6 +80,27 @@ TEST(Reorg, NothingFoundLeavesThePreviousCloseColumns) {
   EXPECT_EQ(quote.reorg(IDate(1998, 3, 9)), 1);
   EXPECT_EQ(+quote.kurs()->values[kvPrevClose], 50.0f);
   EXPECT_FLOAT_EQ(+quote.kurs()->values[kvPrevDate], 5.03f);
+}
+
+// The closed day is stored as day + month / 100; every day of the year shows
+// as itself in column 3, also those a float holds just below (6 July).
+TEST(Reorg, EveryClosedDayShowsAsItsOwnDate) {
+  for (int month = 1; month <= 12; ++month) {
+    for (int day = 1; day <= 31; ++day) {
+      Kurs kurs = makeKurs(2, {{kvLast, 10}});
+      kurs.day = static_cast<std::uint8_t>(day);
+      kurs.month = static_cast<std::uint8_t>(month);
+      KursClass quote(kurs);
+      IDate monday = month == 1 && day == 8 ? IDate(2024, 1, 15) : IDate(2024, 1, 8);
+      ASSERT_EQ(quote.reorg(monday), 1);
+      char expected[8];
+      std::snprintf(expected, sizeof expected, "%02d.%02d", day, month);
+      EXPECT_EQ(quote.asString(kvPrevDate, -1), expected);
+      WPKurs keyed{WPKey(*quote.kurs())};
+      keyed.setKurs(*quote.kurs());
+      EXPECT_EQ(keyed.string(kvPrevDate, -1), expected);
+    }
+  }
 }
 
 }  // namespace
