@@ -17,12 +17,12 @@ constexpr int streamLength = 4096;
 
 // The update kinds of a trading day and the values each sets.
 const std::vector<std::vector<int>> updateKinds = {
-    {kvLast, kvTime, kvLastQuantity, kvVolume},                  // trade
-    {kvBid, kvAsk},                                              // quote
-    {kvBid, kvBidQuantity, kvAsk, kvAskQuantity},                // quote with sizes
-    {kvLast, kvTime, kvVolume, kvBid, kvAsk, kvLastQuantity},    // trade with quote
-    {kvLast, kvHigh, kvTime},                                    // new high
-    {kvLast, kvLow, kvTime, kvVolume, kvLastQuantity},           // new low
+    {kvLast, kvTime, kvLastQuantity, kvVolume},                // trade
+    {kvBid, kvAsk},                                            // quote
+    {kvBid, kvBidQuantity, kvAsk, kvAskQuantity},              // quote with sizes
+    {kvLast, kvTime, kvVolume, kvBid, kvAsk, kvLastQuantity},  // trade with quote
+    {kvLast, kvHigh, kvTime},                                  // new high
+    {kvLast, kvLow, kvTime, kvVolume, kvLastQuantity},         // new low
 };
 
 Kurs quoteOf(long index) {
@@ -54,7 +54,8 @@ void MergeStream(benchmark::State& state) {
   for (long i = 0; i < storedCount; ++i) stored.emplace_back(quoteOf(i));
   const std::vector<Kurs> stream = makeStream();
   for (auto _ : state) {
-    for (const Kurs& update : stream) stored[static_cast<std::size_t>(update.securityNumber - 700000)] <<= update;
+    for (const Kurs& update : stream)
+      stored[static_cast<std::size_t>(update.securityNumber - 700000)] <<= update;
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * streamLength);

@@ -55,7 +55,9 @@ int BitField::hasBit(unsigned short bit) const {
   return static_cast<int>(m_words[bit / bitsPerWord] & maskOf(bit));
 }
 
-int BitField::isEmpty() const { return std::all_of(m_words, m_words + m_wordCount, [](std::uint32_t w) { return w == 0; }) ? 1 : 0; }
+int BitField::isEmpty() const {
+  return std::all_of(m_words, m_words + m_wordCount, [](std::uint32_t w) { return w == 0; }) ? 1 : 0;
+}
 
 void BitField::setBits() { std::fill_n(m_words, m_wordCount, ~std::uint32_t{0}); }
 

@@ -15,7 +15,8 @@ Kurs emptyQuote() { return *KursClass(static_cast<const Kurs*>(nullptr)).kurs();
 
 }  // namespace
 
-PackedKurs::PackedKurs(const Kurs* quote) : m_kurs(quote ? *quote : emptyQuote()), m_image(), m_packedLength(0) {
+PackedKurs::PackedKurs(const Kurs* quote)
+    : m_kurs(quote ? *quote : emptyQuote()), m_image(), m_packedLength(0) {
   pack();
 }
 

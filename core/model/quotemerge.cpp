@@ -82,7 +82,9 @@ KursClass KursClass::operator<<(const Kurs* newer) const {
 }
 
 KursClass KursClass::operator<<(const Kurs& newer) const { return *this << &newer; }
-KursClass KursClass::operator<<(const KursClass* newer) const { return *this << (newer ? newer->kurs() : nullptr); }
+KursClass KursClass::operator<<(const KursClass* newer) const {
+  return *this << (newer ? newer->kurs() : nullptr);
+}
 KursClass KursClass::operator<<(const KursClass& newer) const { return *this << newer.kurs(); }
 
 KursClass& KursClass::operator<<=(const Kurs* newer) { return *this = *this << newer; }

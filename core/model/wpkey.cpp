@@ -38,13 +38,17 @@ WPKey::WPKey(long hapl_, long securityNumber_, long expiryCode_, long strike_)
       strike(static_cast<std::int32_t>(strike_)) {}
 
 WPKey::WPKey(const Kurs& kurs)
-    : hapl(kurs.hapl), securityNumber(kurs.securityNumber), expiryCode(kurs.expiryCode), strike(kurs.strike) {}
+    : hapl(kurs.hapl),
+      securityNumber(kurs.securityNumber),
+      expiryCode(kurs.expiryCode),
+      strike(kurs.strike) {}
 
 WPKey::WPKey(const IString& text) {
   try {
     TokenString tokens(text);
     std::int32_t fields[4];
-    for (std::int32_t& field : fields) field = keyField(tokens.nextToken(';', static_cast<const char*>(nullptr)));
+    for (std::int32_t& field : fields)
+      field = keyField(tokens.nextToken(';', static_cast<const char*>(nullptr)));
     hapl = fields[0];
     securityNumber = fields[1];
     expiryCode = fields[2];
@@ -89,4 +93,5 @@ IString WPKey::string(long column, long format) const {
   }
 }
 
-KursClass::KursClass(const WPKey& key) : KursClass(key.hapl, key.securityNumber, key.expiryCode, key.strike) {}
+KursClass::KursClass(const WPKey& key)
+    : KursClass(key.hapl, key.securityNumber, key.expiryCode, key.strike) {}

@@ -1,12 +1,13 @@
 // WPKurs and WPExtKurs: keyed quotes refreshed from incoming Kurs records by
 // the keyed-quote update rules, with the derived last price and the filling
 // of open, high and low from it.
+#include "zor/wpkurs.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "zor/identifiers.h"
-#include "zor/wpkurs.h"
 
 namespace {
 

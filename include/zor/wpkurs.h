@@ -49,8 +49,8 @@ static_assert(sizeof(WPKey) == 16, "a key is four 32-bit fields");
 
 class WPKurs {
  public:
-  WPKurs();                             // key 0, 0, 0, 0; values -1.0
-  explicit WPKurs(const WPKey& key);    // values -1.0
+  WPKurs();                           // key 0, 0, 0, 0; values -1.0
+  explicit WPKurs(const WPKey& key);  // values -1.0
   WPKurs(const WPKurs& other) = default;
   WPKurs& operator=(const WPKurs& other) = default;
   virtual ~WPKurs() = default;

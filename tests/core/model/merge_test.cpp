@@ -133,12 +133,12 @@ TEST_F(MergeTest, AllArgumentFormsAgreeAndShiftAssignStores) {
   target <<= newer;
   EXPECT_TRUE(target == expected);
   EXPECT_EQ(+target.kurs()->day, 9);
-  for (auto* form : {+[](KursClass& q, const Kurs& n) { q <<= &n; },
-                     +[](KursClass& q, const Kurs& n) { q <<= KursClass(n); },
-                     +[](KursClass& q, const Kurs& n) {
-                       KursClass c(n);
-                       q <<= &c;
-                     }}) {
+  for (auto* form :
+       {+[](KursClass&q, const Kurs&n) { q <<= &n; }, +[](KursClass&q, const Kurs&n) { q <<= KursClass(n); },
+        +[](KursClass&q, const Kurs&n) {
+          KursClass c(n);
+          q <<= &c;
+        }}) {
     KursClass q(stored());
     form(q, newer);
     EXPECT_TRUE(q == expected);
@@ -197,7 +197,7 @@ TEST_F(MergeTest, CombinedMergeTakesMasterDataOnlyOfTheSameSecurity) {
 TEST_F(MergeTest, AMergedQuoteRollsOverOnTheNextTradingDayOnly) {
   KursClass quote(stored());
   quote <<= update({{kvLast, 103}, {kvVolume, 800}});
-  EXPECT_EQ(quote.reorg(IDate::today()), 0);  // merged today: nothing to roll over
+  EXPECT_EQ(quote.reorg(IDate::today()), 0);      // merged today: nothing to roll over
   EXPECT_EQ(quote.reorg(IDate(1998, 3, 14)), 0);  // Saturday
   EXPECT_EQ(quote.reorg(IDate(1998, 3, 10)), 1);
   EXPECT_EQ(+quote.kurs()->values[kvPrevClose], 103.0f);

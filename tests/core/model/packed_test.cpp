@@ -110,7 +110,8 @@ TEST(PackedKurs, ShortImagesAreRefusedAndChangeNothing) {
   PackedKurs receiver(&other);
   const PackedData before = *receiver.packedData();
 
-  for (std::size_t available : {std::size_t{0}, std::size_t{4}, std::size_t{29}, std::size_t{30}, std::size_t{37}}) {
+  for (std::size_t available :
+       {std::size_t{0}, std::size_t{4}, std::size_t{29}, std::size_t{30}, std::size_t{37}}) {
     auto bytes = imageBytes(sender.packedData(), available == 0 ? 1 : available);
     EXPECT_FALSE(receiver.unpack(asImage(bytes.get()), available)) << available;
   }

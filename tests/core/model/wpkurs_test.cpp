@@ -29,7 +29,7 @@ TEST_F(WPKursTest, KeysAreReadFromSemicolonTexts) {
       {" -7;+12abc;108;150;99", WPKey(-7, 12, 108, 150), ""},
       {"99999999999999999999;-99999999999;2147483648;-2147483649",
        WPKey(INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN), ""},
-      {";;;5", WPKey(0, 0, 0, 5), ""},  // empty fields read as 0
+      {";;;5", WPKey(0, 0, 0, 5), ""},                                // empty fields read as 0
       {";;;", WPKey(0, 0, 0, 0), "WPKey::WPKey: No more tokens.\n"},  // the last ';' only closes
       {"", WPKey(0, 0, 0, 0), "WPKey::WPKey: No more tokens.\n"},
       {"1;2;3", WPKey(0, 0, 0, 0), "WPKey::WPKey: No more tokens.\n"},
@@ -169,22 +169,23 @@ TEST_F(WPKursTest, ExtKursTakesMasterDataOfItsOwnSecurityOnly) {
 // listed differences are the keyed quote's own.
 TEST_F(WPKursTest, ColumnTextsFollowTheQuoteWrapper) {
   for (long hapl : {2L, 5L, 41L, 47L}) {
-    Kurs kurs = makeKurs(hapl, {{kvPrevClose, 10},
-                                {kvPrevSuffix, 15 + 32},
-                                {kvPrevVolume, 1234},
-                                {kvPrevDate, 24.125f},
-                                {kvOpen, 10.5f},
-                                {kvHigh, 11.75f},
-                                {kvLow, 9.875f},
-                                {kvLast, 11.0625f},
-                                {kvTime, 173045},
-                                {kvLastSuffix, 2},
-                                {kvVolume, 5000},
-                                {kvBid, 11},
-                                {kvAsk, 11.125f},
-                                {kvExpiryStandIn, 108},
-                                {kvStrikeStandIn, 160.7f},
-                                {kvSettlement, 10.95f}},
+    Kurs kurs = makeKurs(hapl,
+                         {{kvPrevClose, 10},
+                          {kvPrevSuffix, 15 + 32},
+                          {kvPrevVolume, 1234},
+                          {kvPrevDate, 24.125f},
+                          {kvOpen, 10.5f},
+                          {kvHigh, 11.75f},
+                          {kvLow, 9.875f},
+                          {kvLast, 11.0625f},
+                          {kvTime, 173045},
+                          {kvLastSuffix, 2},
+                          {kvVolume, 5000},
+                          {kvBid, 11},
+                          {kvAsk, 11.125f},
+                          {kvExpiryStandIn, 108},
+                          {kvStrikeStandIn, 160.7f},
+                          {kvSettlement, 10.95f}},
                          108, 150);
     WPKurs keyed{WPKey(kurs)};
     keyed.setKurs(kurs);
