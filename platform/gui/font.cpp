@@ -110,5 +110,6 @@ bool operator==(const IFont& a, const IFont& b) {
   return a.m_face == b.m_face && a.m_pointSize == b.m_pointSize && a.m_bold == b.m_bold &&
          a.m_italic == b.m_italic && a.m_underscore == b.m_underscore && a.m_strikeout == b.m_strikeout &&
          a.m_outline == b.m_outline && a.m_fixedSize == b.m_fixedSize && a.m_vectorOnly == b.m_vectorOnly &&
-         a.m_bitmapOnly == b.m_bitmapOnly && a.m_nonPropOnly == b.m_nonPropOnly;
+         a.m_bitmapOnly == b.m_bitmapOnly && a.m_nonPropOnly == b.m_nonPropOnly &&
+         a.m_proportionalOnly == b.m_proportionalOnly;
 }

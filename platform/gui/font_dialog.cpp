@@ -32,7 +32,8 @@ IFontDialog::IFontDialog(IWindow* parent, IWindow* owner, Settings& settings, co
       m_settings(settings) {
   IFont current = settings.font() ? *settings.font() : IFont();
   bool monoOnly = style.contains(fixedWidthOnly) || current.isNonPropOnly();
-  if (!style.contains(proportionalOnly)) m_faces.push_back("DejaVu Sans Mono");
+  bool propOnly = style.contains(proportionalOnly) || current.isProportionalOnly();
+  if (!propOnly) m_faces.push_back("DejaVu Sans Mono");
   if (!monoOnly) {
     m_faces.insert(m_faces.begin(), "DejaVu Sans");
     m_faces.push_back("DejaVu Serif");

@@ -9,11 +9,12 @@
 // "Times New Roman" to "DejaVu Serif").
 //
 // Emphasis (bold, italic, underscore, strikeout, outline) changes drawing;
-// outline is kept and drawn as plain text. The selection restrictions
-// (fixed size, vector only, bitmap only, non-proportional only) are kept with
-// the font and tell the font dialog which faces to offer: non-proportional
-// only shows the monospaced faces; the others do not change the choice, all
-// our faces being scalable vector faces.
+// outline is kept and drawn as plain text. The five selection restrictions
+// (fixed size, vector only, bitmap only, non-proportional only, proportional
+// only) are kept with the font and tell the font dialog which faces to offer:
+// non-proportional only shows the monospaced faces, proportional only the
+// others; the rest do not change the choice, all our faces being scalable
+// vector faces.
 //
 // Value type. Measuring is safe from any thread.
 #pragma once
@@ -48,10 +49,12 @@ public:
   bool isVectorOnly() const { return m_vectorOnly; }
   bool isBitmapOnly() const { return m_bitmapOnly; }
   bool isNonPropOnly() const { return m_nonPropOnly; }
+  bool isProportionalOnly() const { return m_proportionalOnly; }
   IFont& useFixedSize(bool on = true) { m_fixedSize = on; return *this; }
   IFont& useVectorOnly(bool on = true) { m_vectorOnly = on; return *this; }
   IFont& useBitmapOnly(bool on = true) { m_bitmapOnly = on; return *this; }
   IFont& useNonPropOnly(bool on = true) { m_nonPropOnly = on; return *this; }
+  IFont& useProportionalOnly(bool on = true) { m_proportionalOnly = on; return *this; }
 
   // True when every character of the face has the same width.
   bool isFixed() const;
@@ -83,4 +86,5 @@ private:
   bool m_vectorOnly = false;
   bool m_bitmapOnly = false;
   bool m_nonPropOnly = false;
+  bool m_proportionalOnly = false;
 };
