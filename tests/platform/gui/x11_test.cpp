@@ -5,6 +5,7 @@
 // process. Skips when Xvfb is not installed.
 #include <cairo.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -104,21 +105,34 @@ class X11Test : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the X11 test is skipped";
-    for (int n = 90; n < 200; ++n) {
-      if (exists("/tmp/.X11-unix/X" + std::to_string(n)) || exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      m_display = ":" + std::to_string(n);
-      break;
-    }
-    ASSERT_FALSE(m_display.empty());
-    std::string display = m_display;
-    const char* argv[] = {"/usr/bin/Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
+    // Xvfb picks a free display number itself and writes it to a pipe, so
+    // several test runs at once never race for the same number.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::string writeFd = std::to_string(fds[1]);
+    const char* argv[] = {"/usr/bin/Xvfb", "-displayfd", writeFd.c_str(), "-screen", "0", "1280x1024x24",
+                          "-nolisten", "tcp", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ASSERT_EQ(posix_spawn(&m_server, argv[0], &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    int spawned = posix_spawn(&m_server, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    ASSERT_EQ(spawned, 0);
     g_reaper.pid = m_server;
+    std::string number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    while (::poll(&pfd, 1, 20000) > 0) {
+      char c;
+      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    ::close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not report its display";
+    m_display = ":" + number;
+    std::string display = m_display;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
       if (Display* d = XOpenDisplay(display.c_str())) {
