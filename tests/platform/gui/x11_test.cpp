@@ -105,43 +105,51 @@ class X11Test : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the X11 test is skipped";
-    // Xvfb picks a free display number itself and writes it to a pipe, so
-    // several test runs at once never race for the same number.
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    std::string writeFd = std::to_string(fds[1]);
-    const char* argv[] = {"/usr/bin/Xvfb", "-displayfd", writeFd.c_str(), "-screen", "0", "1280x1024x24",
-                          "-nolisten", "tcp", nullptr};
+    // A display number no server uses (no lock file, nobody answers, also
+    // not through the abstract socket another machine user's server may
+    // hold), spread by process id so that parallel runs rarely meet; when
+    // Xvfb still fails to start on it, the next number is tried.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      int n = 200 + static_cast<int>((::getpid() + attempt * 37) % 700);
+      std::string display = ":" + std::to_string(n);
+      if (exists("/tmp/.X" + std::to_string(n) + "-lock") || exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
+      if (Display* other = XOpenDisplay(display.c_str())) {
+        XCloseDisplay(other);
+        continue;
+      }
+      if (startServer(display)) {
+        m_display = display;
+        return;
+      }
+    }
+    FAIL() << "could not start Xvfb";
+  }
+
+  // Starts Xvfb on a display and waits until it answers; false if it ended.
+  bool startServer(const std::string& display) {
+    const char* argv[] = {"/usr/bin/Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int spawned = posix_spawn(&m_server, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    ASSERT_EQ(spawned, 0);
-    g_reaper.pid = m_server;
-    std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
-    while (::poll(&pfd, 1, 20000) > 0) {
-      char c;
-      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not report its display";
-    m_display = ":" + number;
-    std::string display = m_display;
+    if (spawned != 0) return false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
+      if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;  // the number was taken after all
       if (Display* d = XOpenDisplay(display.c_str())) {
         XCloseDisplay(d);
-        return;
+        m_server = pid;
+        g_reaper.pid = pid;
+        return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    FAIL() << "Xvfb did not answer on " << display;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    return false;
   }
   std::string m_display;
   pid_t m_server = 0;
