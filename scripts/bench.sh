@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DZOR_BUILD_TESTS=OFF -DZOR_BUILD_BENCH=ON
-mapfile -t programs < <(find "$build/bench" -type f -name 'bench_*' -executable | sort)
+mapfile -t programs < <(find "$build/bench" -type f \( -name 'bench_*' -o -name '*_bench' \) -executable | sort)
 for program in "${programs[@]}"; do
   echo "== $(basename "$program")"
   "$program" "$@"

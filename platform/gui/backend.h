@@ -1,0 +1,54 @@
+// Backend: the narrow interface between the window layer and a display.
+// Drawing is shared (every top-level window is composed into a Cairo image
+// by the layer); a backend only shows those images, moves and titles native
+// windows, reports the pointer and turns native input into the layer's input
+// calls (input.h). One backend object per thread loop. Internal.
+//
+// Implementations: headless (no display; pointer kept in memory) and X11
+// (Xlib; one connection per thread, one X window per top-level window).
+#pragma once
+
+#include <memory>
+
+#include "zor/gui/ievents.h"
+#include "zor/gui/igeometry.h"
+
+namespace zor::gui::detail {
+struct TopLevel;
+class ThreadLoop;
+
+class Backend {
+public:
+  virtual ~Backend() = default;
+  virtual void attach(TopLevel& topLevel) = 0;  // a native window for it
+  virtual void detach(TopLevel& topLevel) = 0;
+  virtual void geometryChanged(TopLevel& topLevel, const IRectangle& desktopRect) = 0;
+  virtual void visibilityChanged(TopLevel& topLevel, bool visible) = 0;
+  virtual void titleChanged(TopLevel& topLevel, const char* title) = 0;
+  virtual void raise(TopLevel& topLevel) = 0;
+  // Shows an area (surface coordinates, y-up) of the composed image.
+  virtual void present(TopLevel& topLevel, const IRectangle& area) = 0;
+  virtual void setPointerShape(ISystemPointerHandle::Identifier shape) = 0;
+  virtual IPoint pointerPosition() = 0;  // desktop coordinates
+  virtual void movePointer(const IPoint& desktopPoint) = 0;
+  // A descriptor that becomes readable when native events arrive, or -1.
+  virtual int fileDescriptor() const { return -1; }
+  virtual void flush() {}
+  virtual bool hasPendingEvents() { return false; }
+  // Turns pending native events into input; returns whether there were any.
+  virtual bool pumpEvents() { return false; }
+};
+
+enum class BackendKind { unset, headless, x11 };
+
+// Fixes the backend kind on first use (see zor::gui::useHeadless).
+BackendKind backendKind();
+void forceHeadless(long screenWidth, long screenHeight);
+ISize screenSize();
+std::unique_ptr<Backend> makeBackend(ThreadLoop& loop);
+std::unique_ptr<Backend> makeHeadlessBackend();
+std::unique_ptr<Backend> makeX11Backend(ThreadLoop& loop);
+// Kept by the layer for every backend: the pointer shape last set.
+void recordPointerShape(ISystemPointerHandle::Identifier shape);
+ISystemPointerHandle::Identifier recordedPointerShape();
+}  // namespace zor::gui::detail

@@ -1,0 +1,29 @@
+// TitleBar: the title-bar child (fidTitleBar) of a frame window: the title
+// text, the minimise, maximise/restore and close buttons, and moving the
+// frame by dragging. Internal.
+#pragma once
+
+#include "zor/gui/iwindow.h"
+
+class IFrameWindow;
+
+namespace zor::gui::detail {
+class TitleBar : public IWindow {
+public:
+  explicit TitleBar(IFrameWindow* frame);
+  // The button at a point, as the system command it sends, or 0.
+  unsigned long buttonAt(const IPoint& point) const;
+  IRectangle buttonRect(unsigned long command) const;
+
+protected:
+  bool defaultProcedure(IEvent& event) override;
+
+private:
+  void paint(IGraphicContext& gc);
+  IFrameWindow* m_frame;
+  unsigned long m_pressed = 0;
+  bool m_dragging = false;
+  IPoint m_anchor;
+  IPoint m_start;
+};
+}  // namespace zor::gui::detail
