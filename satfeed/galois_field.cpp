@@ -33,14 +33,18 @@ constexpr GaloisTables buildTables() {
   t.posLog[0] = 0;
   t.inverse[0] = 0;
   for (unsigned a = 1; a < FIELDSZ; ++a) t.inverse[a] = t.exp[MAXELT - t.log[a]];
-  for (unsigned a = 0; a < FIELDSZ; ++a)
-    for (unsigned b = 0; b < FIELDSZ; ++b) t.product[a][b] = slowMultiply(a, b);
+  // Products through the logarithms (few enough steps for every compiler's
+  // constant evaluation); the spot checks below compare with shift-and-add.
+  for (unsigned a = 1; a < FIELDSZ; ++a)
+    for (unsigned b = 1; b < FIELDSZ; ++b) t.product[a][b] = t.exp[t.log[a] + t.log[b]];
   return t;
 }
 
 constexpr GaloisTables kTables = buildTables();
 static_assert(kTables.exp[8] == 0x71, "alpha^8 reduces by the field polynomial");
-static_assert(kTables.product[2][0x80] == 0x71);
+static_assert(kTables.product[2][0x80] == slowMultiply(2, 0x80));
+static_assert(kTables.product[0xE1][0x64] == slowMultiply(0xE1, 0x64));
+static_assert(kTables.product[0xFF][0xFF] == slowMultiply(0xFF, 0xFF));
 static_assert(kTables.inverse[1] == 1 && kTables.product[7][kTables.inverse[7]] == 1);
 
 }  // namespace

@@ -40,8 +40,9 @@ LzhStatus parseLzhMemberHeader(const std::uint8_t* member, std::size_t available
   std::uint8_t sum = 0;
   for (std::size_t i = 2; i < h + 2; ++i) sum = static_cast<std::uint8_t>(sum + member[i]);
   if (sum != member[1]) return LzhStatus::badHeader;
+  if (h + 2 < kFixedHeaderBytes) return LzhStatus::badHeader;
   const std::size_t n = member[21];
-  if (h + 2 < kFixedHeaderBytes || h + 2 < kFixedHeaderBytes + n) return LzhStatus::badHeader;
+  if (h + 2 < kFixedHeaderBytes + n) return LzhStatus::badHeader;
 
   header.headerSize = static_cast<std::uint8_t>(h);
   header.method.assign(reinterpret_cast<const char*>(member + 2), 5);

@@ -54,6 +54,9 @@ TEST(LzhMember, DamagedMembersFailCleanly) {
 
   const std::uint8_t end[] = {0};
   EXPECT_EQ(unpackLzhMember(end, 1, out), LzhStatus::endOfArchive);
+  // A header too short for its own fields (found by fuzzing).
+  const std::uint8_t tiny[] = {0x01, 0x00, 0x00, 0x29, 0x05, 0x7a, 0xe8, 0x00, 0x00, 0x00, 0x0a};
+  EXPECT_EQ(unpackLzhMember(tiny, sizeof tiny, out), LzhStatus::badHeader);
 }
 
 TEST(LzhMember, GarbageStreamsNeverOverrun) {
