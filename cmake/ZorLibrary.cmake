@@ -46,6 +46,10 @@ function(zor_add_library name)
   set(PC_NAME ${name})
   set(PC_DESCRIPTION "${ARG_PC_DESCRIPTION}")
   list(JOIN ARG_PC_REQUIRES " " PC_REQUIRES)
+  # The prefix relative to the .pc file, so that the SDK works wherever it is
+  # installed (cmake --install --prefix ...).
+  file(RELATIVE_PATH PC_RELATIVE_PREFIX "/root/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/root")
+  string(REGEX REPLACE "/$" "" PC_RELATIVE_PREFIX "${PC_RELATIVE_PREFIX}")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/zor.pc.in
                  ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc

@@ -1,0 +1,10 @@
+// Loads one text: constructs the resource library object for txtres, loads
+// the string and releases the object again.
+#include "resourcetext.h"
+
+#include "zor/iresourcelibrary.h"
+
+IString resourceText(unsigned long id) {
+  IResourceLibrary library("txtres");
+  return library.loadString(id);
+}

@@ -1,0 +1,23 @@
+// ZORSTD, the core library of the market-data system: everything it offers,
+// in one header. Link with Zor::zorstd (CMake) or `pkg-config zorstd`.
+//
+// Market-data model: identifiers and their texts (zor/identifiers.h), the
+// records (zor/records.h), their wrapper classes with display texts
+// (zor/quoteclasses.h, zor/tickclass.h, zor/newsclasses.h), the exported plain
+// functions (zor/recordfunctions.h) and the code page 850 converter
+// (zor/cp850.h). Platform basics: IString, IException, IDate, ITime, the
+// clock tests pin (zor/clock.h).
+#pragma once
+
+#include "zor/clock.h"
+#include "zor/cp850.h"
+#include "zor/idate.h"
+#include "zor/identifiers.h"
+#include "zor/iexception.h"
+#include "zor/istring.h"
+#include "zor/newsclasses.h"
+#include "zor/quoteclasses.h"
+#include "zor/recordfunctions.h"
+#include "zor/records.h"
+#include "zor/tickclass.h"
+#include "zor/token_string.h"

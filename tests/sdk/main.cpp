@@ -1,0 +1,12 @@
+// Prints column 24 (expiry) of a December call, strike 150, on 15 December
+// 1998: "C 12/98".
+#include <zor/zorstd.h>
+
+#include <cstdio>
+
+int main() {
+  zor::pinClock(1998, 12, 15, 12, 0, 0);
+  KursStammClass quote(2, 846900, 108, 150);
+  std::printf("%s\n", quote.asString(24, -1).c_str());
+  return 0;
+}
