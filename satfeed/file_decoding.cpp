@@ -7,6 +7,8 @@
 #include "paths.h"
 #include "trace.h"
 
+#include <unistd.h>
+
 namespace satfeed {
 
 FileDecoder::FileDecoder(ReceiverDirectories directories, const SatfeedSettings& settings)
@@ -77,7 +79,7 @@ bool FileDecoder::GetReduFileFromReceive(std::int64_t red) {
 
 void FileDecoder::Fehlerkorrektur(const CodewordRegions& regions) {
   moveAsideUnlessExists(work("test.enc"), work("test.en"));
-  FileHandle enc = createFile(work("test.enc"), Sharing::denyWrite);
+  FileHandle enc = openOrCreate(work("test.enc"), Sharing::denyWrite);
   if (!enc.isOpen()) return;
   traceLine("Encode File offen");
   m_enc.resize(static_cast<std::size_t>(regions.depth) * N);
@@ -85,7 +87,8 @@ void FileDecoder::Fehlerkorrektur(const CodewordRegions& regions) {
   const CorrectionCounts counts = correctCodewords(regions, m_enc.data(), changed, m_fenster);
   m_correctedBytes = counts.correctedBytes;
   m_failedCodewords = counts.failedCodewords;
-  const bool written = writeAll(enc.fd(), m_enc.data(), m_enc.size());
+  const bool written = writeAll(enc.fd(), m_enc.data(), m_enc.size()) &&
+                       ::ftruncate(enc.fd(), static_cast<off_t>(m_enc.size())) == 0;
   enc.close();
   traceLine("Encode File geschlossen");
   if (!written) return;
@@ -111,7 +114,8 @@ bool FileDecoder::MakeOriginDataFile(const CodewordRegions& regions,
   m_original.resize(size);
   rebuildOriginal(regions, m_enc.data(), changed, size, m_original.data());
   if (m_fenster) reportDetail("Originalfile generieren: %s", "test.clo");
-  return writeWholeFile(work("test.clo"), m_original.data(), m_original.size());
+  // A new file each time: the delivery may share it (deliverAtomically).
+  return writeFileAtomically(work("test.clo"), m_original.data(), m_original.size());
 }
 
 int FileDecoder::RSCopyFile(const std::string& recPath) {
@@ -127,7 +131,7 @@ int FileDecoder::RSCopyFile(const std::string& recPath) {
   int result = 1;
   if (m_decodeSuccess) {
     CreatePathDirs(destination);
-    if (writeFileAtomically(destination, m_original.data(), m_original.size())) {
+    if (deliverAtomically(work("test.clo"), destination, m_original.data(), m_original.size())) {
       traceLine("RSCopyFile(ok) %s %s", destination.c_str(), "test.clo");
       if (m_header->base.ver >= 2) MNOS2Ex(destination);
     } else {
@@ -137,7 +141,6 @@ int FileDecoder::RSCopyFile(const std::string& recPath) {
     traceLine("RSCopyFile(error) %s %s", destination.c_str(), "test.clo");
   }
   m_decodeSuccess = false;
-  m_rec.clear();
   return result;
 }
 

@@ -1,5 +1,6 @@
 #include "file_io.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -54,6 +55,10 @@ FileHandle createFile(const std::string& path, Sharing sharing) {
   return file;
 }
 
+FileHandle openOrCreate(const std::string& path, Sharing sharing) {
+  return openLocked(path, O_RDWR | O_CREAT, sharing);
+}
+
 FileHandle openExisting(const std::string& path, Sharing sharing) {
   return openLocked(path, O_RDWR, sharing);
 }
@@ -90,8 +95,11 @@ bool readWholeFile(int fd, std::size_t maxSize, std::vector<std::uint8_t>& data)
 }
 
 bool writeWholeFile(const std::string& path, const std::uint8_t* data, std::size_t length) {
-  FileHandle file = createFile(path, Sharing::denyAll);
-  return file.isOpen() && writeAll(file.fd(), data, length) && file.close();
+  // Overwrites in place and cuts the rest afterwards: rewriting the blocks a
+  // working file already has is far cheaper than freeing and allocating them.
+  FileHandle file = openOrCreate(path, Sharing::denyAll);
+  return file.isOpen() && writeAll(file.fd(), data, length) &&
+         ::ftruncate(file.fd(), static_cast<off_t>(length)) == 0 && file.close();
 }
 
 bool writeFileAtomically(const std::string& path, const std::uint8_t* data, std::size_t length) {
@@ -114,6 +122,18 @@ bool copyFileAtomically(const std::string& from, const std::string& to) {
   constexpr std::size_t kLargest = std::size_t{1} << 31;
   if (!source.isOpen() || !readWholeFile(source.fd(), kLargest, data)) return false;
   return writeFileAtomically(to, data.data(), data.size());
+}
+
+bool deliverAtomically(const std::string& from, const std::string& to, const std::uint8_t* data,
+                       std::size_t length) {
+  static std::atomic<unsigned> counter{0};
+  const std::string temporary =
+      to + ".dl" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  if (::link(from.c_str(), temporary.c_str()) == 0) {
+    if (std::rename(temporary.c_str(), to.c_str()) == 0) return true;
+    ::unlink(temporary.c_str());
+  }
+  return writeFileAtomically(to, data, length);
 }
 
 void moveAsideUnlessExists(const std::string& from, const std::string& to) {

@@ -38,6 +38,9 @@ enum class Sharing { denyNone, denyWrite, denyAll };
 
 // Creates or replaces path for reading and writing.
 FileHandle createFile(const std::string& path, Sharing sharing);
+// Opens path for reading and writing, creating it when missing; the content
+// stays (the caller overwrites it and cuts it to length).
+FileHandle openOrCreate(const std::string& path, Sharing sharing);
 // Opens an existing file for reading and writing.
 FileHandle openExisting(const std::string& path, Sharing sharing);
 
@@ -55,6 +58,13 @@ bool writeFileAtomically(const std::string& path, const std::uint8_t* data, std:
 
 // Copies from to `to` atomically (temporary file and rename).
 bool copyFileAtomically(const std::string& from, const std::string& to);
+
+// Puts the file `from` in place at `to` atomically without copying it (a hard
+// link under a temporary name, then a rename); where that is impossible (for
+// example another file system) writes data, the same content, atomically.
+// `from` must never be rewritten in place afterwards.
+bool deliverAtomically(const std::string& from, const std::string& to, const std::uint8_t* data,
+                       std::size_t length);
 
 // Renames from to `to` unless `to` exists already.
 void moveAsideUnlessExists(const std::string& from, const std::string& to);

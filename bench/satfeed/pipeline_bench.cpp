@@ -1,7 +1,8 @@
 // The whole decoding of a receive file of the largest size (2,031,151 bytes)
 // with 120 consecutive lost blocks (fillers of '0'): reading the receive file,
 // the working files, correction, rebuilding and the atomic delivery, beside
-// the correction of the same codewords alone in memory.
+// the correction of the same codewords alone in memory (with the rebuild of
+// the transmitted file from them).
 #include "codeword_correction.h"
 #include "file_decoding.h"
 #include "receive_header.h"
@@ -46,7 +47,13 @@ void BM_Pipeline_ReceiveFileToDelivery(benchmark::State& state) {
       .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   satfeed::SatfeedSettings settings(root + "os2user.ini");
   satfeed::FileDecoder decoder(satfeed::makeReceiverDirectories(root, settings), settings);
+  const bool freshDestination = state.range(0) != 0;
   for (auto _ : state) {
+    if (freshDestination) {
+      state.PauseTiming();
+      std::filesystem::remove(root + "big.dat");
+      state.ResumeTiming();
+    }
     if (decoder.RSCopyFile(root + "recdat/01000000.rec") != 1 || decoder.failedCodewords() != 0)
       return state.SkipWithError("decoding failed");
   }
@@ -76,7 +83,9 @@ void BM_Pipeline_CorrectionInMemory(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
 }
 
-BENCHMARK(BM_Pipeline_ReceiveFileToDelivery)->Unit(benchmark::kMillisecond);
+// Argument 0: the delivery replaces the file delivered before; 1: the
+// destination is new (the earlier delivery is removed outside the timing).
+BENCHMARK(BM_Pipeline_ReceiveFileToDelivery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pipeline_CorrectionInMemory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
