@@ -1,14 +1,15 @@
 #include "block_reception.h"
 
-#include "file_io.h"
-#include "paths.h"
-#include "trace.h"
-#include "zor/clock.h"
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+
+#include "file_io.h"
+#include "paths.h"
+#include "trace.h"
+#include "zor/clock.h"
 
 namespace satfeed {
 namespace {
@@ -98,8 +99,7 @@ void BlockReceiver::OpenRSDatenFile(ChannelEntry& channel) {
   channel.wZust = leer;
 }
 
-void BlockReceiver::RSDatenBlockEmpfang(ChannelEntry& channel, short id,
-                                        const std::uint8_t* block) {
+void BlockReceiver::RSDatenBlockEmpfang(ChannelEntry& channel, short id, const std::uint8_t* block) {
   traceLine("RSDatenBlockEmpfang()->");
   std::uint16_t n = static_cast<std::uint16_t>(block[0] | block[1] << 8);
   const std::uint16_t last = channel.lastblk;

@@ -29,13 +29,13 @@ inline constexpr std::uint16_t leer = 0;
 inline constexpr std::uint16_t FileEmpfang = 3;
 
 struct ChannelEntry {
-  std::uint16_t wGapBlocks = 0;   // filler blocks written in the current file
-  std::int32_t bStartBlock = 0;   // a START_BLOCK opened the current file
-  int hFile = -1;                 // open receive file, -1 when none
-  std::uint32_t FilePtr = 0;      // offset of the last block write
+  std::uint16_t wGapBlocks = 0;  // filler blocks written in the current file
+  std::int32_t bStartBlock = 0;  // a START_BLOCK opened the current file
+  int hFile = -1;                // open receive file, -1 when none
+  std::uint32_t FilePtr = 0;     // offset of the last block write
   std::uint16_t wZust = leer;
-  std::string szRecFile;          // path of the receive file
-  std::uint16_t lastblk = 0;      // number of the last block stored
+  std::string szRecFile;      // path of the receive file
+  std::uint16_t lastblk = 0;  // number of the last block stored
 };
 
 class BlockReceiver {
@@ -64,8 +64,7 @@ class BlockReceiver {
   void RSDatenEmpfangStart(ChannelEntry& channel);
   void OpenRSDatenFile(ChannelEntry& channel);
   void RSDatenBlockEmpfang(ChannelEntry& channel, short id, const std::uint8_t* block);
-  int RSWriteBlockToDatenfile(ChannelEntry& channel, std::uint16_t blk,
-                              const std::uint8_t* payload);
+  int RSWriteBlockToDatenfile(ChannelEntry& channel, std::uint16_t blk, const std::uint8_t* payload);
   void writeFillers(ChannelEntry& channel, std::uint16_t first, std::uint16_t last);
   void RSDatenEmpfangEnde(ChannelEntry& channel);
   void CloseRSDatenFile(ChannelEntry& channel);

@@ -1,12 +1,12 @@
 #include "codeword_correction.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "galois_field.h"
 #include "rs_batch.h"
 #include "rs_decoder.h"
 #include "trace.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace satfeed {
 
@@ -40,8 +40,7 @@ CorrectionCounts correctCodewords(const CodewordRegions& regions, std::uint8_t* 
                      counts.correctedBytes);
       } else {
         ++counts.failedCodewords;
-        reportDetail("Codeword %lu Decoding error -> zuviele Fehler",
-                     static_cast<unsigned long>(k));
+        reportDetail("Codeword %lu Decoding error -> zuviele Fehler", static_cast<unsigned long>(k));
       }
     }
   }
@@ -49,8 +48,7 @@ CorrectionCounts correctCodewords(const CodewordRegions& regions, std::uint8_t* 
 }
 
 void rebuildOriginal(const CodewordRegions& regions, const std::uint8_t* enc,
-                     const std::vector<std::uint32_t>& changed, std::uint32_t size,
-                     std::uint8_t* original) {
+                     const std::vector<std::uint32_t>& changed, std::uint32_t size, std::uint8_t* original) {
   const std::size_t inData = std::min<std::size_t>(size, regions.dataLength);
   if (inData) std::memcpy(original, regions.data, inData);
   std::memset(original + inData, 0, size - inData);

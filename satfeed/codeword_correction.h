@@ -6,10 +6,10 @@
 // at a time per buffer set.
 #pragma once
 
-#include "interleave.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "interleave.h"
 
 namespace satfeed {
 
@@ -27,7 +27,6 @@ CorrectionCounts correctCodewords(const CodewordRegions& regions, std::uint8_t* 
 // The transmitted file: data byte i of codeword k at offset k + I * i, for
 // offsets below size. original must hold size bytes.
 void rebuildOriginal(const CodewordRegions& regions, const std::uint8_t* enc,
-                     const std::vector<std::uint32_t>& changed, std::uint32_t size,
-                     std::uint8_t* original);
+                     const std::vector<std::uint32_t>& changed, std::uint32_t size, std::uint8_t* original);
 
 }  // namespace satfeed

@@ -8,8 +8,7 @@ namespace {
 
 Destination inside(const std::string& directory, std::string_view systemName) {
   const std::string name = toLinuxPath(systemName);
-  if (!isConfinedName(name))
-    return Destination{"", "name leaves its directory: " + std::string(systemName)};
+  if (!isConfinedName(name)) return Destination{"", "name leaves its directory: " + std::string(systemName)};
   return Destination{directory + name, ""};
 }
 
@@ -33,14 +32,29 @@ Destination RSDestinationOfGroup(const AcceptedHeader& header, const ReceiverDir
   const std::string_view name = header.name;
   switch (group) {
     case 0:
-    case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
       return generalRule(name, dirs);
-    case 1: case 4: case 5: case 6: case 7:
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
       return inside(dirs.update, withoutLeadingBackslash(name));
-    case 2: case 3: case 16: case 17:
+    case 2:
+    case 3:
+    case 16:
+    case 17:
       return inside(directorySetting(settings, "pathOrbiplotUpdates", dirs.chartUpdates, dirs.cwd),
                     withoutLeadingBackslash(name));
-    case 50: case 51:
+    case 50:
+    case 51:
       return inside(directorySetting(settings, "pathUser", dirs.user, dirs.cwd),
                     withoutLeadingBackslash(name));
     default:

@@ -9,10 +9,10 @@
 // the INI keys again.
 #pragma once
 
+#include <string>
+
 #include "receive_header.h"
 #include "receiver_directories.h"
-
-#include <string>
 
 namespace satfeed {
 

@@ -1,7 +1,6 @@
 // The exports of libsatfeed.so (zor/satfeed.h), with C linkage.
-#include "zor/satfeed.h"
-
 #include "receiver.h"
+#include "zor/satfeed.h"
 
 namespace {
 int ordinalValue = 0;  // read through the ordinal-1 entry; nothing changes it

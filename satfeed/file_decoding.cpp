@@ -1,13 +1,13 @@
 #include "file_decoding.h"
 
+#include <unistd.h>
+
 #include "codeword_correction.h"
 #include "file_io.h"
 #include "galois_field.h"
 #include "lzh_archive.h"
 #include "paths.h"
 #include "trace.h"
-
-#include <unistd.h>
 
 namespace satfeed {
 
@@ -67,8 +67,8 @@ bool FileDecoder::GetReduFileFromReceive(std::int64_t red) {
   const AcceptedHeader& h = *m_header;
   traceLine("GetReduFileFromReceive()->");
   traceLine("red=%ld rec=%ld dat=%ld ex=%ld lh=%ld anzh=%u", static_cast<long>(red),
-            static_cast<long>(m_rec.size()), static_cast<long>(h.base.size),
-            static_cast<long>(m_geometry.ex), static_cast<long>(h.base.lh), 2u);
+            static_cast<long>(m_rec.size()), static_cast<long>(h.base.size), static_cast<long>(m_geometry.ex),
+            static_cast<long>(h.base.lh), 2u);
   if (red < 0) return false;  // the regions overlap the trailer: nothing to split
   moveAsideUnlessExists(work("test.red"), work("test.re"));
   const std::uint8_t* data = m_rec.data() + h.base.lh;

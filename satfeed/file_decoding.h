@@ -10,17 +10,17 @@
 // second decoding from starting while one runs.
 #pragma once
 
-#include "destination.h"
-#include "interleave.h"
-#include "receive_header.h"
-#include "receiver_directories.h"
-#include "settings.h"
-
 #include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "destination.h"
+#include "interleave.h"
+#include "receive_header.h"
+#include "receiver_directories.h"
+#include "settings.h"
 
 namespace satfeed {
 

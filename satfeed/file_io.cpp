@@ -1,12 +1,13 @@
 #include "file_io.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 
 namespace satfeed {
 namespace {
@@ -87,8 +88,7 @@ bool readAll(int fd, std::uint8_t* data, std::size_t length) {
 
 bool readWholeFile(int fd, std::size_t maxSize, std::vector<std::uint8_t>& data) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || info.st_size < 0 ||
-      static_cast<std::size_t>(info.st_size) > maxSize)
+  if (::fstat(fd, &info) != 0 || info.st_size < 0 || static_cast<std::size_t>(info.st_size) > maxSize)
     return false;
   data.resize(static_cast<std::size_t>(info.st_size));
   return ::lseek(fd, 0, SEEK_SET) == 0 && readAll(fd, data.data(), data.size());
@@ -108,8 +108,7 @@ bool writeFileAtomically(const std::string& path, const std::uint8_t* data, std:
   if (fd < 0) return false;
   FileHandle file(fd);
   ::fchmod(fd, 0644);
-  if (!writeAll(fd, data, length) || !file.close() ||
-      std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (!writeAll(fd, data, length) || !file.close() || std::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;
   }
@@ -127,8 +126,7 @@ bool copyFileAtomically(const std::string& from, const std::string& to) {
 bool deliverAtomically(const std::string& from, const std::string& to, const std::uint8_t* data,
                        std::size_t length) {
   static std::atomic<unsigned> counter{0};
-  const std::string temporary =
-      to + ".dl" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  const std::string temporary = to + ".dl" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   if (::link(from.c_str(), temporary.c_str()) == 0) {
     if (std::rename(temporary.c_str(), to.c_str()) == 0) return true;
     ::unlink(temporary.c_str());

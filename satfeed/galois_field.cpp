@@ -55,6 +55,6 @@ const GaloisTables& gf() { return kTables; }
 
 extern "C" void RSG_ConstructGaloisField() {
   satfeed::traceLine("RSG_ConstructGaloisField()");
-  satfeed::traceLine("POL=%X GF_M=%u MAXELT=%u FIELDSZ=%u", satfeed::POL, satfeed::GF_M,
-                     satfeed::MAXELT, satfeed::FIELDSZ);
+  satfeed::traceLine("POL=%X GF_M=%u MAXELT=%u FIELDSZ=%u", satfeed::POL, satfeed::GF_M, satfeed::MAXELT,
+                     satfeed::FIELDSZ);
 }

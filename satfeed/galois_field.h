@@ -12,10 +12,10 @@ inline constexpr unsigned POL = 0x171;
 inline constexpr unsigned GF_M = 8;
 inline constexpr unsigned MAXELT = 255;
 inline constexpr unsigned FIELDSZ = 256;
-inline constexpr unsigned N = 255;    // codeword length in bytes
-inline constexpr unsigned T = 8;      // correctable bytes per codeword
-inline constexpr unsigned K = N - 2 * T;  // data bytes per codeword: 239
-inline constexpr unsigned NROOTS = 2 * T; // parity bytes and syndromes: 16
+inline constexpr unsigned N = 255;            // codeword length in bytes
+inline constexpr unsigned T = 8;              // correctable bytes per codeword
+inline constexpr unsigned K = N - 2 * T;      // data bytes per codeword: 239
+inline constexpr unsigned NROOTS = 2 * T;     // parity bytes and syndromes: 16
 inline constexpr std::uint8_t kNoLog = 0xFF;  // log of 0: no logarithm
 
 struct GaloisTables {

@@ -1,11 +1,11 @@
 #include "interleave.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "galois_field.h"
 #include "rs_batch.h"
 #include "trace.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace satfeed {
 namespace {

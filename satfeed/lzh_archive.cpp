@@ -1,16 +1,17 @@
 #include "lzh_archive.h"
 
-#include "file_io.h"
-#include "paths.h"
-#include "trace.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+
+#include "file_io.h"
+#include "paths.h"
+#include "trace.h"
 
 namespace satfeed {
 namespace {
@@ -52,8 +53,7 @@ int EACFi(const std::uint8_t* member, std::size_t available, const std::string& 
   }
   const std::string name = toLinuxPath(header.name);
   const std::string output = targetDirectory + name;
-  traceLine("EACFi(1) FN1=%s FnLen=%d wohin=%s", header.name.c_str(), header.nameLength,
-            output.c_str());
+  traceLine("EACFi(1) FN1=%s FnLen=%d wohin=%s", header.name.c_str(), header.nameLength, output.c_str());
   if (!isConfinedName(name)) {
     traceLine("EACFi(error) %s leaves %s", header.name.c_str(), targetDirectory.c_str());
     return 0;
@@ -100,12 +100,11 @@ int MLZHLi(const std::uint8_t* archive, std::size_t length, const std::string& a
                 archivePath.c_str(), static_cast<unsigned>(length));
       break;
     }
-    const std::uint32_t packed = head[7] | head[8] << 8 | head[9] << 16 |
-                                 static_cast<std::uint32_t>(head[10]) << 24;
+    const std::uint32_t packed =
+        head[7] | head[8] << 8 | head[9] << 16 | static_cast<std::uint32_t>(head[10]) << 24;
     traceLine("MLZHLi(1) i=%d %.*s %u %s %s", static_cast<int>(offset),
               static_cast<int>(std::min<unsigned>(nameLength, kMemberHeaderCopy - 22)),
-              reinterpret_cast<const char*>(head + 22), packed, archivePath.c_str(),
-              targetDirectory.c_str());
+              reinterpret_cast<const char*>(head + 22), packed, archivePath.c_str(), targetDirectory.c_str());
     traceLine("MLZHLi(2) FnLen=%d headersize=%u", nameLength, head[0]);
     result = EACFi(archive + offset, length - offset, archivePath, targetDirectory);
     const std::size_t next = offset + head[0] + static_cast<std::size_t>(packed) + 2;

@@ -6,11 +6,11 @@
 // auto-decode thread; no shared state.
 #pragma once
 
-#include "lzh_member.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "lzh_member.h"
 
 namespace satfeed {
 

@@ -3,8 +3,7 @@
 namespace satfeed {
 
 LzhHuffmanTable::LzhHuffmanTable(unsigned symbolCount, unsigned tableBits)
-    : m_symbolCount(symbolCount), m_tableBits(tableBits), m_direct(1u << tableBits),
-      m_sorted(symbolCount) {}
+    : m_symbolCount(symbolCount), m_tableBits(tableBits), m_direct(1u << tableBits), m_sorted(symbolCount) {}
 
 void LzhHuffmanTable::buildSingle(unsigned symbol) {
   for (auto& e : m_direct) e = Entry{static_cast<std::int16_t>(symbol), 0};

@@ -5,10 +5,10 @@
 // rejected when the table is built, an unused code when it is met.
 #pragma once
 
-#include "lzh_bit_reader.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "lzh_bit_reader.h"
 
 namespace satfeed {
 

@@ -1,9 +1,9 @@
 // Member headers and the unpacking of one member from memory.
 #include "lzh_member.h"
 
-#include "lzh_crc.h"
-
 #include <cstring>
+
+#include "lzh_crc.h"
 
 namespace satfeed {
 namespace {
@@ -19,20 +19,27 @@ constexpr std::size_t kFixedHeaderBytes = 24;  // fields up to and including the
 
 const char* lzhStatusText(LzhStatus status) {
   switch (status) {
-    case LzhStatus::ok: return "ok";
-    case LzhStatus::endOfArchive: return "end of archive";
-    case LzhStatus::tooShort: return "member runs past the end of the archive";
-    case LzhStatus::badHeader: return "member header broken";
-    case LzhStatus::unsupportedMethod: return "method not supported";
-    case LzhStatus::tooLarge: return "member too large";
-    case LzhStatus::broken: return "Archiv zerstört!";
-    case LzhStatus::crcMismatch: return "CRC mismatch";
+    case LzhStatus::ok:
+      return "ok";
+    case LzhStatus::endOfArchive:
+      return "end of archive";
+    case LzhStatus::tooShort:
+      return "member runs past the end of the archive";
+    case LzhStatus::badHeader:
+      return "member header broken";
+    case LzhStatus::unsupportedMethod:
+      return "method not supported";
+    case LzhStatus::tooLarge:
+      return "member too large";
+    case LzhStatus::broken:
+      return "Archiv zerstört!";
+    case LzhStatus::crcMismatch:
+      return "CRC mismatch";
   }
   return "?";
 }
 
-LzhStatus parseLzhMemberHeader(const std::uint8_t* member, std::size_t available,
-                               LzhMemberHeader& header) {
+LzhStatus parseLzhMemberHeader(const std::uint8_t* member, std::size_t available, LzhMemberHeader& header) {
   if (available < 1) return LzhStatus::tooShort;
   const std::size_t h = member[0];
   if (h == 0) return LzhStatus::endOfArchive;
@@ -63,8 +70,7 @@ LzhStatus parseLzhMemberHeader(const std::uint8_t* member, std::size_t available
     std::size_t next = le16(member + h);
     std::size_t offset = h + 2;
     while (next != 0) {
-      if (next < 2 || offset + next > available || header.dataLength < next)
-        return LzhStatus::badHeader;
+      if (next < 2 || offset + next > available || header.dataLength < next) return LzhStatus::badHeader;
       header.dataLength -= next;
       offset += next;
       next = le16(member + offset - 2);
@@ -74,15 +80,14 @@ LzhStatus parseLzhMemberHeader(const std::uint8_t* member, std::size_t available
   return LzhStatus::ok;
 }
 
-LzhStatus unpackLzhMember(const std::uint8_t* member, std::size_t available,
-                          std::vector<std::uint8_t>& out, LzhMemberHeader* headerOut) {
+LzhStatus unpackLzhMember(const std::uint8_t* member, std::size_t available, std::vector<std::uint8_t>& out,
+                          LzhMemberHeader* headerOut) {
   LzhMemberHeader header;
   const LzhStatus status = parseLzhMemberHeader(member, available, header);
   if (headerOut) *headerOut = header;
   if (status != LzhStatus::ok) return status;
   const bool stored = header.method == "-lh0-";
-  if (!stored && header.method != "-lh4-" && header.method != "-lh5-")
-    return LzhStatus::unsupportedMethod;
+  if (!stored && header.method != "-lh4-" && header.method != "-lh5-") return LzhStatus::unsupportedMethod;
   if (header.unpackedSize > kLzhMaxUnpackedSize) return LzhStatus::tooLarge;
   if (header.dataOffset > available || available - header.dataOffset < header.dataLength)
     return LzhStatus::tooShort;

@@ -36,30 +36,29 @@ const char* lzhStatusText(LzhStatus status);
 struct LzhMemberHeader {
   std::uint8_t headerSize = 0;  // h
   std::string method;
-  std::uint32_t packedSize = 0;   // size
-  std::uint32_t unpackedSize = 0; // sizeOrg
+  std::uint32_t packedSize = 0;    // size
+  std::uint32_t unpackedSize = 0;  // sizeOrg
   std::uint16_t time = 0;
   std::uint16_t date = 0;
   std::uint8_t level = 0;
-  std::uint8_t nameLength = 0;    // FnLen
+  std::uint8_t nameLength = 0;  // FnLen
   std::string name;
   std::uint16_t crc = 0;
-  std::size_t dataOffset = 0;     // packed data, from the member's start
-  std::size_t dataLength = 0;     // packed data bytes (extended headers excluded)
+  std::size_t dataOffset = 0;  // packed data, from the member's start
+  std::size_t dataLength = 0;  // packed data bytes (extended headers excluded)
 };
 
 // Reads and checks the header at member[0..available).
-LzhStatus parseLzhMemberHeader(const std::uint8_t* member, std::size_t available,
-                               LzhMemberHeader& header);
+LzhStatus parseLzhMemberHeader(const std::uint8_t* member, std::size_t available, LzhMemberHeader& header);
 
 // Unpacks the member at member[0..available) into out (resized to the
 // unpacked size). The decoder never reads or writes outside its buffers,
 // whatever the stream says. The CRC is checked for -lh4- and -lh5-.
-LzhStatus unpackLzhMember(const std::uint8_t* member, std::size_t available,
-                          std::vector<std::uint8_t>& out, LzhMemberHeader* headerOut = nullptr);
+LzhStatus unpackLzhMember(const std::uint8_t* member, std::size_t available, std::vector<std::uint8_t>& out,
+                          LzhMemberHeader* headerOut = nullptr);
 
 // Decodes a raw -lh4-/-lh5- stream into out[0..outLength).
-LzhStatus decodeLzhStream(const std::uint8_t* packed, std::size_t packedLength,
-                          std::uint8_t* out, std::size_t outLength);
+LzhStatus decodeLzhStream(const std::uint8_t* packed, std::size_t packedLength, std::uint8_t* out,
+                          std::size_t outLength);
 
 }  // namespace satfeed

@@ -4,20 +4,20 @@
 // 3..256 bytes, distances from a 14-entry position code. The window is the
 // output itself: every distance these methods can express (at most 8191)
 // fits the 16 KiB ring of the format, and bytes before the start read as 0.
-#include "lzh_huffman.h"
-#include "lzh_member.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "lzh_huffman.h"
+#include "lzh_member.h"
 
 namespace satfeed {
 namespace {
 
 constexpr unsigned NC = 510;  // literal/length codes
 constexpr unsigned CBIT = 9;
-constexpr unsigned NT = 19;   // code-length codes
+constexpr unsigned NT = 19;  // code-length codes
 constexpr unsigned TBIT = 5;
-constexpr unsigned NP = 14;   // position codes
+constexpr unsigned NP = 14;  // position codes
 constexpr unsigned PBIT = 4;
 constexpr unsigned kMatchBase = 253;  // code c >= 256 copies c - 253 bytes
 
@@ -101,8 +101,7 @@ bool StreamDecoder::readCLengths() {
 bool StreamDecoder::readBlockHeader() {
   m_blockCodes = m_bits.get(16);
   if (m_blockCodes == 0) return false;
-  return readPtLengths(NT, TBIT, 3) && readCLengths() && readPtLengths(NP, PBIT, -1) &&
-         !m_bits.overrun();
+  return readPtLengths(NT, TBIT, 3) && readCLengths() && readPtLengths(NP, PBIT, -1) && !m_bits.overrun();
 }
 
 LzhStatus StreamDecoder::run(std::uint8_t* out, std::size_t outLength) {
@@ -147,8 +146,8 @@ LzhStatus StreamDecoder::run(std::uint8_t* out, std::size_t outLength) {
 
 }  // namespace
 
-LzhStatus decodeLzhStream(const std::uint8_t* packed, std::size_t packedLength,
-                          std::uint8_t* out, std::size_t outLength) {
+LzhStatus decodeLzhStream(const std::uint8_t* packed, std::size_t packedLength, std::uint8_t* out,
+                          std::size_t outLength) {
   StreamDecoder decoder(packed, packedLength);
   return decoder.run(out, outLength);
 }

@@ -1,9 +1,10 @@
 #include "paths.h"
 
-#include "trace.h"
+#include <sys/stat.h>
 
 #include <cctype>
-#include <sys/stat.h>
+
+#include "trace.h"
 
 namespace satfeed {
 
@@ -44,8 +45,7 @@ bool isConfinedName(std::string_view linuxName) {
 }
 
 void CreatePathDirs(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
     const std::string level = path.substr(0, slash);
     traceLine("..._mkdir(%s)", level.c_str());
     ::mkdir(level.c_str(), 0777);
@@ -60,9 +60,8 @@ std::string directoryOf(const std::string& path) {
 std::string withExtension(const std::string& path, std::string_view newExtension) {
   const auto slash = path.rfind('/');
   const auto dot = path.rfind('.');
-  std::string base = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-                         ? path.substr(0, dot)
-                         : path;
+  std::string base =
+      (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? path.substr(0, dot) : path;
   return base + "." + std::string(newExtension);
 }
 

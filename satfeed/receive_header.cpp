@@ -1,9 +1,9 @@
 #include "receive_header.h"
 
-#include "trace.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "trace.h"
 
 namespace satfeed {
 namespace {
@@ -70,8 +70,8 @@ std::optional<AcceptedHeader> acceptHeader(const std::uint8_t* rec, std::size_t 
   if (h.ver == 0 || h.ver > wActVer || recLength < predicted) {
     traceLine("Version falsch");
     if (accepted.copy == 1)
-      traceLine("Ver=%d wActVer=%d FSize=%d PredSize=%d", h.ver, wActVer,
-                static_cast<int>(recLength), static_cast<int>(predicted));
+      traceLine("Ver=%d wActVer=%d FSize=%d PredSize=%d", h.ver, wActVer, static_cast<int>(recLength),
+                static_cast<int>(predicted));
     return std::nullopt;
   }
   if (h.lh < kMinHeaderLength || h.lh > kMaxHeaderLength || h.size == 0) return std::nullopt;
@@ -86,8 +86,8 @@ std::optional<AcceptedHeader> acceptHeader(const std::uint8_t* rec, std::size_t 
   return accepted;
 }
 
-std::vector<std::uint8_t> buildHeader(const std::string& name, std::uint16_t version,
-                                      std::uint32_t group, std::uint32_t size) {
+std::vector<std::uint8_t> buildHeader(const std::string& name, std::uint16_t version, std::uint32_t group,
+                                      std::uint32_t size) {
   // Room for the name and its NUL, in whole blocks.
   const std::size_t needed = kNameOffset + name.size() + 1;
   const std::size_t lh = (needed + kBaseHeaderSize - 1) / kBaseHeaderSize * kBaseHeaderSize;

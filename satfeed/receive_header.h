@@ -42,9 +42,9 @@ bool baseHeaderValid(const std::uint8_t* header);
 
 struct AcceptedHeader {
   BaseHeader base;
-  int copy = 1;                     // 1 front, 2 trailer
-  std::vector<std::uint8_t> full;   // lh bytes
-  std::string name;                 // as transmitted (system path form)
+  int copy = 1;                    // 1 front, 2 trailer
+  std::vector<std::uint8_t> full;  // lh bytes
+  std::string name;                // as transmitted (system path form)
 };
 
 // Accepts the front header, else the trailer copy, of a receive file of
@@ -53,7 +53,7 @@ std::optional<AcceptedHeader> acceptHeader(const std::uint8_t* rec, std::size_t 
 
 // Builds the header lh bytes long (base header then extension) for a name of
 // 1..31 characters; used by the transmitter and by tests.
-std::vector<std::uint8_t> buildHeader(const std::string& name, std::uint16_t version,
-                                      std::uint32_t group, std::uint32_t size);
+std::vector<std::uint8_t> buildHeader(const std::string& name, std::uint16_t version, std::uint32_t group,
+                                      std::uint32_t size);
 
 }  // namespace satfeed

@@ -1,5 +1,20 @@
 #include "receiver.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "block_reception.h"
 #include "file_decoding.h"
 #include "file_io.h"
@@ -8,20 +23,6 @@
 #include "settings.h"
 #include "trace.h"
 #include "zor/clock.h"
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <dirent.h>
-#include <fcntl.h>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace satfeed {
 namespace {
@@ -42,8 +43,7 @@ std::vector<std::string> readyFiles(const std::string& recdat) {
     const std::string name = entry->d_name;
     if (name.size() < 4 || name.compare(name.size() - 4, 4, ".rdy") != 0) continue;
     struct stat info {};
-    if (::stat((recdat + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
-      found.push_back(recdat + name);
+    if (::stat((recdat + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) found.push_back(recdat + name);
   }
   ::closedir(dir);
   std::sort(found.begin(), found.end());
@@ -176,8 +176,6 @@ Receiver& receiver() {
 
 int startReceiver() { return receiver().StartSATFEED(); }
 
-int receiveBlock(short id, const unsigned short* block) {
-  return receiver().NewFileBlock32(id, block);
-}
+int receiveBlock(short id, const unsigned short* block) { return receiver().NewFileBlock32(id, block); }
 
 }  // namespace satfeed

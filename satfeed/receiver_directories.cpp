@@ -4,8 +4,8 @@
 
 namespace satfeed {
 
-std::string directorySetting(const SatfeedSettings& settings, const char* key,
-                             const std::string& fallback, const std::string& cwd) {
+std::string directorySetting(const SatfeedSettings& settings, const char* key, const std::string& fallback,
+                             const std::string& cwd) {
   const auto value = settings.readString(key);
   if (!value || value->empty()) return fallback;
   std::string path = toLinuxPath(*value);
@@ -13,16 +13,14 @@ std::string directorySetting(const SatfeedSettings& settings, const char* key,
   return withFinalSlash(path);
 }
 
-ReceiverDirectories makeReceiverDirectories(const std::string& cwd,
-                                            const SatfeedSettings& settings) {
+ReceiverDirectories makeReceiverDirectories(const std::string& cwd, const SatfeedSettings& settings) {
   ReceiverDirectories d;
   d.cwd = withFinalSlash(cwd);
   d.transaFile = d.cwd + "TRANSA/auto.dat";
   d.recdat = d.cwd + "recdat/";
   d.update = d.cwd + "update/";
   d.user = directorySetting(settings, "pathUser", d.cwd + "USER/", d.cwd);
-  d.chartUpdates =
-      directorySetting(settings, "pathOrbiplotUpdates", d.cwd + "ORBIPLOT/UPDATES/", d.cwd);
+  d.chartUpdates = directorySetting(settings, "pathOrbiplotUpdates", d.cwd + "ORBIPLOT/UPDATES/", d.cwd);
   d.deliveryRoot = directorySetting(settings, "pathDelivery", d.cwd, d.cwd);
   d.work = d.cwd;
   return d;

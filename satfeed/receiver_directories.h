@@ -9,9 +9,9 @@
 //   work        cwd/                   working files test.dat, .red, .enc, .clo
 #pragma once
 
-#include "settings.h"
-
 #include <string>
+
+#include "settings.h"
 
 namespace satfeed {
 
@@ -28,11 +28,10 @@ struct ReceiverDirectories {
 
 // A directory setting: backslashes become slashes, a relative value is taken
 // from cwd, a final slash is added; fallback when the key is missing or empty.
-std::string directorySetting(const SatfeedSettings& settings, const char* key,
-                             const std::string& fallback, const std::string& cwd);
+std::string directorySetting(const SatfeedSettings& settings, const char* key, const std::string& fallback,
+                             const std::string& cwd);
 
 // The directories for a process whose directory is cwd (ending in '/').
-ReceiverDirectories makeReceiverDirectories(const std::string& cwd,
-                                            const SatfeedSettings& settings);
+ReceiverDirectories makeReceiverDirectories(const std::string& cwd, const SatfeedSettings& settings);
 
 }  // namespace satfeed

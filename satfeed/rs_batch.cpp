@@ -4,9 +4,9 @@
 // time, with a portable table-driven form everywhere else.
 #include "rs_batch.h"
 
-#include "galois_field.h"
-
 #include <cstring>
+
+#include "galois_field.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -71,7 +71,7 @@ SATFEED_AVX2 __m256i times(__m256i v, __m256i lo, __m256i hi) {
 }
 
 __attribute__((target("avx2"))) std::uint32_t laneSyndromesAvx2(const std::uint8_t* rows,
-                                                                 std::uint8_t* syndromes) {
+                                                                std::uint8_t* syndromes) {
   const NibbleTables& n = nibbleTables();
   // S_0 is the plain XOR of all rows.
   __m256i s0 = _mm256_setzero_si256();

@@ -3,11 +3,11 @@
 // product table and every quotient a multiplication by the inverse table.
 #include "rs_decoder.h"
 
-#include "galois_field.h"
-#include "reed_solomon.h"
-
 #include <cstring>
 #include <utility>
+
+#include "galois_field.h"
+#include "reed_solomon.h"
 
 namespace satfeed {
 namespace {
@@ -108,7 +108,7 @@ int decodeWithSyndromes(std::uint8_t* codeword, const std::uint8_t syndromes[16]
     Poly quotient;
     divide(rPrev, r, quotient);  // rPrev becomes the remainder
     Poly lambdaNew = multiplyAdd(lambdaPrev, quotient, lambda);
-    std::swap(rPrev, r);         // (R_prev, R) <- (R, remainder)
+    std::swap(rPrev, r);  // (R_prev, R) <- (R, remainder)
     lambdaPrev = lambda;
     lambda = lambdaNew;
   }

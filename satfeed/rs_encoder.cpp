@@ -1,9 +1,9 @@
 // Systematic RS(255,239) encoding by a division register over g(x).
 #include "rs_encoder.h"
 
-#include "galois_field.h"
-
 #include <array>
+
+#include "galois_field.h"
 
 namespace satfeed {
 namespace {

@@ -1,9 +1,9 @@
 #include "settings.h"
 
+#include <cstdlib>
+
 #include "zor/iexception.h"
 #include "zor/profile_store.h"
-
-#include <cstdlib>
 
 namespace satfeed {
 

@@ -35,9 +35,7 @@ class SatfeedSettings {
   // Text keys are cut to kMaxTextSetting bytes, as the profile call did.
   std::optional<std::string> readString(std::string_view key) const;
   std::optional<long> readInteger(std::string_view key) const;
-  long readInteger(std::string_view key, long fallback) const {
-    return readInteger(key).value_or(fallback);
-  }
+  long readInteger(std::string_view key, long fallback) const { return readInteger(key).value_or(fallback); }
 
  private:
   std::string m_path;

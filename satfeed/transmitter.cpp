@@ -1,12 +1,12 @@
 #include "transmitter.h"
 
+#include <cstring>
+#include <stdexcept>
+
 #include "galois_field.h"
 #include "interleave.h"
 #include "receive_header.h"
 #include "rs_encoder.h"
-
-#include <cstring>
-#include <stdexcept>
 
 namespace satfeed {
 namespace {
@@ -29,8 +29,10 @@ std::size_t largestContentSize(std::size_t nameLength) {
   std::size_t low = 0, high = kMaxImage;
   while (low < high) {
     const std::size_t mid = (low + high + 1) / 2;
-    if (imageSize(nameLength, static_cast<std::uint32_t>(mid)) <= kMaxImage) low = mid;
-    else high = mid - 1;
+    if (imageSize(nameLength, static_cast<std::uint32_t>(mid)) <= kMaxImage)
+      low = mid;
+    else
+      high = mid - 1;
   }
   return low;
 }

@@ -30,14 +30,13 @@ std::size_t largestContentSize(std::size_t nameLength);
 std::vector<std::uint8_t> buildReceiveImage(const TransmitFile& file);
 
 // Blocks 0..n of the image, the last one sent as the end block endNumber.
-std::vector<Block> cutIntoBlocks(const std::vector<std::uint8_t>& image,
-                                 std::uint16_t endNumber = 0xFFFF);
+std::vector<Block> cutIntoBlocks(const std::vector<std::uint8_t>& image, std::uint16_t endNumber = 0xFFFF);
 
 struct ChannelFaults {
-  double dropRate = 0;        // chance a block is lost
-  double duplicateRate = 0;   // chance a block arrives twice
-  double corruptRate = 0;     // chance one payload byte of a block is altered
-  std::size_t burstStart = 0; // first block of a run of lost blocks
+  double dropRate = 0;         // chance a block is lost
+  double duplicateRate = 0;    // chance a block arrives twice
+  double corruptRate = 0;      // chance one payload byte of a block is altered
+  std::size_t burstStart = 0;  // first block of a run of lost blocks
   std::size_t burstLength = 0;
   bool protectStartAndEnd = false;  // START_BLOCK and end block never lost
   std::uint32_t seed = 1;

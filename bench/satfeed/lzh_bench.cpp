@@ -1,9 +1,9 @@
 // -lh5- decompression from memory: our decoder against liblhasa on the same
 // archive of several MB. The archive is made once with jlha (jlha-utils) from
 // a deterministic text built out of the test data.
-#include "lzh_member.h"
-
 #include <benchmark/benchmark.h>
+
+#include "lzh_member.h"
 
 extern "C" {
 #include <lhasa.h>

@@ -3,19 +3,19 @@
 // the working files, correction, rebuilding and the atomic delivery, beside
 // the correction of the same codewords alone in memory (with the rebuild of
 // the transmitted file from them).
-#include "codeword_correction.h"
-#include "file_decoding.h"
-#include "receive_header.h"
-#include "receiver_directories.h"
-#include "settings.h"
-#include "transmitter.h"
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "codeword_correction.h"
+#include "file_decoding.h"
+#include "receive_header.h"
+#include "receiver_directories.h"
+#include "settings.h"
+#include "transmitter.h"
 
 namespace {
 

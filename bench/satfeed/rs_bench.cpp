@@ -3,12 +3,12 @@
 // codewords: clean, 4 errors, 8 errors, uncorrectable (12 errors).
 // libfec keeps the bytes in the reverse order: each codeword is reversed once
 // when the inputs are built, outside the timed loops.
+#include <benchmark/benchmark.h>
+
 #include "codeword_correction.h"
 #include "galois_field.h"
 #include "reed_solomon.h"
 #include "rs_encoder.h"
-
-#include <benchmark/benchmark.h>
 
 extern "C" {
 #include <fec.h>
@@ -24,9 +24,9 @@ namespace {
 constexpr std::size_t kCodewords = 465;  // the depth of a file up to 110 KB
 
 struct Inputs {
-  std::vector<std::uint8_t> ours;      // codeword k at k * 255
-  std::vector<std::uint8_t> reversed;  // the same, bytes reversed (libfec)
-  std::vector<std::uint8_t> data;      // interleaved data region (239 * I)
+  std::vector<std::uint8_t> ours;        // codeword k at k * 255
+  std::vector<std::uint8_t> reversed;    // the same, bytes reversed (libfec)
+  std::vector<std::uint8_t> data;        // interleaved data region (239 * I)
   std::vector<std::uint8_t> redundancy;  // interleaved parity region (16 * I)
 };
 

@@ -1,11 +1,12 @@
 // Block reception: receive files, fillers, the end-block rule, ready files.
 #include "block_reception.h"
-#include "test_support.h"
-#include "zor/clock.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+
+#include "test_support.h"
+#include "zor/clock.h"
 
 using namespace satfeed;
 using satfeed_test::exists;

@@ -2,20 +2,20 @@
 // file into a block stream, the stream goes to libsatfeed.so (loaded with
 // dlopen) through NewFileBlock32, and the auto-decode thread delivers it.
 // One receiver per process: it is started once in a directory of its own.
-#include "test_support.h"
-#include "transmitter.h"
-
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
+
+#include "test_support.h"
+#include "transmitter.h"
 
 using namespace satfeed_test;
 namespace fs = std::filesystem;
@@ -104,7 +104,8 @@ bool transmit(const std::vector<satfeed::Block>& blocks, const std::string& path
   return decoded && exists(path);
 }
 
-std::vector<satfeed::Block> streamOf(const satfeed::TransmitFile& file, const satfeed::ChannelFaults& faults = {}) {
+std::vector<satfeed::Block> streamOf(const satfeed::TransmitFile& file,
+                                     const satfeed::ChannelFaults& faults = {}) {
   return satfeed::applyFaults(satfeed::cutIntoBlocks(satfeed::buildReceiveImage(file)), faults);
 }
 

@@ -1,17 +1,17 @@
 // File decoding: header acceptance, interleave geometry, destinations by
 // group and the whole decoding of receive files made by the transmitter.
-#include "destination.h"
 #include "file_decoding.h"
-#include "interleave.h"
-#include "receive_header.h"
-#include "test_support.h"
-#include "transmitter.h"
-
-#include "zor/profile_store.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "destination.h"
+#include "interleave.h"
+#include "receive_header.h"
+#include "test_support.h"
+#include "transmitter.h"
+#include "zor/profile_store.h"
 
 using namespace satfeed;
 using namespace satfeed_test;
@@ -66,9 +66,9 @@ TEST(Interleave, GeometryOfTheExamples) {
   struct Case {
     std::uint32_t size, i0, fak, depth;
   };
-  for (const Case& c : {Case{1, 0, 15, 465}, Case{238, 0, 15, 465}, Case{239, 2, 15, 465},
-                        Case{100000, 419, 15, 465}, Case{118544, 497, 17, 527},
-                        Case{250000, 1047, 34, 1054}}) {
+  for (const Case& c :
+       {Case{1, 0, 15, 465}, Case{238, 0, 15, 465}, Case{239, 2, 15, 465}, Case{100000, 419, 15, 465},
+        Case{118544, 497, 17, 527}, Case{250000, 1047, 34, 1054}}) {
     const Geometry g = interleaveGeometry(c.size);
     EXPECT_EQ(g.i0, c.i0) << c.size;
     EXPECT_EQ(g.fak, c.fak) << c.size;
@@ -130,7 +130,8 @@ TEST_F(DecodingTest, DestinationsByGroup) {
     EXPECT_EQ(d.path, c.expected) << c.name;
   }
   for (const char* refused : {"..\\up.dat", "\\a\\..\\..\\up.dat", "C:\\x\\..", "sub\\", "a/../../b"})
-    for (std::uint32_t group : {0u, 5u, 50u}) EXPECT_FALSE(destinationOf(refused, group).accepted()) << refused;
+    for (std::uint32_t group : {0u, 5u, 50u})
+      EXPECT_FALSE(destinationOf(refused, group).accepted()) << refused;
   EXPECT_FALSE(destinationOf("\\\\abs.dat", 5).accepted());
 }
 
@@ -193,8 +194,8 @@ TEST_F(DecodingTest, BadHeadersAndRefusedNamesAreGivenUp) {
 TEST_F(DecodingTest, FailedDeliveryIsRetried) {
   std::filesystem::remove_all(dirs.update);
   std::filesystem::create_directories(dir.path() + "update");  // recreated below
-  std::filesystem::permissions(dir.path() + "update", std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(dir.path() + "update",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const auto image = buildReceiveImage(TransmitFile{"r.dat", 1, 1, content(500, 7)});
   const int result = decode(image);
   std::filesystem::permissions(dir.path() + "update", std::filesystem::perms::owner_all);

@@ -1,14 +1,14 @@
 // LZH: members unpacked from memory (-lh0-, -lh4-, -lh5-, level 1), failures
 // on damaged members, and extraction of archives with dates and times.
-#include "lzh_archive.h"
-#include "lzh_member.h"
-#include "test_support.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ctime>
 #include <filesystem>
-#include <sys/stat.h>
+
+#include "lzh_archive.h"
+#include "lzh_member.h"
+#include "test_support.h"
 
 using namespace satfeed;
 using namespace satfeed_test;

@@ -1,10 +1,6 @@
 // RS(255,239): the code definition, correction of up to 8 bytes anywhere,
 // failures that leave the codeword alone, and the lane-parallel check.
-#include "galois_field.h"
 #include "reed_solomon.h"
-#include "rs_batch.h"
-#include "rs_decoder.h"
-#include "rs_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +8,11 @@
 #include <array>
 #include <random>
 #include <vector>
+
+#include "galois_field.h"
+#include "rs_batch.h"
+#include "rs_decoder.h"
+#include "rs_encoder.h"
 
 using namespace satfeed;
 using Codeword = std::array<std::uint8_t, 255>;
@@ -43,7 +44,8 @@ TEST(GaloisField, TablesFollowTheFieldPolynomial) {
   EXPECT_EQ(gf().exp[8], 0x71);  // x^8 = x^6 + x^5 + x^4 + 1
   EXPECT_EQ(gf().log[0], 0xFF);
   EXPECT_EQ(gf().posLog[0], 0);
-  for (unsigned a = 1; a < 256; ++a) ASSERT_EQ(gfMul(static_cast<std::uint8_t>(a), gfInv(static_cast<std::uint8_t>(a))), 1);
+  for (unsigned a = 1; a < 256; ++a)
+    ASSERT_EQ(gfMul(static_cast<std::uint8_t>(a), gfInv(static_cast<std::uint8_t>(a))), 1);
 }
 
 TEST(ReedSolomon, EncoderMeetsTheCodeDefinition) {
@@ -60,10 +62,17 @@ TEST(ReedSolomon, EncoderMeetsTheCodeDefinition) {
 }
 
 TEST(ReedSolomon, CorrectsUpToEightBytesAnywhere) {
-  const std::vector<std::vector<unsigned>> patterns = {
-      {0}, {254}, {238}, {239}, {0, 254}, {1, 2, 3}, {239, 240, 250, 254},
-      {0, 50, 100, 150, 200, 254}, {247, 248, 249, 250, 251, 252, 253, 254},
-      {0, 1, 2, 3, 4, 5, 6, 7}, {10, 40, 80, 120, 160, 200, 239, 254}};
+  const std::vector<std::vector<unsigned>> patterns = {{0},
+                                                       {254},
+                                                       {238},
+                                                       {239},
+                                                       {0, 254},
+                                                       {1, 2, 3},
+                                                       {239, 240, 250, 254},
+                                                       {0, 50, 100, 150, 200, 254},
+                                                       {247, 248, 249, 250, 251, 252, 253, 254},
+                                                       {0, 1, 2, 3, 4, 5, 6, 7},
+                                                       {10, 40, 80, 120, 160, 200, 239, 254}};
   std::mt19937 random(2);
   for (const auto& positions : patterns) {
     const Codeword original = randomCodeword(random);

@@ -41,9 +41,7 @@ inline void writeBytes(const std::string& path, const std::vector<std::uint8_t>&
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::string dataPath(const std::string& name) {
-  return std::string(SATFEED_TEST_DATA) + "/" + name;
-}
+inline std::string dataPath(const std::string& name) { return std::string(SATFEED_TEST_DATA) + "/" + name; }
 
 inline bool exists(const std::string& path) { return std::filesystem::exists(path); }
 

@@ -8,20 +8,21 @@
 // The library is --lib, else $SATFEED_LIBRARY, else the one of the build tree,
 // else libsatfeed.so.1 from the library path. The trace sinks write to the
 // file named by the settings key "traceFile" of the application "SATFEED".
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <netdb.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -50,8 +51,8 @@ int connectTo(const std::string& endpoint) {
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  if (::getaddrinfo(endpoint.substr(0, colon).c_str(), endpoint.substr(colon + 1).c_str(), &hints,
-                    &found) != 0)
+  if (::getaddrinfo(endpoint.substr(0, colon).c_str(), endpoint.substr(colon + 1).c_str(), &hints, &found) !=
+      0)
     fail("cannot resolve " + endpoint);
   int fd = -1;
   for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
@@ -78,8 +79,8 @@ bool readyFilesLeft(const fs::path& recdat) {
 std::map<std::string, long long> changeTimes(const fs::path& cwd) {
   std::map<std::string, long long> times;
   std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(cwd, error);
-       it != fs::recursive_directory_iterator(); it.increment(error)) {
+  for (auto it = fs::recursive_directory_iterator(cwd, error); it != fs::recursive_directory_iterator();
+       it.increment(error)) {
     struct stat info {};
     if (it->is_regular_file() && ::stat(it->path().c_str(), &info) == 0)
       times[fs::relative(it->path(), cwd).string()] =
@@ -105,11 +106,16 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) fail("option " + option + " needs a value");
       return argv[++i];
     };
-    if (option == "--lib") lib = value();
-    else if (option == "--tcp") tcp = value();
-    else if (option == "--wait") waitSeconds = std::atof(value().c_str());
-    else if (option.size() > 1 && option[0] == '-') fail("unknown option " + option);
-    else input = option;
+    if (option == "--lib")
+      lib = value();
+    else if (option == "--tcp")
+      tcp = value();
+    else if (option == "--wait")
+      waitSeconds = std::atof(value().c_str());
+    else if (option.size() > 1 && option[0] == '-')
+      fail("unknown option " + option);
+    else
+      input = option;
   }
 
   const std::string path = libraryPath(lib);
@@ -124,8 +130,10 @@ int main(int argc, char** argv) {
   start();
 
   int fd = 0;
-  if (!tcp.empty()) fd = connectTo(tcp);
-  else if (input != "-") fd = ::open(input.c_str(), O_RDONLY);
+  if (!tcp.empty())
+    fd = connectTo(tcp);
+  else if (input != "-")
+    fd = ::open(input.c_str(), O_RDONLY);
   if (fd < 0) fail("cannot open " + input);
 
   // Records may straddle reads; a partial record at the end is ignored.
@@ -142,16 +150,18 @@ int main(int argc, char** argv) {
       const short id = static_cast<short>(record[0] | record[1] << 8);
       alignas(unsigned short) unsigned char block[34];
       std::memcpy(block, record + 2, 33);
-      if (newBlock(id, reinterpret_cast<unsigned short*>(block)) > 0) ++taken;
-      else ++ignored;
+      if (newBlock(id, reinterpret_cast<unsigned short*>(block)) > 0)
+        ++taken;
+      else
+        ++ignored;
     }
     buffer.erase(0, used);
   }
   if (fd > 0) ::close(fd);
   std::fprintf(stderr, "satrecv: %lu blocks taken, %lu ignored\n", taken, ignored);
 
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<long>(waitSeconds * 1000));
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(waitSeconds * 1000));
   bool done = false;
   while (!(done = !readyFilesLeft(cwd / "recdat")) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -159,8 +169,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, time] : changeTimes(cwd)) {
     const auto earlier = before.find(name);
     if (isWorkingFile(name) || (earlier != before.end() && earlier->second == time)) continue;
-    std::printf("delivered %s %lld\n", name.c_str(),
-                static_cast<long long>(fs::file_size(cwd / name)));
+    std::printf("delivered %s %lld\n", name.c_str(), static_cast<long long>(fs::file_size(cwd / name)));
   }
   if (!done) std::fprintf(stderr, "satrecv: ready files still waiting after %.0f s\n", waitSeconds);
   std::fflush(stdout);

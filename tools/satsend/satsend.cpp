@@ -13,8 +13,6 @@
 //     --protect-ends      never lose the START_BLOCK and the end block
 //     --seed N            seed of the channel simulation (1)
 //     --end-block N       number the end block is sent as (65535)
-#include "transmitter.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +21,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "transmitter.h"
 
 namespace {
 
@@ -59,22 +59,32 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) usage("option needs a value");
       return argv[++i];
     };
-    if (option == "-o") output = value();
-    else if (option == "--channel") channel = number(value());
-    else if (option == "--drop") faults.dropRate = rate(value());
-    else if (option == "--duplicate") faults.duplicateRate = rate(value());
-    else if (option == "--corrupt") faults.corruptRate = rate(value());
-    else if (option == "--seed") faults.seed = static_cast<std::uint32_t>(number(value()));
-    else if (option == "--end-block") endBlock = number(value());
-    else if (option == "--protect-ends") faults.protectStartAndEnd = true;
+    if (option == "-o")
+      output = value();
+    else if (option == "--channel")
+      channel = number(value());
+    else if (option == "--drop")
+      faults.dropRate = rate(value());
+    else if (option == "--duplicate")
+      faults.duplicateRate = rate(value());
+    else if (option == "--corrupt")
+      faults.corruptRate = rate(value());
+    else if (option == "--seed")
+      faults.seed = static_cast<std::uint32_t>(number(value()));
+    else if (option == "--end-block")
+      endBlock = number(value());
+    else if (option == "--protect-ends")
+      faults.protectStartAndEnd = true;
     else if (option == "--burst") {
       const std::string burst = value();
       const auto colon = burst.find(':');
       if (colon == std::string::npos) usage("--burst takes FIRST:COUNT");
       faults.burstStart = number(burst.substr(0, colon).c_str());
       faults.burstLength = number(burst.substr(colon + 1).c_str());
-    } else if (!option.empty() && option[0] == '-' && option != "-") usage("unknown option");
-    else positional.push_back(option);
+    } else if (!option.empty() && option[0] == '-' && option != "-")
+      usage("unknown option");
+    else
+      positional.push_back(option);
   }
   if (positional.size() != 4) usage("FILE NAME GROUP VERSION expected");
   if (endBlock < 0xFFF0 || endBlock > 0xFFFF) usage("the end block is 65520..65535");

@@ -1,10 +1,10 @@
 // Any bytes as an LHA member, and as a raw -lh5- stream of a chosen length:
 // the decompressor must fail cleanly, never touch memory outside its buffers.
-#include "lzh_member.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "lzh_member.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> out;

@@ -1,14 +1,14 @@
 // Any bytes as a receive file: header acceptance, splitting, correction,
 // delivery and (for version 2) extraction, all inside a scratch directory.
-#include "file_decoding.h"
-#include "receiver_directories.h"
-#include "settings.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "file_decoding.h"
+#include "receiver_directories.h"
+#include "settings.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Any 255 bytes as a codeword: the result is 0..8 and a codeword, or -1 with
 // the input unchanged; the lane check agrees with the single-codeword one.
-#include "reed_solomon.h"
-#include "rs_batch.h"
-#include "rs_decoder.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "reed_solomon.h"
+#include "rs_batch.h"
+#include "rs_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 255) return 0;
