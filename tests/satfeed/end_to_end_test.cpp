@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -49,6 +50,7 @@ class ReceiverEnvironment : public ::testing::Environment {
   void SetUp() override {
     home = new TempDir;
     ::setenv("ZOR_USER_PROFILE", (home->path() + "os2user.ini").c_str(), 1);
+    std::ofstream(home->path() + "os2user.ini") << "[SATFEED]\ntraceFile=" << home->path() << "trace.txt\n";
     if (::chdir(home->path().c_str()) != 0) throw std::runtime_error("chdir failed");
     library = new Library;
     library->handle = ::dlopen(SATFEED_LIBRARY, RTLD_NOW);
@@ -130,6 +132,15 @@ TEST(SatfeedEndToEnd, CleanChannelDeliversTheFile) {
   const auto original = pseudoRandom(50000, 1);
   ASSERT_TRUE(transmit(streamOf({"\\clean.dat", 1, 5, original}), home->path() + "update/clean.dat"));
   EXPECT_EQ(readBytes(home->path() + "update/clean.dat"), original);
+}
+
+TEST(SatfeedEndToEnd, TheOperatorsTraceFileShowsWhatHappened) {
+  const auto original = pseudoRandom(1000, 6);
+  ASSERT_TRUE(transmit(streamOf({"\\traced.dat", 1, 5, original}), home->path() + "update/traced.dat"));
+  const auto bytes = readBytes(home->path() + "trace.txt");
+  const std::string trace(bytes.begin(), bytes.end());
+  for (const char* line : {"RSDatenEmpfangStart()", "1.Header ok", "Decodefile --> ok", "RSCopyFile(ok)"})
+    EXPECT_NE(trace.find(line), std::string::npos) << line;
 }
 
 TEST(SatfeedEndToEnd, HundredTwentyConsecutiveLostBlocksAreRepaired) {
