@@ -1,0 +1,48 @@
+/* SATFEED, the broadcast file receiver: a receiving application loads
+ * libsatfeed.so (dlopen or linking), calls StartSATFEED once and then hands
+ * every 33-byte block it receives to NewFileBlock32. The library collects the
+ * blocks of channel 46 into receive files, and its auto-decode thread corrects
+ * them, rebuilds the transmitted files and delivers them by destination group.
+ *
+ * Block: bytes 0-1 block number (unsigned, little-endian), bytes 2-32 payload.
+ * NewFileBlock32 may be called from any thread; a call that begins while
+ * another one runs is refused with -1. Settings: the application "SATFEED" of
+ * the user profile (see docs/satfeed.md). */
+#ifndef ZOR_SATFEED_H
+#define ZOR_SATFEED_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define SATFEED_EXPORT __attribute__((visibility("default")))
+
+/* Sets the receiver up (directories, settings, channel table) and starts the
+ * auto-decode thread on the first call. Always 0. */
+SATFEED_EXPORT int StartSATFEED(void);
+
+/* Has no effect: the auto-decode thread ends with the process. */
+SATFEED_EXPORT void StopSATFEED(void);
+
+/* Hands one 33-byte block of channel ID to the receiver; the pointer is not
+ * kept. 46: taken; 0: another channel, ignored; -1: lpBlock null, or another
+ * call is still running. */
+SATFEED_EXPORT int NewFileBlock32(short ID, unsigned short* lpBlock);
+
+/* The current values of data1 and data2. */
+SATFEED_EXPORT int function1(void);
+SATFEED_EXPORT int function2(void);
+
+/* The entry the receiver exported by ordinal 1 without a name: the value of
+ * an internal integer that starts at 0 and that nothing changes. */
+SATFEED_EXPORT int SATFEED_Ordinal1(void);
+
+/* Exported data an importing program may read and write (initially 0, 453). */
+SATFEED_EXPORT extern int data1;
+SATFEED_EXPORT extern int data2;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,72 @@
+// File decoding: turns one complete receive file into the transmitted file and
+// delivers it. Decoding accepts the header (front copy, else trailer copy),
+// splits the data and redundancy regions into the working files "test.dat" and
+// "test.red", puts the interleaved codewords into "test.enc", corrects them,
+// rebuilds "test.clo" and works out the destination by group; RSCopyFile then
+// delivers it atomically and unpacks archives (header version 2).
+//
+// Working files are written whole, each with one system call; the receive file
+// is read once. Only the auto-decode thread decodes; bDecoderActive keeps a
+// second decoding from starting while one runs.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "destination.h"
+#include "interleave.h"
+#include "receive_header.h"
+#include "receiver_directories.h"
+#include "settings.h"
+
+namespace satfeed {
+
+// The largest receive file block reception can write: 65521 blocks of 31 bytes.
+inline constexpr std::size_t kMaxReceiveFileSize = 65521u * 31u;
+
+class FileDecoder {
+ public:
+  FileDecoder(ReceiverDirectories directories, const SatfeedSettings& settings);
+
+  // Decodes and delivers the receive file at recPath. 0: nothing was done or
+  // delivery failed (try again later); nonzero: the receive file is finished.
+  int RSCopyFile(const std::string& recPath);
+
+  // INI "fenster": adds the per-codeword lines to the decode report.
+  void setFenster(bool on) { m_fenster = on; }
+
+  bool bDecoderActive() const { return m_active.load(); }
+  const ReceiverDirectories& directories() const { return m_dirs; }
+
+  // Results of the last decoding, for the trace and for tests.
+  std::uint32_t correctedBytes() const { return m_correctedBytes; }
+  std::uint32_t failedCodewords() const { return m_failedCodewords; }
+
+ private:
+  int Decoding(const std::string& recPath);
+  bool GetReduFileFromReceive(std::int64_t red);
+  void Fehlerkorrektur(const CodewordRegions& regions);
+  bool MakeOriginDataFile(const CodewordRegions& regions, const std::vector<std::uint32_t>& changed);
+  std::string work(const char* name) const { return m_dirs.work + name; }
+
+  ReceiverDirectories m_dirs;
+  const SatfeedSettings& m_settings;
+  bool m_fenster = false;
+  std::atomic<bool> m_active{false};
+
+  // State of the decoding in progress.
+  std::vector<std::uint8_t> m_rec;
+  std::optional<AcceptedHeader> m_header;
+  Destination m_destination;
+  Geometry m_geometry;
+  std::vector<std::uint8_t> m_enc;
+  std::vector<std::uint8_t> m_original;
+  bool m_decodeSuccess = false;
+  std::uint32_t m_correctedBytes = 0;
+  std::uint32_t m_failedCodewords = 0;
+};
+
+}  // namespace satfeed

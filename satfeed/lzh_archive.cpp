@@ -1,0 +1,132 @@
+#include "lzh_archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "file_io.h"
+#include "paths.h"
+#include "trace.h"
+
+namespace satfeed {
+namespace {
+
+struct DosDateTime {
+  int year, month, day, hour, minute, second;
+};
+
+DosDateTime fromDos(std::uint16_t date, std::uint16_t time) {
+  return DosDateTime{1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F,
+                     time >> 11,         (time >> 5) & 0x3F, (time & 0x1F) * 2};
+}
+
+// Sets the access and modification times (Linux keeps no creation time).
+void setFileTimes(const std::string& path, const DosDateTime& when) {
+  std::tm local{};
+  local.tm_year = when.year - 1900;
+  local.tm_mon = when.month - 1;
+  local.tm_mday = when.day;
+  local.tm_hour = when.hour;
+  local.tm_min = when.minute;
+  local.tm_sec = when.second;
+  local.tm_isdst = -1;
+  const std::time_t seconds = std::mktime(&local);
+  if (seconds == static_cast<std::time_t>(-1)) return;
+  const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+}  // namespace
+
+int EACFi(const std::uint8_t* member, std::size_t available, const std::string& archivePath,
+          const std::string& targetDirectory) {
+  LzhMemberHeader header;
+  if (parseLzhMemberHeader(member, available, header) != LzhStatus::ok) return 0;
+  if (header.nameLength == 0 || header.nameLength >= kLzhMaxNameLength) {
+    traceLine("EACFi(error) FnLen=%d", header.nameLength);
+    return 0;
+  }
+  const std::string name = toLinuxPath(header.name);
+  const std::string output = targetDirectory + name;
+  traceLine("EACFi(1) FN1=%s FnLen=%d wohin=%s", header.name.c_str(), header.nameLength, output.c_str());
+  if (!isConfinedName(name)) {
+    traceLine("EACFi(error) %s leaves %s", header.name.c_str(), targetDirectory.c_str());
+    return 0;
+  }
+  traceLine("vor DECOMPRESSLZH() sizeOrg=%d size=%d", static_cast<int>(header.unpackedSize),
+            static_cast<int>(header.packedSize));
+  std::vector<std::uint8_t> unpacked;
+  const LzhStatus status = unpackLzhMember(member, available, unpacked);
+  traceLine("nach DECOMPRESSLZH()");
+  if (status != LzhStatus::ok) {
+    traceLine("DECOMPRESSLZH() %s: %s", header.name.c_str(), lzhStatusText(status));
+    return 0;
+  }
+  if (!writeFileAtomically(output, unpacked.data(), unpacked.size())) return 0;
+  traceLine("EACFi(2) Decom. %s size=%u to %s size=%u", archivePath.c_str(), header.packedSize,
+            output.c_str(), header.unpackedSize);
+  const DosDateTime when = fromDos(header.date, header.time);
+  setFileTimes(output, when);
+  char status_text[512];
+  std::snprintf(status_text, sizeof status_text, "\r\n%s %u %d.%d.%d %d:%2.2d", output.c_str(),
+                header.unpackedSize, when.day, when.month, when.year, when.hour, when.minute);
+  statusLine(status_text);
+  return 1;
+}
+
+int MLZHLi(const std::uint8_t* archive, std::size_t length, const std::string& archivePath,
+           const std::string& targetDirectory) {
+  int result = 0;
+  std::size_t offset = 0;
+  std::size_t previous = 1;
+  for (;;) {
+    if (offset == previous || offset >= length) {
+      traceLine("MLZHLi(00) i=%d %s fehlerhaft size=%u , kein decom.", static_cast<int>(offset),
+                archivePath.c_str(), static_cast<unsigned>(length));
+      break;
+    }
+    previous = offset;
+    std::uint8_t head[kMemberHeaderCopy] = {};
+    std::memcpy(head, archive + offset, std::min(kMemberHeaderCopy, length - offset));
+    if (head[0] == 0) break;  // end of archive
+    const unsigned nameLength = head[21];
+    if (nameLength == 0 || nameLength > kLzhMaxNameLength) {
+      traceLine("MLZHLi(0) i=%d %s fehlerhaft size=%u , kein decom.", static_cast<int>(offset),
+                archivePath.c_str(), static_cast<unsigned>(length));
+      break;
+    }
+    const std::uint32_t packed =
+        head[7] | head[8] << 8 | head[9] << 16 | static_cast<std::uint32_t>(head[10]) << 24;
+    traceLine("MLZHLi(1) i=%d %.*s %u %s %s", static_cast<int>(offset),
+              static_cast<int>(std::min<unsigned>(nameLength, kMemberHeaderCopy - 22)),
+              reinterpret_cast<const char*>(head + 22), packed, archivePath.c_str(), targetDirectory.c_str());
+    traceLine("MLZHLi(2) FnLen=%d headersize=%u", nameLength, head[0]);
+    result = EACFi(archive + offset, length - offset, archivePath, targetDirectory);
+    const std::size_t next = offset + head[0] + static_cast<std::size_t>(packed) + 2;
+    if (!result || next >= length) break;
+    offset = next;
+  }
+  traceLine("MLZHLi(3) nach free(%X) res=%d size=%u", 0u, result, static_cast<unsigned>(length));
+  return result;
+}
+
+int MNOS2Ex(const std::string& archivePath) {
+  const std::string target = directoryOf(archivePath);
+  traceLine("MNOS2Ex() woher=%s wohin=%s", archivePath.c_str(), target.c_str());
+  {
+    FileHandle file = openExisting(archivePath, Sharing::denyWrite);
+    std::vector<std::uint8_t> archive;
+    if (file.isOpen() && readWholeFile(file.fd(), kMaxArchiveSize, archive)) {
+      traceLine("MNOS2Ex() open=%s size=%d", archivePath.c_str(), static_cast<int>(archive.size()));
+      if (!archive.empty()) MLZHLi(archive.data(), archive.size(), archivePath, target);
+    }
+  }
+  return ::unlink(archivePath.c_str());
+}
+
+}  // namespace satfeed

@@ -1,0 +1,18 @@
+// Internal entry points of the RS(255,239) decoder (see reed_solomon.h for the
+// code definition): syndromes of one codeword, and correction of a codeword
+// whose syndromes are already known (the batch check computes them for many
+// codewords at once). Work values live in locals; any thread may call these.
+#pragma once
+
+#include <cstdint>
+
+namespace satfeed {
+
+// S_j = r(alpha^j) for j = 0..15. Returns true when any syndrome is nonzero.
+bool computeSyndromes(const std::uint8_t* codeword, std::uint8_t syndromes[16]);
+
+// Corrects codeword in place from its nonzero syndromes. Result as
+// RSDecodeCodeword: 1..8 bytes corrected, or -1 with the codeword unchanged.
+int decodeWithSyndromes(std::uint8_t* codeword, const std::uint8_t syndromes[16]);
+
+}  // namespace satfeed

@@ -1,0 +1,126 @@
+// Block reception: receive files, fillers, the end-block rule, ready files.
+#include "block_reception.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "test_support.h"
+#include "zor/clock.h"
+
+using namespace satfeed;
+using satfeed_test::exists;
+using satfeed_test::readBytes;
+
+namespace {
+
+class BlockReceptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { zor::pinClock(2024, 5, 7, 9, 8, 6); }
+  void TearDown() override { zor::unpinClock(); }
+
+  // A block whose payload is 31 copies of fill.
+  static std::array<std::uint8_t, 33> block(std::uint16_t number, std::uint8_t fill) {
+    std::array<std::uint8_t, 33> b{};
+    b[0] = static_cast<std::uint8_t>(number);
+    b[1] = static_cast<std::uint8_t>(number >> 8);
+    for (int i = 2; i < 33; ++i) b[i] = fill;
+    return b;
+  }
+  int send(std::uint16_t number, std::uint8_t fill, short channel = 46) {
+    auto b = block(number, fill);
+    return receiver.NewFileBlock32(channel, reinterpret_cast<unsigned short*>(b.data()));
+  }
+  std::string rec() const { return dir.path() + "07090806.rec"; }
+  std::string rdy() const { return dir.path() + "07090806.rdy"; }
+
+  satfeed_test::TempDir dir;
+  BlockReceiver receiver{dir.path()};
+};
+
+TEST_F(BlockReceptionTest, NullBlockAndOtherChannelsChangeNothing) {
+  EXPECT_EQ(receiver.NewFileBlock32(46, nullptr), -1);
+  for (short channel : {41, 42, 43, 44, 45, 47, 0, -1}) EXPECT_EQ(send(0, 'a', channel), 0);
+  EXPECT_EQ(receiver.channel(0).wZust, leer);
+  EXPECT_FALSE(exists(rec()));
+}
+
+TEST_F(BlockReceptionTest, CompleteTransmissionMakesReceiveAndReadyFile) {
+  EXPECT_EQ(send(0, 'a'), 46);
+  EXPECT_EQ(receiver.lCurRecName(), 7090806u);
+  EXPECT_EQ(receiver.channel(0).wZust, FileEmpfang);
+  EXPECT_EQ(send(1, 'b'), 46);
+  EXPECT_EQ(send(2, 'c'), 46);
+  EXPECT_FALSE(exists(rdy()));
+  EXPECT_EQ(send(0xFFF7, 'z'), 46);
+  const auto bytes = readBytes(rec());
+  ASSERT_EQ(bytes.size(), 124u);
+  EXPECT_EQ(bytes[0], 'a');
+  EXPECT_EQ(bytes[62], 'c');
+  EXPECT_EQ(bytes[93], 'z');
+  ASSERT_TRUE(exists(rdy()));
+  EXPECT_TRUE(readBytes(rdy()).empty());
+  EXPECT_EQ(receiver.channel(0).wZust, leer);
+  EXPECT_EQ(receiver.channel(0).hFile, -1);
+}
+
+TEST_F(BlockReceptionTest, LostBlocksBecomeFillersOfCharacterZero) {
+  send(0, 'a');
+  send(1, 'b');
+  send(4, 'e');
+  EXPECT_EQ(receiver.channel(0).wGapBlocks, 2);
+  send(0xFFF0, 'z');
+  const auto bytes = readBytes(rec());
+  ASSERT_EQ(bytes.size(), 6u * 31);
+  for (std::size_t i = 62; i < 124; ++i) ASSERT_EQ(bytes[i], 0x30) << i;
+  EXPECT_EQ(bytes[124], 'e');
+  EXPECT_EQ(bytes[5 * 31], 'z');
+}
+
+TEST_F(BlockReceptionTest, EarlierBlocksAreDroppedAndTheLastOneRewritten) {
+  send(0, 'a');
+  send(1, 'b');
+  send(2, 'c');
+  send(1, 'X');  // below lastblk: dropped
+  send(2, 'C');  // equal to lastblk: written again
+  send(0, 'S');  // START_BLOCK during a reception: no new file, block 0 dropped
+  send(0xFFFF, 'z');
+  const auto bytes = readBytes(rec());
+  ASSERT_EQ(bytes.size(), 124u);
+  EXPECT_EQ(bytes[0], 'a');
+  EXPECT_EQ(bytes[31], 'b');
+  EXPECT_EQ(bytes[62], 'C');
+}
+
+TEST_F(BlockReceptionTest, EndBlockWithoutStartWritesNothing) {
+  send(5, 'x');
+  send(0xFFFF, 'z');
+  EXPECT_FALSE(exists(rec()));
+  EXPECT_FALSE(exists(rdy()));
+}
+
+TEST_F(BlockReceptionTest, SameSecondReplacesTheEarlierTransmission) {
+  send(0, 'a');
+  send(1, 'b');
+  send(2, 'c');
+  send(0xFFFF, 'z');
+  send(0, 'A');
+  send(0xFFFF, 'Z');
+  const auto bytes = readBytes(rec());
+  ASSERT_EQ(bytes.size(), 62u);
+  EXPECT_EQ(bytes[0], 'A');
+  EXPECT_EQ(bytes[31], 'Z');
+}
+
+TEST_F(BlockReceptionTest, UncreatableReceiveFileDropsTheTransmission) {
+  BlockReceiver nowhere(dir.path() + "missing/");
+  auto b = block(0, 'a');
+  EXPECT_EQ(nowhere.NewFileBlock32(46, reinterpret_cast<unsigned short*>(b.data())), 46);
+  EXPECT_EQ(nowhere.channel(0).hFile, -1);
+  EXPECT_EQ(nowhere.channel(0).wZust, leer);
+  auto end = block(0xFFFF, 'z');
+  nowhere.NewFileBlock32(46, reinterpret_cast<unsigned short*>(end.data()));
+  EXPECT_FALSE(exists(dir.path() + "missing/07090806.rdy"));
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# satsend | satrecv: a file sent through a channel with a burst of lost blocks
+# and corrupted bytes is delivered and reported.
+#   tools_test.sh SATSEND SATRECV LIBRARY
+set -euo pipefail
+satsend="$1" satrecv="$2" library="$3"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+head -c 150000 /dev/urandom > original.bin
+"$satsend" original.bin '\out\copy.bin' 0 1 --burst 200:100 --corrupt 0.05 --seed 9 -o stream 2>/dev/null
+ZOR_USER_PROFILE="$work/os2user.ini" "$satrecv" --lib "$library" --wait 120 stream > report.txt
+cmp original.bin out/copy.bin
+grep -qx "delivered out/copy.bin 150000" report.txt
