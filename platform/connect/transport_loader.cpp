@@ -26,8 +26,8 @@ struct TransportModule {
 };
 
 TransportModule modules[] = {
-    {'T', "libtcplink.so" ZOR_SOVERSION_SUFFIX, "TCPLINK_1.0", {}, {}, 0},
-    {'P', "libpipelink.so" ZOR_SOVERSION_SUFFIX, "PIPELINK_1.0", {}, {}, 0},
+    {'T', "libtcplink" ZOR_SOVERSION_SUFFIX, "TCPLINK_1.0", {}, {}, 0},
+    {'P', "libpipelink" ZOR_SOVERSION_SUFFIX, "PIPELINK_1.0", {}, {}, 0},
 };
 
 template <typename Entry>
