@@ -1,6 +1,8 @@
 // Finding, loading and binding the transport modules.
 //
-// Each transport is a shared library loaded by file name with dlopen; its six
+// Each transport is a shared library loaded by file name with dlopen, first
+// from the directory this library was loaded from (where the build and the
+// installation put all of them), else through the system's search path; its six
 // entry points carry the names open, read, write, setBlock, close and stop in
 // a version node of the module's own (so that they never stand in for the C
 // library's functions of the same names) and are bound with dlvsym. A module
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "zor/connect.h"
 
@@ -38,8 +41,18 @@ bool bind(void* library, const char* name, const char* node, Entry* entry) {
   return true;
 }
 
+// fileName in the directory of the library holding `modules` (this one).
+std::string besideThisLibrary(const char* fileName) {
+  Dl_info info{};
+  if (dladdr(static_cast<const void*>(modules), &info) == 0 || info.dli_fname == nullptr) return fileName;
+  std::string path = info.dli_fname;
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? fileName : path.substr(0, slash + 1) + fileName;
+}
+
 unsigned long load(TransportModule& module) {
-  void* library = dlopen(module.fileName, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(besideThisLibrary(module.fileName).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) library = dlopen(module.fileName, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     std::fprintf(stderr, "CONNECT: cannot load %s: %s\n", module.fileName, dlerror());
     return connErrorModuleNotFound;

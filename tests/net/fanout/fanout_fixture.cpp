@@ -43,10 +43,12 @@ void TestServer::handleClient(void* client) {
   connection->writeMsg(reply.data(), reply.size());
 }
 
-bool TestServer::up() const {
+bool TestServer::pipeUp() const {
   auto* pipe = dynamic_cast<PipeLinkServer*>(pipeServer());
-  return tcpPort() != 0 && pipe != nullptr && pipe->isListening();
+  return pipe != nullptr && pipe->isListening();
 }
+
+bool TestServer::up() const { return tcpPort() != 0 && pipeUp(); }
 
 unsigned long TestServer::subscribers() const {
   unsigned long total = 0;

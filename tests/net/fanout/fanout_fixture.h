@@ -41,6 +41,7 @@ public:
   void handleClient(void* client) override;
 
   bool up() const;  // both servers listening
+  bool pipeUp() const;
   unsigned long subscribers() const;
   unsigned long clients() const;
   std::vector<unsigned long> clientIds() const;

@@ -143,7 +143,7 @@ TEST(MultiServer, PortInUseLeavesTcpInStateTwoWhilePipeClientsReceive) {
   std::string pipe = uniquePipe("inuse");
   TestServer server(pipe, holder.port);
   ASSERT_TRUE(waitFor([&] { return server.tcpServer() != nullptr && server.tcpServer()->state() == 2; }));
-  ASSERT_TRUE(waitFor([&] { return server.pipeServer() != nullptr && server.pipeServer()->state() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return server.pipeUp(); }));
   Connection link;
   ASSERT_EQ(connOpen(link, pipe.c_str()), connOk);
   ASSERT_TRUE(waitFor([&] { return server.subscribers() == 1; }));

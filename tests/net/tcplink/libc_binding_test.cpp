@@ -68,10 +68,12 @@ TEST(LibcBinding, OrdinaryFilesStillGoThroughTheCLibrary) {
   EXPECT_EQ(::close(fd), -1);  // the C library's close, with its error
   ::unlink(path);
 
-  // Looking the names up without a version finds the C library's functions.
+  // Looking the names up without a version finds the C library's functions
+  // (or a sanitizer's wrappers of them), never a transport's.
   for (const char* name : {"open", "read", "write", "close"}) {
     std::string owner = libraryOf(dlsym(RTLD_DEFAULT, name));
-    EXPECT_NE(owner.find("libc.so"), std::string::npos) << name << " from " << owner;
+    EXPECT_TRUE(owner.find("libc.so") != std::string::npos || owner.find("san.so") != std::string::npos)
+        << name << " from " << owner;
   }
   // The entry points are there under their names, in their own version nodes.
   void* tcplink = dlopen("libtcplink.so.1", RTLD_NOW | RTLD_NOLOAD);
