@@ -42,7 +42,9 @@ TEST(FanoutLoad, FiveHundredClientsReceiveEveryMessageInOrder) {
     ASSERT_TRUE(clients.back().connected()) << i;
     // The TCP listen backlog is 5: let the accept loop keep up instead of
     // making connects wait for SYN retransmission.
-    if (i % 4 == 3) ASSERT_TRUE(waitFor([&] { return server.clients() == clients.size(); }));
+    if (i % 4 == 3) {
+      ASSERT_TRUE(waitFor([&] { return server.clients() == clients.size(); }));
+    }
   }
   ASSERT_TRUE(waitFor([&] { return server.subscribers() == 500; }));
   constexpr std::uint64_t messages = 10000;
