@@ -64,7 +64,11 @@ void TCPLinkServer::acceptClients() {
     setState(2);
     return;
   }
-  if (::listen(listener, 5) < 0) {
+  // A backlog of SOMAXCONN rather than 5: with a short queue a burst of
+  // connects overflows it, and Linux then drops the handshake's last ACK, so a
+  // client that only listens believes it is connected while the server never
+  // sees it.
+  if (::listen(listener, SOMAXCONN) < 0) {
     std::fprintf(stderr, "listen returned %lu\n", static_cast<unsigned long>(errno));
     ::close(listener);
     setState(2);

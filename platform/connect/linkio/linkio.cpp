@@ -45,7 +45,7 @@ unsigned long readChunks(const char* module, int handle, void* buffer, unsigned 
     remaining -= static_cast<unsigned>(n);
     total += static_cast<unsigned>(n);
     if (static_cast<unsigned>(n) < ask) break;
-    sched_yield();
+    if (remaining > 0) sched_yield();  // more to come: let other threads run first
   }
   if (peerClosed && total == 0) {
     if (stoppedHere(handle)) {
@@ -73,7 +73,7 @@ unsigned long writeChunks(const char* module, int handle, const void* data, unsi
     if (n <= 0) break;
     remaining -= static_cast<unsigned>(n);
     total += static_cast<unsigned>(n);
-    sched_yield();
+    if (remaining > 0) sched_yield();
   }
   if (n < 0) {
     int error = errno;

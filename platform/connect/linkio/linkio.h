@@ -3,7 +3,7 @@
 //
 // Transfers are cut into chunks of at most 16000 bytes and the thread yields
 // after each full chunk, so one large transfer does not monopolise the
-// processor. Every failure is written as one line to standard error, starting
+// processor (not after the last one: there is nothing left to hand over). Every failure is written as one line to standard error, starting
 // with the module's name ("TCPLink: recv returned %i"), and returned as the
 // socket error number. No state: callable on any thread; stop is meant to be
 // called from another thread than the one blocked on the handle.

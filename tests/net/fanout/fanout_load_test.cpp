@@ -40,11 +40,6 @@ TEST(FanoutLoad, FiveHundredClientsReceiveEveryMessageInOrder) {
   for (int i = 0; i < 500; ++i) {
     clients.push_back(i % 5 == 4 ? RawClient::pipe(pipe) : RawClient::tcp(server.tcpPort()));
     ASSERT_TRUE(clients.back().connected()) << i;
-    // The TCP listen backlog is 5: let the accept loop keep up instead of
-    // making connects wait for SYN retransmission.
-    if (i % 4 == 3) {
-      ASSERT_TRUE(waitFor([&] { return server.clients() == clients.size(); }));
-    }
   }
   ASSERT_TRUE(waitFor([&] { return server.subscribers() == 500; }));
   constexpr std::uint64_t messages = 10000;
