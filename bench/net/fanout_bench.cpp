@@ -4,7 +4,7 @@
 // loses nothing), in one program and one run. Reports delivered messages per
 // second, the 50th and 99th percentile latency from publishing to receipt,
 // and messages lost. Bounded: a fixed number of messages and a 60 s deadline
-// per round.
+// per round; three rounds each, medians reported (the machine is shared).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zmq.h>
@@ -110,6 +110,6 @@ void BM_ZeroMQ(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Fanout)->Arg(64)->Arg(1024)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZeroMQ)->Arg(64)->Arg(1024)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fanout)->Arg(64)->Arg(1024)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZeroMQ)->Arg(64)->Arg(1024)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

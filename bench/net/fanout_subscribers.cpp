@@ -17,7 +17,7 @@ std::int64_t nowNs() {
 
 std::string body(std::uint64_t sequence, std::size_t size) {
   std::string bytes(std::max<std::size_t>(size, 16), 'm');
-  std::int64_t sent = nowNs();
+  std::int64_t sent = sequence % latencyEvery == 0 ? nowNs() : 0;
   std::memcpy(bytes.data(), &sequence, 8);
   std::memcpy(bytes.data() + 8, &sent, 8);
   return bytes;
@@ -61,7 +61,7 @@ SubscriberResult fanoutSubscriber(const std::string& address, std::uint64_t last
   std::vector<char> buffer(64 * 1024);
   bool sawProbe = false;
   unsigned long got = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
+  for (std::uint64_t n = 0; n % deadlineEvery != 0 || std::chrono::steady_clock::now() < deadline; ++n) {
     if (connReadMsg(link, buffer.data(), buffer.size(), &got) != connOk) break;
     if (take(buffer.data(), got, last, tally, result, sawProbe)) break;
   }
@@ -81,9 +81,12 @@ SubscriberResult zmqSubscriber(void* context, const std::string& endpoint, std::
   zmq_connect(socket, endpoint.c_str());
   std::vector<char> buffer(64 * 1024);
   bool sawProbe = false;
-  while (std::chrono::steady_clock::now() < deadline) {
+  for (std::uint64_t n = 0; n % deadlineEvery != 0 || std::chrono::steady_clock::now() < deadline; ++n) {
     int size = zmq_recv(socket, buffer.data(), buffer.size(), 0);
-    if (size < 0) continue;  // time-out: look at the deadline
+    if (size < 0) {  // time-out: look at the deadline
+      n = 0;
+      continue;
+    }
     if (take(buffer.data(), static_cast<std::size_t>(size), last, tally, result, sawProbe)) break;
   }
   int linger = 0;

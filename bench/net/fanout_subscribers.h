@@ -1,6 +1,8 @@
 // The two kinds of subscriber of the fan-out benchmark and what they measure.
 //
-// A message body is [u64 sequence][i64 send time, steady clock ns][padding];
+// A message body is [u64 sequence][i64 send time, steady clock ns, on every
+// latencyEvery-th message][padding]; the clock is read sparingly because the
+// harness would otherwise spend more time in it than in the transports;
 // sequence ~0 marks a warm-up probe that only tells the publisher the
 // subscriber is listening. Each subscriber runs on its own thread until it
 // has seen the last sequence number or its deadline passes.
@@ -15,7 +17,8 @@
 namespace fanout_bench {
 
 inline constexpr std::uint64_t probe = ~std::uint64_t{0};
-inline constexpr int latencyEvery = 8;  // every 8th message's latency is kept
+inline constexpr int latencyEvery = 32;  // every 32nd message carries a send time and is measured
+inline constexpr int deadlineEvery = 1024;  // messages between looks at the clock for the deadline
 
 std::int64_t nowNs();
 std::string body(std::uint64_t sequence, std::size_t size);
