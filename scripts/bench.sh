@@ -6,6 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
 "$root/scripts/install-deps.sh"
+ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)" || true
 "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DZOR_BUILD_TESTS=OFF -DZOR_BUILD_BENCH=ON
 mapfile -t programs < <(find "$build/bench" -type f \( -name 'bench_*' -o -name '*_bench' \) -executable | sort)
 for program in "${programs[@]}"; do

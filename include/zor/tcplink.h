@@ -1,0 +1,44 @@
+// TCPLINK, the TCP transport of the connection library.
+//
+// Two faces:
+//  - six C-linkage entry points the connection library binds by name:
+//    open(int* handle, const char* address), read(int, void*, unsigned,
+//    unsigned*), write(int, const void*, unsigned, unsigned*), setBlock(int,
+//    int), close(int), stop(int). They are exported in the version node
+//    TCPLINK_1.0 and only there (dlvsym binds them), so they never stand in
+//    for the C library's open, read, write or close in any program. A link is
+//    fully described by its socket; the module keeps no state between calls.
+//  - TCPLinkServer, the listening TCP server that broadcast servers derive
+//    from (handleClient stays pure).
+//
+// TCPLinkServer: built on any thread; acceptClients runs on the server's own
+// thread (ConnServer::run); stopAcceptClients may be called from any other
+// thread and makes a blocked accept return (the listening socket is shut
+// down). Each accepted client gets a ServerConnection with a 64 KiB stack.
+// The owner joins the server's thread before destroying the object.
+#pragma once
+
+#include <mutex>
+
+#include "zor/connect.h"
+
+class TCPLinkServer : public ConnServer {
+public:
+  explicit TCPLinkServer(long port);
+  ~TCPLinkServer() override;
+  void stopAcceptClients() override;
+  void acceptClients() override;
+
+  long port() const { return m_port; }
+  // The port the server listens on (useful when built with port 0, which lets
+  // the system choose); 0 while it is not listening.
+  long listeningPort() const;
+
+  static constexpr unsigned long clientStackSize = 65536;
+
+private:
+  long m_port;
+  int m_listenSocket = -1;
+  long m_boundPort = 0;
+  mutable std::mutex m_listenMutex;  // guards the socket against a concurrent stop
+};

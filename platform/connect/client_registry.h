@@ -1,0 +1,58 @@
+// ClientRegistry: the clients of one ConnServer, from accept to their end
+// (internal to the connection library).
+//
+// It numbers the clients, counts the ones whose thread still runs, owns the
+// ClientSender that writes to them, and deletes each ServerConnection after
+// its thread has ended (joined at the next registration or at closeAll, so no
+// thread is ever left detached). All members are thread-safe.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "client_sender.h"
+#include "zor/connect.h"
+
+class ServerConnection;
+
+namespace zor::connect_detail {
+
+class ClientRegistry {
+public:
+  explicit ClientRegistry(unsigned long long queueLimit) : m_sender(queueLimit) {}
+  ~ClientRegistry();
+
+  // Registers a new client and answers its number; throws IException once
+  // closeAll has begun.
+  unsigned long add(ServerConnection* client, const ConnTransport* transport);
+  // The client's link is over: no more stops, no more sending to it. Its
+  // handle may be closed when this returns.
+  void release(ServerConnection* client);
+  // Last call of a client's thread: the object may be deleted from now on.
+  void finished(ServerConnection* client);
+  // A client that never ran (its thread could not start) goes away.
+  void forget(ServerConnection* client);
+
+  // Refuses new clients, stops every link, waits for all client threads to end
+  // and deletes their objects.
+  void closeAll();
+
+  unsigned long count() const;
+  ClientSender& sender() { return m_sender; }
+  const ClientSender& sender() const { return m_sender; }
+
+private:
+  void reapFinished(std::unique_lock<std::mutex>& lock);
+
+  mutable std::mutex m_mutex;
+  std::condition_variable m_allEnded;
+  std::unordered_map<unsigned long, std::pair<ServerConnection*, const ConnTransport*>> m_live;
+  std::vector<ServerConnection*> m_finished;
+  unsigned long m_active = 0;  // registered and not yet finished
+  bool m_closing = false;
+  ClientSender m_sender;
+};
+
+}  // namespace zor::connect_detail

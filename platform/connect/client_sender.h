@@ -1,0 +1,89 @@
+// ClientSender: the outgoing side of a server's clients (internal to the
+// connection library). One I/O thread per server writes every client's
+// queued data to its socket.
+//
+// Broadcasts go into one shared BroadcastLog; a message for a single client
+// goes into that client's own queue, marked with the log offset it follows,
+// so it arrives in order with the broadcasts. Broadcasting only appends and
+// returns; the I/O thread gathers everything that is ready for a client into
+// one sendmsg (non-blocking per call, the socket itself stays blocking for the
+// client's reading thread) and waits in epoll for sockets that are full. It is
+// woken only when it sleeps and there is something it can do, never once per
+// message per client.
+//
+// A client whose queued bytes exceed the limit is dropped from sending,
+// named in one line on standard error, and its link is stopped through the
+// transport, which ends its reading thread. A client whose socket fails is
+// dropped and stopped quietly (its reading thread sees the end of the link).
+//
+// All members may be called from any thread; remove() waits for the I/O
+// thread to let go of the client's socket.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "broadcast_log.h"
+#include "zor/ithread.h"
+
+namespace zor::connect_detail {
+
+class ClientSender {
+public:
+  using StopLink = unsigned long (*)(int handle);
+
+  explicit ClientSender(unsigned long long queueLimit);
+  ~ClientSender();
+  ClientSender(const ClientSender&) = delete;
+  ClientSender& operator=(const ClientSender&) = delete;
+
+  // A client that may receive messages of its own; broadcasts only after join.
+  void add(unsigned long id, int socket, const std::string& name, StopLink stop);
+  void join(unsigned long id);
+  // Forgets the client; when it returns the I/O thread no longer uses its socket.
+  void remove(unsigned long id);
+
+  // Appends one framed message or block to every joined client (id 0) or to
+  // one client. Answers connOk, or connErrorLinkClosed for a client that is gone.
+  unsigned long send(unsigned long id, const void* head, std::size_t headSize, const void* body,
+                     std::size_t bodySize);
+
+  // Clients that receive broadcasts now (joined, not dropped).
+  unsigned long joinedCount() const;
+
+  void setQueueLimit(unsigned long long bytes);
+  unsigned long long queueLimit() const;
+
+private:
+  struct Client;
+  struct Batch;
+
+  void ioLoop();
+  void dropRemoved();     // the following four with m_mutex held
+  void evictOverLimit();
+  void releaseLog();
+  bool buildBatch(Client& client, Batch& batch);
+  void finishBatch(Batch& batch, long sent, int error);
+
+  mutable std::mutex m_mutex;
+  std::condition_variable m_removed;
+  std::unordered_map<unsigned long, std::unique_ptr<Client>> m_clients;
+  BroadcastLog m_log;
+  unsigned long long m_queueLimit;
+  std::uint64_t m_lowestPosition = 0;  // lowest position of a joined client
+  unsigned long m_joined = 0;          // joined clients still being served
+  std::uint64_t m_wakeAbove = 0;       // a sleeping I/O thread is woken once the log passes this
+  bool m_idle = false;                 // the I/O thread sleeps in epoll
+  bool m_wakePending = false;
+  bool m_stopping = false;
+  bool m_threadDone = false;
+  int m_epoll = -1;
+  int m_wakeEvent = -1;
+  IThread m_thread;
+};
+
+}  // namespace zor::connect_detail

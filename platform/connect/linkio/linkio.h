@@ -1,0 +1,28 @@
+// Socket calls shared by the transport modules TCPLINK and PIPELINK: the
+// bodies of their read, write, setBlock, close and stop entry points.
+//
+// Transfers are cut into chunks of at most 16000 bytes and the thread yields
+// after each full chunk, so one large transfer does not monopolise the
+// processor (not after the last one: there is nothing left to hand over). Every failure is written as one line to standard error, starting
+// with the module's name ("TCPLink: recv returned %i"), and returned as the
+// socket error number. No state: callable on any thread; stop is meant to be
+// called from another thread than the one blocked on the handle.
+#pragma once
+
+namespace zor::linkio {
+
+inline constexpr unsigned chunkSize = 16000;
+
+// Receives up to length bytes. Returns as soon as one chunk comes back short.
+// A peer that closed gives 0 bytes with result 0; a link stopped by stop()
+// gives ECANCELED.
+unsigned long readChunks(const char* module, int handle, void* buffer, unsigned length, unsigned* got);
+// Sends length bytes, chunk by chunk (never raising SIGPIPE).
+unsigned long writeChunks(const char* module, int handle, const void* data, unsigned length, unsigned* sent);
+// Nonzero block: blocking mode; 0: non-blocking.
+unsigned long setBlocking(const char* module, int handle, int block);
+unsigned long closeHandle(const char* module, int handle);
+// Cancels the calls blocked on the handle: both directions are shut down.
+unsigned long stopHandle(const char* module, int handle);
+
+}  // namespace zor::linkio

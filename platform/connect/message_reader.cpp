@@ -1,0 +1,79 @@
+// Streaming framed messages out of a transport handle (message_reader.h).
+#include "message_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "zor/connframe.h"
+
+namespace zor::connect_detail {
+
+MessageReader::MessageReader(const ConnTransport* transport, int handle)
+    : m_transport(transport), m_handle(handle), m_buffer(new unsigned char[chunkSize]) {}
+
+unsigned long MessageReader::fail(unsigned long code) {
+  m_failure = code;
+  return code;
+}
+
+unsigned long MessageReader::fill() {
+  if (m_begin == m_end) m_begin = m_end = 0;
+  if (m_end == chunkSize) {  // move the unread tail to the front
+    std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
+    m_end -= m_begin;
+    m_begin = 0;
+  }
+  unsigned got = 0;
+  unsigned long rc = m_transport->read(m_handle, m_buffer.get() + m_end,
+                                       static_cast<unsigned>(chunkSize - m_end), &got);
+  if (rc != connOk) return fail(rc);
+  if (got == 0) return fail(connErrorLinkClosed);
+  m_end += got;
+  return connOk;
+}
+
+unsigned long MessageReader::read(void* buffer, unsigned long size, unsigned long* got) {
+  *got = 0;
+  if (m_failure != connOk) return m_failure;
+  if (!m_inMessage) {
+    while (m_end - m_begin < frame::headerSize)
+      if (fill() != connOk) return m_failure;
+    std::uint32_t length = frame::decodeLength(m_buffer.get() + m_begin);
+    if (length > frame::maxMessageLength) {
+      m_transport->stop(m_handle);  // close the link: nothing more is read from it
+      return fail(connErrorBadMessage);
+    }
+    m_begin += frame::headerSize;
+    m_bodyLeft = length;
+    m_inMessage = true;
+  }
+  auto* out = static_cast<unsigned char*>(buffer);
+  unsigned long delivered = 0;
+  while (delivered < size && m_bodyLeft > 0) {
+    unsigned long wanted = std::min<unsigned long>(size - delivered, m_bodyLeft);
+    if (m_begin == m_end && wanted >= chunkSize) {
+      // A long body: straight into the caller's buffer, no further than its end.
+      unsigned direct = 0;
+      unsigned long rc = m_transport->read(m_handle, out + delivered,
+                                           static_cast<unsigned>(std::min<unsigned long>(wanted, 1u << 30)),
+                                           &direct);
+      if (rc != connOk) return fail(rc);
+      if (direct == 0) return fail(connErrorLinkClosed);
+      delivered += direct;
+      m_bodyLeft -= direct;
+      continue;
+    }
+    if (m_begin == m_end && fill() != connOk) return m_failure;
+    std::size_t take = std::min<std::size_t>(wanted, m_end - m_begin);
+    std::memcpy(out + delivered, m_buffer.get() + m_begin, take);
+    m_begin += take;
+    delivered += take;
+    m_bodyLeft -= static_cast<std::uint32_t>(take);
+  }
+  *got = delivered;
+  if (m_bodyLeft > 0) return connErrorMoreData;
+  m_inMessage = false;
+  return connOk;
+}
+
+}  // namespace zor::connect_detail

@@ -1,0 +1,59 @@
+// The six transport entry points of PIPELINK (zor/pipelink.h), exported as
+// non-default versions in the node PIPELINK_1.0 like those of TCPLINK.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "linkio.h"
+#include "pipe_path.h"
+
+namespace {
+constexpr const char* module = "PipeLink";
+}
+
+extern "C" {
+
+unsigned long pipelink_open(int* handle, const char* address) {
+  std::string path;
+  if (unsigned long rc = zor::pipelink::socketPath(address, &path); rc != 0) return rc;
+  sockaddr_un peer{};
+  peer.sun_family = AF_UNIX;
+  std::memcpy(peer.sun_path, path.c_str(), path.size() + 1);
+  int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (sock < 0 || ::connect(sock, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) < 0) {
+    int error = errno;
+    std::fprintf(stderr, "PipeLink: connect returned %i\n", error);
+    if (sock >= 0) ::close(sock);
+    return static_cast<unsigned long>(error);
+  }
+  *handle = sock;
+  return 0;
+}
+
+unsigned long pipelink_read(int handle, void* buffer, unsigned length, unsigned* got) {
+  return zor::linkio::readChunks(module, handle, buffer, length, got);
+}
+
+unsigned long pipelink_write(int handle, const void* data, unsigned length, unsigned* sent) {
+  return zor::linkio::writeChunks(module, handle, data, length, sent);
+}
+
+unsigned long pipelink_setBlock(int handle, int block) { return zor::linkio::setBlocking(module, handle, block); }
+
+unsigned long pipelink_close(int handle) { return zor::linkio::closeHandle(module, handle); }
+
+unsigned long pipelink_stop(int handle) { return zor::linkio::stopHandle(module, handle); }
+
+}  // extern "C"
+
+__asm__(".symver pipelink_open,open@PIPELINK_1.0");
+__asm__(".symver pipelink_read,read@PIPELINK_1.0");
+__asm__(".symver pipelink_write,write@PIPELINK_1.0");
+__asm__(".symver pipelink_setBlock,setBlock@PIPELINK_1.0");
+__asm__(".symver pipelink_close,close@PIPELINK_1.0");
+__asm__(".symver pipelink_stop,stop@PIPELINK_1.0");

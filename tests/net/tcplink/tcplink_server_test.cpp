@@ -1,0 +1,138 @@
+// TCPLinkServer: the accept loop, a thread with a 64 KiB stack per client,
+// stopping a blocked accept, and the ways the loop ends in state 2.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "zor/connect.h"
+#include "zor/tcplink.h"
+
+namespace {
+
+template <typename Predicate>
+bool waitFor(Predicate predicate, int seconds = 30) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!predicate()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Answers the client's first message with "echo: " + message, then lets the
+// client join the broadcasts.
+class EchoServer : public TCPLinkServer {
+public:
+  explicit EchoServer(long port) : TCPLinkServer(port) {}
+  ~EchoServer() override { closeClients(); }
+  void handleClient(void* client) override {
+    auto* connection = static_cast<ServerConnection*>(client);
+    pthread_attr_t attributes;
+    pthread_getattr_np(pthread_self(), &attributes);
+    size_t size = 0;
+    pthread_attr_getstacksize(&attributes, &size);
+    pthread_attr_destroy(&attributes);
+    stackSize = size;
+    char buffer[256];
+    unsigned long got = 0;
+    if (connection->readMsg(buffer, sizeof buffer, &got) != connOk) return;
+    std::string reply = "echo: " + std::string(buffer, got);
+    connection->writeMsg(reply.data(), reply.size());
+  }
+  std::atomic<size_t> stackSize{0};
+};
+
+// Runs a server on its own thread the way an owner does.
+struct Running {
+  explicit Running(TCPLinkServer& s) : server(s) { thread.start([this] { server.run(); }); }
+  ~Running() {
+    server.stopAcceptClients();
+    thread.join();
+  }
+  TCPLinkServer& server;
+  IThread thread;
+};
+
+std::string readOne(Connection& link) {
+  char buffer[256];
+  unsigned long got = 0;
+  if (connReadMsg(link, buffer, sizeof buffer, &got) != connOk) return "<failed>";
+  return std::string(buffer, got);
+}
+
+bool refusesConnections(long port) {
+  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<unsigned short>(port));
+  bool refused = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0;
+  ::close(probe);
+  return refused;
+}
+
+}  // namespace
+
+TEST(TCPLinkServer, EachClientRunsOnItsOwnSmallThreadThenJoinsBroadcasts) {
+  EchoServer server(0);
+  Running running(server);
+  ASSERT_TRUE(waitFor([&] { return server.listeningPort() != 0; }));
+  EXPECT_EQ(server.state(), 1);
+  std::string address = "localhost:" + std::to_string(server.listeningPort());
+  Connection first, second;
+  ASSERT_EQ(connOpen(first, address.c_str()), connOk);
+  ASSERT_EQ(connOpen(second, address.c_str()), connOk);
+  unsigned long written = 0;
+  ASSERT_EQ(connWriteMsg(second, "two", 3, &written), connOk);
+  ASSERT_EQ(connWriteMsg(first, "one", 3, &written), connOk);
+  EXPECT_EQ(readOne(first), "echo: one");
+  EXPECT_EQ(readOne(second), "echo: two");
+  EXPECT_EQ(server.stackSize.load(), TCPLinkServer::clientStackSize);
+
+  ASSERT_TRUE(waitFor([&] { return server.subscriberCount() == 2; }));
+  ASSERT_EQ(server.broadcastMsg("tick", 4, 0), connOk);
+  EXPECT_EQ(readOne(first), "tick");
+  EXPECT_EQ(readOne(second), "tick");
+
+  connClose(first);
+  ASSERT_TRUE(waitFor([&] { return server.clientCount() == 1; }));
+}
+
+TEST(TCPLinkServer, StoppingEndsABlockedAcceptAndClosesTheListeningSocket) {
+  EchoServer server(0);
+  IThread thread;
+  thread.start([&] { server.run(); });
+  ASSERT_TRUE(waitFor([&] { return server.listeningPort() != 0; }));
+  long port = server.listeningPort();
+  server.stopAcceptClients();
+  thread.join();  // the accept loop has ended
+  EXPECT_EQ(server.state(), 2);
+  EXPECT_EQ(server.listeningPort(), 0);
+  EXPECT_TRUE(refusesConnections(port));
+}
+
+TEST(TCPLinkServer, StoppedBeforeRunNeverAccepts) {
+  EchoServer server(0);
+  server.stopAcceptClients();
+  EXPECT_EQ(server.run(), connOk);
+  EXPECT_EQ(server.state(), 2);
+  EXPECT_EQ(server.listeningPort(), 0);
+}
+
+TEST(TCPLinkServer, PortInUseEndsInStateTwo) {
+  EchoServer holder(0);
+  Running running(holder);
+  ASSERT_TRUE(waitFor([&] { return holder.listeningPort() != 0; }));
+  EchoServer second(holder.listeningPort());
+  second.run();  // bind fails: returns at once
+  EXPECT_EQ(second.state(), 2);
+}
