@@ -1,0 +1,135 @@
+// PQueue: the list of nodes sorted by internal level, guarded by the list
+// mutex, with the not-empty event posted on the change from 0 to 1 message and
+// reset on the change to 0 (see zor/pqueue.h).
+#include "zor/pqueue.h"
+
+#include <cstdio>
+#include <new>
+
+PQueue::PQueue() {
+  APIRET rc = DosCreateEventSem(nullptr, &m_notEmpty, 0, false);
+  if (rc != 0) std::fprintf(stderr, "PQueue::Queue: DosCreateEventSem returned %lu\n", rc);
+  rc = DosCreateMutexSem(nullptr, &m_listMutex, 0, false);
+  if (rc != 0) std::fprintf(stderr, "PQueue::Queue: DosCreateMutexSem returned %lu\n", rc);
+}
+
+PQueue::~PQueue() {
+  m_closing = 1;
+  APIRET rc = DosPostEventSem(m_notEmpty);
+  // An event that is already posted (messages still queued) is no failure.
+  if (rc != 0 && rc != zor::semrc::alreadyPosted)
+    std::fprintf(stderr, "PQueue::~Queue: DosPostEventSem returned %lu\n", rc);
+  rc = DosCloseEventSem(m_notEmpty);
+  if (rc != 0) std::fprintf(stderr, "PQueue::~Queue: DosCloseEventSem returned %lu\n", rc);
+  rc = DosCloseMutexSem(m_listMutex);
+  if (rc != 0) {
+    std::fprintf(stderr, "PQueue::Queue: DosCloseMutexSem returned %lu\n", rc);
+    return;
+  }
+  while (m_head) {
+    Node* next = m_head->next;
+    delete m_head;
+    m_head = next;
+  }
+}
+
+unsigned long PQueue::lock() {
+  for (;;) {
+    APIRET rc = DosRequestMutexSem(m_listMutex, m_lockTimeoutMs);
+    if (rc == 0) return 0;
+    std::fprintf(stderr, "PQueue: DosRequestMutexSem returned %lu\n", rc);
+    if (rc != zor::semrc::timeout) return rc;
+  }
+}
+
+unsigned long PQueue::unlock() {
+  APIRET rc = DosReleaseMutexSem(m_listMutex);
+  if (rc != 0) std::fprintf(stderr, "PQueue: DosReleaseMutexSem returned %lu\n", rc);
+  return rc;
+}
+
+PQueue::Node* PQueue::getInsertPosition(unsigned char level) {
+  if (!m_head) return nullptr;
+  for (int l = level; l >= 0; --l)
+    if (m_lastOfLevel[l]) return m_lastOfLevel[l];
+  return nullptr;
+}
+
+unsigned long PQueue::write(void* data, unsigned long length, unsigned char priority) {
+  unsigned char level = static_cast<unsigned char>(levelCount - 1 - (priority > 15 ? 15 : priority));
+  unsigned long rc = lock();
+  if (rc != 0) return rc;
+  Node* node = new (std::nothrow) Node{data, length, level, nullptr, nullptr};
+  if (!node) {
+    std::fprintf(stderr, "PQueue::write: new failed\n");
+    return unlock();
+  }
+  if (Node* behind = getInsertPosition(level)) {
+    node->previous = behind;
+    node->next = behind->next;
+    if (behind->next) behind->next->previous = node;
+    behind->next = node;
+  } else {
+    node->next = m_head;
+    if (m_head) m_head->previous = node;
+    m_head = node;
+  }
+  m_lastOfLevel[level] = node;
+  if (++m_count > m_highestCount) m_highestCount = m_count;
+  if (m_count == 1) {
+    APIRET posted = DosPostEventSem(m_notEmpty);
+    if (posted != 0) std::fprintf(stderr, "PQueue::write: DosPostEventSem returned %lu\n", posted);
+  }
+  return unlock();
+}
+
+// Waits for the not-empty event and takes the list mutex: 0 with the mutex
+// held and a head present, else the code to return (mutex not held).
+unsigned long PQueue::waitForMessage() {
+  for (;;) {
+    APIRET rc = DosWaitEventSem(m_notEmpty, zor::semIndefiniteWait);
+    if (rc != 0) std::fprintf(stderr, "PQueue: DosWaitEventSem returned %lu\n", rc);
+    if (m_closing) return queueClosing;
+    if (rc != 0) return rc;
+    rc = lock();
+    if (rc != 0) return rc;
+    if (m_head) return 0;
+    // Only a second reader can empty the list between the wait and the lock;
+    // wait again instead of reading an empty list.
+    unlock();
+  }
+}
+
+unsigned long PQueue::read(void** data, unsigned long* length, unsigned char* priority) {
+  unsigned long rc = waitForMessage();
+  if (rc != 0) return rc;
+  Node* node = m_head;
+  m_head = node->next;
+  if (m_head) m_head->previous = nullptr;
+  if (!m_head || m_head->level != node->level) m_lastOfLevel[node->level] = nullptr;
+  if (--m_count == 0) {
+    m_head = nullptr;
+    APIRET reset = DosResetEventSem(m_notEmpty, nullptr);
+    if (reset != 0) {
+      std::fprintf(stderr, "PQueue::read: DosResetEventSem returned %lu\n", reset);
+      rc = reset;
+    }
+  }
+  unlock();
+  if (data) *data = node->data;
+  if (length) *length = node->length;
+  if (priority) *priority = static_cast<unsigned char>(levelCount - 1 - node->level);
+  delete node;
+  return rc;
+}
+
+unsigned long PQueue::peek(void** data, unsigned long* length, unsigned char* priority) {
+  unsigned long rc = waitForMessage();
+  if (rc != 0) return rc;
+  Node* node = m_head;
+  unlock();
+  if (data) *data = node->data;
+  if (length) *length = node->length;
+  if (priority) *priority = static_cast<unsigned char>(levelCount - 1 - node->level);
+  return 0;
+}
