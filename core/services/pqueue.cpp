@@ -5,6 +5,24 @@
 
 #include <cstdio>
 #include <new>
+#include <thread>
+
+namespace {
+
+// Counts a reader inside read or peek for the destructor; the count drops as
+// the reader leaves, after its last access to the queue.
+class ReaderInside {
+public:
+  explicit ReaderInside(std::atomic<unsigned long>& count) : m_count(count) { ++m_count; }
+  ~ReaderInside() { --m_count; }
+  ReaderInside(const ReaderInside&) = delete;
+  ReaderInside& operator=(const ReaderInside&) = delete;
+
+private:
+  std::atomic<unsigned long>& m_count;
+};
+
+}  // namespace
 
 PQueue::PQueue() {
   APIRET rc = DosCreateEventSem(nullptr, &m_notEmpty, 0, false);
@@ -19,6 +37,8 @@ PQueue::~PQueue() {
   // An event that is already posted (messages still queued) is no failure.
   if (rc != 0 && rc != zor::semrc::alreadyPosted)
     std::fprintf(stderr, "PQueue::~Queue: DosPostEventSem returned %lu\n", rc);
+  // A woken reader still uses the event and the closing flag: let it leave.
+  while (m_readersInside.load() != 0) std::this_thread::yield();
   rc = DosCloseEventSem(m_notEmpty);
   if (rc != 0) std::fprintf(stderr, "PQueue::~Queue: DosCloseEventSem returned %lu\n", rc);
   rc = DosCloseMutexSem(m_listMutex);
@@ -101,6 +121,7 @@ unsigned long PQueue::waitForMessage() {
 }
 
 unsigned long PQueue::read(void** data, unsigned long* length, unsigned char* priority) {
+  ReaderInside inside(m_readersInside);
   unsigned long rc = waitForMessage();
   if (rc != 0) return rc;
   Node* node = m_head;
@@ -124,6 +145,7 @@ unsigned long PQueue::read(void** data, unsigned long* length, unsigned char* pr
 }
 
 unsigned long PQueue::peek(void** data, unsigned long* length, unsigned char* priority) {
+  ReaderInside inside(m_readersInside);
   unsigned long rc = waitForMessage();
   if (rc != 0) return rc;
   Node* node = m_head;

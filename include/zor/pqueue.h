@@ -7,8 +7,9 @@
 // guards the list; an event semaphore is posted exactly while the queue holds
 // messages (zor/semaphores.h). Results are 0 or the semaphore's return code;
 // a queue that is being destroyed answers readers with queueClosing (337).
-// The owner destroys the queue only after a reader woken by the destructor has
-// left read or peek.
+// The destructor wakes a reader waiting in read or peek and waits until it has
+// left before it releases the semaphores; the owner makes sure no thread calls
+// the queue once its destruction has begun.
 #pragma once
 
 #include <atomic>
@@ -53,6 +54,8 @@ public:
 
   unsigned long count() const { return m_count; }
   unsigned long highestCount() const { return m_highestCount; }
+  // Threads inside read or peek (waiting, or about to return).
+  unsigned long readersInside() const { return m_readersInside; }
 
 protected:
   // How long one mutex request waits before its time-out is reported and the
@@ -69,4 +72,5 @@ private:
   unsigned long m_count = 0;
   unsigned long m_highestCount = 0;
   std::atomic<long> m_closing{0};
+  std::atomic<unsigned long> m_readersInside{0};
 };
