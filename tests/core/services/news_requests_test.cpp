@@ -44,20 +44,20 @@ TEST(RequestHeadlinesObject, UnpacksDateTimeAndText) {
   ASSERT_TRUE(decoded.block);
   EXPECT_EQ(decoded.error, 0u);
   EXPECT_EQ(decoded.errors, "");
-  ASSERT_EQ(decoded.block->count, 2);
+  ASSERT_EQ(+decoded.block->count, 2);
   HeadLine first = headLineRecords(decoded.block)[0];
-  EXPECT_EQ(first.reservedA, 0);
-  EXPECT_EQ(first.pageNo, 17);
-  EXPECT_EQ(first.reservedB, -1);
-  EXPECT_EQ(first.day, 24);
-  EXPECT_EQ(first.month, 12);
-  EXPECT_EQ(first.year, 1998);
-  EXPECT_EQ(first.hour, 17);
-  EXPECT_EQ(first.minute, 19);
-  EXPECT_EQ(first.second, 30);
+  EXPECT_EQ(+first.reservedA, 0);
+  EXPECT_EQ(+first.pageNo, 17);
+  EXPECT_EQ(+first.reservedB, -1);
+  EXPECT_EQ(+first.day, 24);
+  EXPECT_EQ(+first.month, 12);
+  EXPECT_EQ(+first.year, 1998);
+  EXPECT_EQ(+first.hour, 17);
+  EXPECT_EQ(+first.minute, 19);
+  EXPECT_EQ(+first.second, 30);
   EXPECT_STREQ(first.title, "DAX schließt fester");
   HeadLine second = headLineRecords(decoded.block)[1];
-  EXPECT_EQ(second.year, 1980);
+  EXPECT_EQ(+second.year, 1980);
   EXPECT_EQ(std::string(second.title), std::string(255, 'T'));
   std::free(decoded.block);
 }
@@ -67,7 +67,7 @@ TEST(RequestHeadlinesObject, StopsAtAPageAboveTheHighest) {
   reply.u16(4).newsEntry(10, 0, 0, "a").newsEntry(11, 0, 0, "b").newsEntry(51, 0, 0, "c").newsEntry(12, 0, 0, "d");
   Decoded decoded = decodeHeadlines(reply, 50);
   ASSERT_TRUE(decoded.block);
-  EXPECT_EQ(decoded.block->count, 2);
+  EXPECT_EQ(+decoded.block->count, 2);
   EXPECT_EQ(decoded.error, 0u);
   std::free(decoded.block);
 }
@@ -77,7 +77,7 @@ TEST(RequestHeadlinesObject, PageZeroIsAnErrorAndEndsTheList) {
   reply.u16(3).newsEntry(10, 0, 0, "a").newsEntry(0, 0, 0, "b").newsEntry(12, 0, 0, "c");
   Decoded decoded = decodeHeadlines(reply, 50);
   ASSERT_TRUE(decoded.block);
-  EXPECT_EQ(decoded.block->count, 1);
+  EXPECT_EQ(+decoded.block->count, 1);
   EXPECT_EQ(decoded.error, 1u);
   EXPECT_EQ(decoded.errors, "Fehler: Headline 2 hat pageNo 0! \n");
   std::free(decoded.block);
@@ -89,7 +89,7 @@ TEST(RequestHeadlinesObject, OddTimesAndEmptyTextsAreReportedAndKept) {
   reply.u16(2).newsEntry(10, 0, badTime, "a").newsEntry(11, 0, 0, "");
   Decoded decoded = decodeHeadlines(reply, 50);
   ASSERT_TRUE(decoded.block);
-  EXPECT_EQ(decoded.block->count, 2);
+  EXPECT_EQ(+decoded.block->count, 2);
   EXPECT_EQ(decoded.error, 0u);
   char expected[128];
   std::snprintf(expected, sizeof expected, "Fehler: Headline 1 hat Zeit 9:61:4! (%X) \nHeadline 2 ist leer! \n",
@@ -104,7 +104,7 @@ TEST(RequestHeadlinesObject, TextRunningPastThePayloadIsCut) {
   Decoded decoded = decodeHeadlines(reply, 50);
   ASSERT_TRUE(decoded.block);
   EXPECT_EQ(decoded.error, RequestObject::invalidData);
-  ASSERT_EQ(decoded.block->count, 2);
+  ASSERT_EQ(+decoded.block->count, 2);
   EXPECT_STREQ(headLineRecords(decoded.block)[1].title, "second headline");
   std::free(decoded.block);
 }
@@ -115,7 +115,7 @@ TEST(RequestHeadlinesObject, CountBeyondTheEntriesGivesTheWholeOnes) {
   Decoded decoded = decodeHeadlines(reply, 50);
   ASSERT_TRUE(decoded.block);
   EXPECT_EQ(decoded.error, RequestObject::invalidData);
-  EXPECT_EQ(decoded.block->count, 1);
+  EXPECT_EQ(+decoded.block->count, 1);
   std::free(decoded.block);
 }
 
@@ -158,8 +158,8 @@ TEST(RequestNewsPageObject, TextStartsBehindTheTitleLine) {
     PageResult page = decodePage(reply);
     EXPECT_TRUE(page.hasText);
     EXPECT_EQ(page.text, c.expected);
-    EXPECT_EQ(page.pageNo, 4711);
-    EXPECT_EQ(page.error, 0u);
+    EXPECT_EQ(+page.pageNo, 4711);
+    EXPECT_EQ(+page.error, 0u);
   }
 }
 
@@ -167,13 +167,13 @@ TEST(RequestNewsPageObject, ShortPayloads) {
   Reply cut;
   cut.newsEntry(5, 0, 0, "Titel\nText bis zum Ende", 1000);
   PageResult page = decodePage(cut);
-  EXPECT_EQ(page.error, RequestObject::invalidData);
+  EXPECT_EQ(+page.error, RequestObject::invalidData);
   EXPECT_EQ(page.text, "Text bis zum Ende");
 
   Reply headOnly;
   headOnly.newsEntry(5, 0, 0, "").cutTo(15);
   page = decodePage(headOnly);
-  EXPECT_EQ(page.error, RequestObject::invalidData);
+  EXPECT_EQ(+page.error, RequestObject::invalidData);
   EXPECT_FALSE(page.hasText);
 }
 
@@ -186,10 +186,10 @@ TEST(RequestTitlesObject, TitlesWithBracketTurnedIntoBlank) {
   PageBlock* block = request.pageBlock();
   ASSERT_TRUE(block);
   EXPECT_EQ(request.getError(), 0u);
-  ASSERT_EQ(block->count, 2);
+  ASSERT_EQ(+block->count, 2);
   EXPECT_EQ(request.blockSize(), 2 * 520 + 8);
   Page first = pageRecords(block)[0];
-  EXPECT_EQ(first.pageNo, 100);
+  EXPECT_EQ(+first.pageNo, 100);
   EXPECT_EQ(std::memcmp(first.reserved, "\xFF\xFF\xFF\xFF", 4), 0);
   EXPECT_STREQ(first.title, " DAX\tIndex");
   EXPECT_STREQ(first.text, "");
@@ -217,7 +217,7 @@ TEST(RequestFullTitlesObject, TitleAndTextSplitAtTheFirstTab) {
   request.decodeData();
   PageBlock* block = request.pageBlock();
   ASSERT_TRUE(block);
-  ASSERT_EQ(block->count, 5);
+  ASSERT_EQ(+block->count, 5);
   EXPECT_EQ(request.blockSize(), 5 * 520 + 8);
   for (int i = 0; i < 4; ++i) {
     Page page = pageRecords(block)[i];
@@ -239,7 +239,7 @@ TEST(RequestTitlesObject, CutPayloadKeepsTheWholeEntries) {
   PageBlock* block = request.pageBlock();
   ASSERT_TRUE(block);
   EXPECT_EQ(request.getError(), RequestObject::invalidData);
-  EXPECT_EQ(block->count, 1);
+  EXPECT_EQ(+block->count, 1);
   EXPECT_EQ(request.blockSize(), 520 + 8);
   std::free(block);
 }

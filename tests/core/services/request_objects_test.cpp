@@ -82,7 +82,7 @@ TEST(RequestKursObject, ConvertsEachServerRecord) {
   BlockPtr<KursBlock> block(request.kursBlock());
   ASSERT_TRUE(block);
   EXPECT_EQ(request.getError(), 0u);
-  ASSERT_EQ(block->count, 2);
+  ASSERT_EQ(+block->count, 2);
   EXPECT_EQ(std::memcmp(block->word, "\xA1\xB2\xC3\xD4", 4), 0);
   for (int i = 0; i < 2; ++i) {
     ExtKurs expected;
@@ -98,7 +98,7 @@ TEST(RequestKursObject, EmptyReplyGivesCountAndWordOnly) {
   request.decodeData();
   BlockPtr<KursBlock> block(request.kursBlock());
   ASSERT_TRUE(block);
-  EXPECT_EQ(block->count, 0);
+  EXPECT_EQ(+block->count, 0);
   EXPECT_EQ(block->word[3], 0xD4);
   EXPECT_EQ(request.getError(), 0u);
 }
@@ -153,10 +153,10 @@ TEST(RequestStammObject, DecodesEntriesOf62Bytes) {
   BlockPtr<StammBlock> block(request.stammBlock());
   ASSERT_TRUE(block);
   EXPECT_EQ(request.getError(), 0u);
-  ASSERT_EQ(block->count, 2);
+  ASSERT_EQ(+block->count, 2);
   Stamm first = stammRecords(block.get())[0];
-  EXPECT_EQ(first.stammId, 300);
-  EXPECT_EQ(first.securityNumber, 766400);
+  EXPECT_EQ(+first.stammId, 300);
+  EXPECT_EQ(+first.securityNumber, 766400);
   EXPECT_STREQ(first.symbol, "VOW");
   EXPECT_STREQ(first.name, "Volkswagen");
   Stamm second = stammRecords(block.get())[1];
@@ -173,10 +173,10 @@ TEST(RequestSymbolObject, DecodesEntriesOf64BytesFromOffset2) {
   BlockPtr<StammBlock> block(request.stammBlock());
   ASSERT_TRUE(block);
   EXPECT_EQ(request.getError(), 0u);
-  ASSERT_EQ(block->count, 1);
+  ASSERT_EQ(+block->count, 1);
   Stamm stamm = stammRecords(block.get())[0];
-  EXPECT_EQ(stamm.stammId, 65535);  // widened without sign
-  EXPECT_EQ(stamm.securityNumber, 123456);
+  EXPECT_EQ(+stamm.stammId, 65535);  // widened without sign
+  EXPECT_EQ(+stamm.securityNumber, 123456);
   EXPECT_STREQ(stamm.symbol, "SIE");
   EXPECT_STREQ(stamm.name, "Siemens");
 }
