@@ -1,6 +1,7 @@
 // PQueue with 4 writer threads and one reader, messages of mixed priorities,
 // beside a plain FIFO of a mutex, a deque and a condition variable. Each
 // iteration moves a fixed number of messages; items per second are messages.
+// Run with --benchmark_repetitions; the machine's load moves single runs a lot.
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
@@ -64,6 +65,7 @@ void PQueueFourWritersOneReader(benchmark::State& state) {
         queue.read(&data, nullptr, nullptr);
         return data;
       });
+  state.counters["highest_count"] = static_cast<double>(queue.highestCount());
 }
 
 void MutexDequeFifoBaseline(benchmark::State& state) {
@@ -74,5 +76,9 @@ void MutexDequeFifoBaseline(benchmark::State& state) {
 
 }  // namespace
 
+// Wall-clock rate, and the rate per CPU second of all threads (steadier when
+// other programs share the machine).
 BENCHMARK(PQueueFourWritersOneReader)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MutexDequeFifoBaseline)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PQueueFourWritersOneReader)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MutexDequeFifoBaseline)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

@@ -3,6 +3,8 @@
 // reset on the change to 0 (see zor/pqueue.h).
 #include "zor/pqueue.h"
 
+#include "pqueue_node_pool.h"
+
 #include <cstdio>
 #include <new>
 #include <thread>
@@ -24,7 +26,7 @@ private:
 
 }  // namespace
 
-PQueue::PQueue() {
+PQueue::PQueue() : m_pool(new (std::nothrow) NodePool) {
   APIRET rc = DosCreateEventSem(nullptr, &m_notEmpty, 0, false);
   if (rc != 0) std::fprintf(stderr, "PQueue::Queue: DosCreateEventSem returned %lu\n", rc);
   rc = DosCreateMutexSem(nullptr, &m_listMutex, 0, false);
@@ -46,11 +48,7 @@ PQueue::~PQueue() {
     std::fprintf(stderr, "PQueue::Queue: DosCloseMutexSem returned %lu\n", rc);
     return;
   }
-  while (m_head) {
-    Node* next = m_head->next;
-    delete m_head;
-    m_head = next;
-  }
+  delete m_pool;  // the nodes still queued with it; their data stays the writers'
 }
 
 unsigned long PQueue::lock() {
@@ -79,11 +77,12 @@ unsigned long PQueue::write(void* data, unsigned long length, unsigned char prio
   unsigned char level = static_cast<unsigned char>(levelCount - 1 - (priority > 15 ? 15 : priority));
   unsigned long rc = lock();
   if (rc != 0) return rc;
-  Node* node = new (std::nothrow) Node{data, length, level, nullptr, nullptr};
+  Node* node = m_pool ? m_pool->take() : nullptr;
   if (!node) {
     std::fprintf(stderr, "PQueue::write: new failed\n");
     return unlock();
   }
+  *node = Node{data, length, level, nullptr, nullptr};
   if (Node* behind = getInsertPosition(level)) {
     node->previous = behind;
     node->next = behind->next;
@@ -127,7 +126,9 @@ unsigned long PQueue::read(void** data, unsigned long* length, unsigned char* pr
   Node* node = m_head;
   m_head = node->next;
   if (m_head) m_head->previous = nullptr;
-  if (!m_head || m_head->level != node->level) m_lastOfLevel[node->level] = nullptr;
+  // The removed node was the last of its level exactly when no node of that
+  // level follows; asking the level's last node spares a look at the new head.
+  if (m_lastOfLevel[node->level] == node) m_lastOfLevel[node->level] = nullptr;
   if (--m_count == 0) {
     m_head = nullptr;
     APIRET reset = DosResetEventSem(m_notEmpty, nullptr);
@@ -136,11 +137,15 @@ unsigned long PQueue::read(void** data, unsigned long* length, unsigned char* pr
       rc = reset;
     }
   }
+  void* nodeData = node->data;
+  unsigned long nodeLength = node->length;
+  unsigned char nodeLevel = node->level;
+  m_pool->giveBack(node);
+  if (m_count == 0) m_pool->trimWhileEmpty();
   unlock();
-  if (data) *data = node->data;
-  if (length) *length = node->length;
-  if (priority) *priority = static_cast<unsigned char>(levelCount - 1 - node->level);
-  delete node;
+  if (data) *data = nodeData;
+  if (length) *length = nodeLength;
+  if (priority) *priority = static_cast<unsigned char>(levelCount - 1 - nodeLevel);
   return rc;
 }
 

@@ -64,6 +64,7 @@ protected:
 
 private:
   unsigned long waitForMessage();
+  class NodePool;
 
   HEV m_notEmpty = nullptr;
   HMTX m_listMutex = nullptr;
@@ -72,5 +73,6 @@ private:
   unsigned long m_count = 0;
   unsigned long m_highestCount = 0;
   std::atomic<long> m_closing{0};
+  NodePool* m_pool;  // owns the nodes
   std::atomic<unsigned long> m_readersInside{0};
 };

@@ -43,13 +43,14 @@ APIRET DosRequestMutexSem(HMTX mutex, unsigned long timeoutMs) {
     ++mutex->depth;
     return zor::semrc::noError;
   }
-  bool taken = true;
-  if (timeoutMs == zor::semIndefiniteWait)
+  // A free mutex is taken without reading the clock for the time-out.
+  bool taken = mutex->mutex.try_lock();
+  if (!taken && timeoutMs == zor::semIndefiniteWait) {
     mutex->mutex.lock();
-  else if (timeoutMs == zor::semImmediateReturn)
-    taken = mutex->mutex.try_lock();
-  else
+    taken = true;
+  } else if (!taken && timeoutMs != zor::semImmediateReturn) {
     taken = mutex->mutex.try_lock_for(std::chrono::milliseconds(timeoutMs));
+  }
   if (!taken) return zor::semrc::timeout;
   becomeOwner(mutex);
   return zor::semrc::noError;

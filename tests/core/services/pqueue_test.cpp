@@ -242,4 +242,9 @@ TEST(PQueue, FourWritersOneReaderLoseNothing) {
   for (auto& thread : writers) thread.join();
   EXPECT_EQ(received, 4 * perWriter);
   EXPECT_EQ(queue.count(), 0u);
+  // The nodes of the burst were given back when the queue ran empty; it goes on working.
+  queue.write(tag(1), 0, 1);
+  queue.write(tag(2), 0, 2);
+  EXPECT_EQ(readOne(queue).data, tag(2));
+  EXPECT_EQ(readOne(queue).data, tag(1));
 }
