@@ -44,13 +44,14 @@ IString tradeDateText(const Kurs& kurs) {
 // "HH:MM" from the last-trade time hhmmss.
 IString tradeTimeText(const Kurs& kurs) {
   if (!(kurs.values[kvLast] > 0)) return IString(notAvailable);
+  // Written one place in, so that a single-digit hour can get its "0".
   char text[64];
-  std::snprintf(text, sizeof text, "%f", double{kurs.values[kvTime]} / 10000.0);
-  std::string time(text);
-  std::size_t point = time.find('.');
-  if (point != std::string::npos) time[point] = ':';
-  if (point == 1) time.insert(0, "0");
-  return IString(time.substr(0, 5));
+  char* start = text + 1;
+  std::snprintf(start, sizeof text - 1, "%f", double{kurs.values[kvTime]} / 10000.0);
+  char* point = std::strchr(start, '.');
+  if (point) *point = ':';
+  if (point == start + 1) *--start = '0';
+  return IString(start, strnlen(start, 5));
 }
 
 }  // namespace

@@ -125,7 +125,12 @@ unsigned long PQueue::read(void** data, unsigned long* length, unsigned char* pr
   if (rc != 0) return rc;
   Node* node = m_head;
   m_head = node->next;
-  if (m_head) m_head->previous = nullptr;
+  if (m_head) {
+    m_head->previous = nullptr;
+    // The next read starts at the node behind the new head: fetch it now, so
+    // that a long queue is not walked one cache miss at a time.
+    if (m_head->next) __builtin_prefetch(m_head->next);
+  }
   // The removed node was the last of its level exactly when no node of that
   // level follows; asking the level's last node spares a look at the new head.
   if (m_lastOfLevel[node->level] == node) m_lastOfLevel[node->level] = nullptr;
