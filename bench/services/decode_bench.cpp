@@ -25,7 +25,8 @@ std::vector<unsigned char> stockListReply() {
     tkr.month = 3;
     tkr.day = 14;
     std::memcpy(tkr.symbol, "SYMBOL", 6);
-    for (int v = 0; v < kursValueCount; ++v) tkr.values[v] = v % 3 == 0 ? -1.0f : 100.0f + static_cast<float>(i % 97);
+    for (int v = 0; v < kursValueCount; ++v)
+      tkr.values[v] = v % 3 == 0 ? -1.0f : 100.0f + static_cast<float>(i % 97);
     std::strncpy(tkr.name, "Muster Aktiengesellschaft Inhaber", sizeof tkr.name - 1);
     std::memcpy(&payload[6 + i * sizeof(TKR)], &tkr, sizeof tkr);
   }

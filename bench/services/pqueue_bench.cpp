@@ -19,7 +19,7 @@ constexpr long messagesPerWriter = 25000;
 
 // The baseline: a FIFO without priorities.
 class PlainFifo {
-public:
+ public:
   void write(void* data) {
     {
       std::lock_guard guard(m_mutex);
@@ -35,7 +35,7 @@ public:
     return data;
   }
 
-private:
+ private:
   std::mutex m_mutex;
   std::condition_variable m_notEmpty;
   std::deque<void*> m_messages;

@@ -1,12 +1,13 @@
 // RequestIDNDDEObject: the DDE data line from the first quote of the reply
 // (see zor/idndde.h). Prices have 6 significant digits, counts six decimals,
 // both with a decimal comma; what is not there is "#N/A".
+#include "zor/idndde.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "zor/idate.h"
-#include "zor/idndde.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ IString countText(float value) {
 IString tradeDateText(const Kurs& kurs) {
   int day = kurs.day;
   int month = kurs.month;
-  if (!(kurs.values[kvLast] > 0) || day < 1 || day > 31 || month < 1 || month > 12) return IString(notAvailable);
+  if (!(kurs.values[kvLast] > 0) || day < 1 || day > 31 || month < 1 || month > 12)
+    return IString(notAvailable);
   IDate today = IDate::today();
   int year = IDate(today.year(), month, day) <= today ? today.year() : today.year() - 1;
   char text[32];
@@ -56,7 +58,8 @@ IString tradeTimeText(const Kurs& kurs) {
 
 }  // namespace
 
-RequestIDNDDEObject::RequestIDNDDEObject(short type, IString text, long, long* fields, unsigned short fieldCount)
+RequestIDNDDEObject::RequestIDNDDEObject(short type, IString text, long, long* fields,
+                                         unsigned short fieldCount)
     : RequestKursObject(type, text), m_fields(fields), m_fieldCount(fields ? fieldCount : 0) {}
 
 RequestIDNDDEObject::~RequestIDNDDEObject() { std::free(m_kursBlock); }
@@ -68,24 +71,41 @@ IString RequestIDNDDEObject::fieldText(long field, const ExtKurs& quote) const {
       IString name(quote.stamm.name, strnlen(quote.stamm.name, sizeof quote.stamm.name));
       return name.isEmpty() ? IString(" ") : name;
     }
-    case 4: return reutersNameFromHapl(kurs.hapl);
-    case 6: return priceText(kurs.values[kvLast]);
-    case 12: return priceText(kurs.values[kvHigh]);
-    case 13: return priceText(kurs.values[kvLow]);
-    case 16: return tradeDateText(kurs);
-    case 18: return tradeTimeText(kurs);
-    case 19: return priceText(kurs.values[kvOpen]);
-    case 21: return priceText(kurs.values[kvPrevClose]);
-    case 22: return priceText(kurs.values[kvBid]);
-    case 25: return priceText(kurs.values[kvAsk]);
-    case 30: return countText(kurs.values[kvBidQuantity]);
-    case 31: return countText(kurs.values[kvAskQuantity]);
-    case 32: return countText(kurs.values[kvVolume]);
+    case 4:
+      return reutersNameFromHapl(kurs.hapl);
+    case 6:
+      return priceText(kurs.values[kvLast]);
+    case 12:
+      return priceText(kurs.values[kvHigh]);
+    case 13:
+      return priceText(kurs.values[kvLow]);
+    case 16:
+      return tradeDateText(kurs);
+    case 18:
+      return tradeTimeText(kurs);
+    case 19:
+      return priceText(kurs.values[kvOpen]);
+    case 21:
+      return priceText(kurs.values[kvPrevClose]);
+    case 22:
+      return priceText(kurs.values[kvBid]);
+    case 25:
+      return priceText(kurs.values[kvAsk]);
+    case 30:
+      return countText(kurs.values[kvBidQuantity]);
+    case 31:
+      return countText(kurs.values[kvAskQuantity]);
+    case 32:
+      return countText(kurs.values[kvVolume]);
     case 70:
-    case 164: return priceText(kurs.values[kvSettlement]);
-    case 78: return IString(long{kurs.securityNumber});
-    case 118: return reutersZusatz(kurs);
-    default: return IString(notAvailable);
+    case 164:
+      return priceText(kurs.values[kvSettlement]);
+    case 78:
+      return IString(long{kurs.securityNumber});
+    case 118:
+      return reutersZusatz(kurs);
+    default:
+      return IString(notAvailable);
   }
 }
 

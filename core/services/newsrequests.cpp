@@ -59,7 +59,8 @@ void RequestHeadlinesObject::decodeData() {
     if (static_cast<long>(entry.pageNo) > m_highestPage) break;
     if (entry.pageNo == 0) {
       m_error = pageNumberZeroError;
-      std::fprintf(stderr, "Fehler: Headline %u hat pageNo %u! \n", static_cast<unsigned>(count + 1), entry.pageNo);
+      std::fprintf(stderr, "Fehler: Headline %u hat pageNo %u! \n", static_cast<unsigned>(count + 1),
+                   entry.pageNo);
       break;
     }
     HeadLine headLine = headLineOf(entry);
@@ -67,7 +68,8 @@ void RequestHeadlinesObject::decodeData() {
     if (headLine.minute > 60)
       std::fprintf(stderr, "Fehler: Headline %u hat Zeit %u:%u:%u! (%X) \n", static_cast<unsigned>(count + 1),
                    unsigned{headLine.hour}, unsigned{headLine.minute}, unsigned{headLine.second}, entry.time);
-    if (entry.textLength == 0) std::fprintf(stderr, "Headline %u ist leer! \n", static_cast<unsigned>(count + 1));
+    if (entry.textLength == 0)
+      std::fprintf(stderr, "Headline %u ist leer! \n", static_cast<unsigned>(count + 1));
     if (entry.cut) {
       m_error = invalidData;
       ++count;  // the cut entry is kept; the payload ends with it

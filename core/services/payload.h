@@ -6,7 +6,7 @@
 #include <cstring>
 
 class Payload {
-public:
+ public:
   Payload(const void* data, unsigned long size)
       : m_data(static_cast<const unsigned char*>(data)), m_size(data ? size : 0) {}
 
@@ -29,7 +29,8 @@ public:
     return static_cast<std::uint16_t>(m_data[offset] | m_data[offset + 1] << 8);
   }
   std::int32_t i32(unsigned long offset) const {
-    std::uint32_t value = static_cast<std::uint32_t>(m_data[offset]) | static_cast<std::uint32_t>(m_data[offset + 1]) << 8 |
+    std::uint32_t value = static_cast<std::uint32_t>(m_data[offset]) |
+                          static_cast<std::uint32_t>(m_data[offset + 1]) << 8 |
                           static_cast<std::uint32_t>(m_data[offset + 2]) << 16 |
                           static_cast<std::uint32_t>(m_data[offset + 3]) << 24;
     return static_cast<std::int32_t>(value);
@@ -42,7 +43,7 @@ public:
     std::memset(static_cast<unsigned char*>(target) + copied, 0, length - copied);
   }
 
-private:
+ private:
   const unsigned char* m_data;
   unsigned long m_size;
 };

@@ -3,24 +3,24 @@
 // reset on the change to 0 (see zor/pqueue.h).
 #include "zor/pqueue.h"
 
-#include "pqueue_node_pool.h"
-
 #include <cstdio>
 #include <new>
 #include <thread>
+
+#include "pqueue_node_pool.h"
 
 namespace {
 
 // Counts a reader inside read or peek for the destructor; the count drops as
 // the reader leaves, after its last access to the queue.
 class ReaderInside {
-public:
+ public:
   explicit ReaderInside(std::atomic<unsigned long>& count) : m_count(count) { ++m_count; }
   ~ReaderInside() { --m_count; }
   ReaderInside(const ReaderInside&) = delete;
   ReaderInside& operator=(const ReaderInside&) = delete;
 
-private:
+ private:
   std::atomic<unsigned long>& m_count;
 };
 

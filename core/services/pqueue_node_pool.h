@@ -11,7 +11,7 @@
 #include "zor/pqueue.h"
 
 class PQueue::NodePool {
-public:
+ public:
   static constexpr unsigned nodesPerBlock = 128;
   static constexpr unsigned long keptBlocks = 4;
 
@@ -26,7 +26,7 @@ public:
   // Releases the blocks beyond keptBlocks; only while no node is queued.
   void trimWhileEmpty();
 
-private:
+ private:
   struct Block {
     Block* next;
     Node nodes[nodesPerBlock];

@@ -31,7 +31,8 @@ bool matches(const char* pattern, const char* text) {
   return *pattern == '\0';
 }
 
-std::unique_ptr<IProfile> openProfile(const IProfile& other, const char* messageFormat, unsigned long& lastError) {
+std::unique_ptr<IProfile> openProfile(const IProfile& other, const char* messageFormat,
+                                      unsigned long& lastError) {
   try {
     return std::make_unique<IProfile>(other);
   } catch (const IException& exception) {
@@ -56,7 +57,8 @@ Profile::Profile(const char* fileName) {
 }
 
 Profile::Profile(const Profile& other) : m_lastError(other.m_lastError) {
-  if (other.m_profile) m_profile = openProfile(*other.m_profile, "Profile::Profile, Exc: %s,id: %X\n", m_lastError);
+  if (other.m_profile)
+    m_profile = openProfile(*other.m_profile, "Profile::Profile, Exc: %s,id: %X\n", m_lastError);
 }
 
 Profile& Profile::operator=(const Profile& other) {
@@ -87,7 +89,9 @@ void Profile::absorb(const IException& exception, const char* messageFormat) {
     std::fprintf(stderr, messageFormat, exception.text(), static_cast<unsigned>(exception.errorId()));
 }
 
-IString Profile::applicationName(const char* app) const { return app ? IString(app) : defaultApplicationName(); }
+IString Profile::applicationName(const char* app) const {
+  return app ? IString(app) : defaultApplicationName();
+}
 
 bool Profile::actualElementIs(const char* key, const char* app) const {
   return actualElementIs(app) && matches(key ? key : "", m_element->key.c_str());
@@ -99,7 +103,8 @@ bool Profile::actualElementIs(const char* app) const {
 
 void Profile::replaceActualElement(const IString value, const char* key, const char* app) {
   m_element.reset();
-  m_element = std::make_unique<ActualElement>(ActualElement{TokenString(value), IString(key), applicationName(app)});
+  m_element =
+      std::make_unique<ActualElement>(ActualElement{TokenString(value), IString(key), applicationName(app)});
 }
 
 IString Profile::elementWithKey(const char* key, const char* app) {
@@ -108,7 +113,9 @@ IString Profile::elementWithKey(const char* key, const char* app) {
   return m_element->value;
 }
 
-IString Profile::elementWithKey(const char* key, const char* app) const { return iprofile().elementWithKey(key, app); }
+IString Profile::elementWithKey(const char* key, const char* app) const {
+  return iprofile().elementWithKey(key, app);
+}
 
 IString Profile::getElementWithKey(const char* key, const IString defaultValue, const char* app) {
   if (!m_profile) return defaultValue;
@@ -131,11 +138,12 @@ IString Profile::nextTokenWithKey(const char* key, const char separator, const c
   return m_element->value.nextToken(separator, nullptr);
 }
 
-IString Profile::getTokenWithKey(const char* key, const long index, const char separator, const IString defaultValue,
-                                 const char* app) {
+IString Profile::getTokenWithKey(const char* key, const long index, const char separator,
+                                 const IString defaultValue, const char* app) {
   IString value = getElementWithKey(key, defaultValue, app);
   // Without a profile there is no element: the tokens of the default answer.
-  if (!m_element) return TokenString(value).tokenAtPos(static_cast<unsigned long>(index), separator, defaultValue.c_str());
+  if (!m_element)
+    return TokenString(value).tokenAtPos(static_cast<unsigned long>(index), separator, defaultValue.c_str());
   return m_element->value.tokenAtPos(static_cast<unsigned long>(index), separator, defaultValue.c_str());
 }
 
@@ -146,7 +154,9 @@ IString Profile::getNextTokenWithKey(const char* key, const char separator, cons
   return m_element->value.nextToken(separator, defaultValue.c_str());
 }
 
-long Profile::integerWithKey(const char* key, const char* app) const { return iprofile().integerWithKey(key, app); }
+long Profile::integerWithKey(const char* key, const char* app) const {
+  return iprofile().integerWithKey(key, app);
+}
 
 long Profile::getIntegerWithKey(const char* key, const long defaultValue, const char* app) {
   if (!m_profile) return defaultValue;
@@ -166,7 +176,9 @@ void Profile::setDefaultApplicationName(const char* app) {
   if (m_profile) m_profile->setDefaultApplicationName(app);
 }
 
-IString Profile::applicationOrKeyAt(const Cursor& cursor) const { return iprofile().applicationOrKeyAt(cursor); }
+IString Profile::applicationOrKeyAt(const Cursor& cursor) const {
+  return iprofile().applicationOrKeyAt(cursor);
+}
 
 bool Profile::containsApplication(const char* app) {
   if (!m_profile) return false;
@@ -178,7 +190,9 @@ bool Profile::containsApplication(const char* app) {
   }
 }
 
-unsigned long Profile::numberOfApplications() const { return m_profile ? m_profile->numberOfApplications() : 0; }
+unsigned long Profile::numberOfApplications() const {
+  return m_profile ? m_profile->numberOfApplications() : 0;
+}
 
 void Profile::addOrReplaceElementWithKey(const char* key, long value, const char* app) {
   if (!m_profile) return;

@@ -16,7 +16,7 @@
 #include "zor/requestobjects.h"
 
 class RequestIDNDDEObject : public RequestKursObject {
-public:
+ public:
   // The long argument is not used.
   RequestIDNDDEObject(short type, IString text, long, long* fields, unsigned short fieldCount);
   ~RequestIDNDDEObject() override;
@@ -32,7 +32,7 @@ public:
   // characters; "" elsewhere, "#N/A" when the quote has none.
   static IString reutersZusatz(const Kurs& quote);
 
-private:
+ private:
   IString fieldText(long field, const ExtKurs& quote) const;
 
   long* m_fields;

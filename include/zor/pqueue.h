@@ -17,7 +17,7 @@
 #include "zor/semaphores.h"
 
 class PQueue {
-public:
+ public:
   static constexpr unsigned long queueClosing = 337;
   static constexpr unsigned char levelCount = 16;
   static constexpr unsigned long lockTimeoutMs = 30000;
@@ -57,12 +57,12 @@ public:
   // Threads inside read or peek (waiting, or about to return).
   unsigned long readersInside() const { return m_readersInside; }
 
-protected:
+ protected:
   // How long one mutex request waits before its time-out is reported and the
   // request retried; tests shorten it.
   unsigned long m_lockTimeoutMs = lockTimeoutMs;
 
-private:
+ private:
   unsigned long waitForMessage();
   class NodePool;
 

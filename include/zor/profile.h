@@ -24,12 +24,12 @@
 #include "zor/token_string.h"
 
 class InvalidProfileException : public IException {
-public:
+ public:
   explicit InvalidProfileException(const char* text) : IException(text, 0, "InvalidProfileException") {}
 };
 
 class Profile {
-public:
+ public:
   using Cursor = IProfile::Cursor;
 
   Profile();
@@ -68,14 +68,14 @@ public:
   // The text for a failed save of fileName, from the last error.
   IString savingErrorText(IString fileName);
 
-protected:
+ protected:
   // Whether the actual element is this key (and application); key and
   // application are patterns with "*" and "?".
   bool actualElementIs(const char* key, const char* app) const;
   bool actualElementIs(const char* app) const;
   void replaceActualElement(const IString value, const char* key, const char* app);
 
-private:
+ private:
   struct ActualElement {
     TokenString value;
     IString key;

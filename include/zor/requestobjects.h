@@ -26,7 +26,7 @@
 #include "zor/semaphores.h"
 
 class RequestObject {
-public:
+ public:
   static constexpr unsigned long bufferSize = 65535;
   static constexpr unsigned long headerSize = 12;
   static constexpr short messageKind = 4;
@@ -58,149 +58,149 @@ public:
   short type() const { return m_header.type; }
   HEV eventSem() const { return m_event; }
 
-protected:
+ protected:
   RequestHeader m_header{};
   void* m_buffer = nullptr;
   unsigned long m_size = 0;
   unsigned long m_error = 0;
   HEV m_event = nullptr;
 
-private:
+ private:
   static std::atomic<long> m_tacOffset;
 };
 
 // Stock list: the quote block of ExtKurs records.
 class RequestKursObject : public RequestObject {
-public:
+ public:
   RequestKursObject(short type, IString text) : RequestObject(type, text) {}
   void decodeData() override;
   KursBlock* kursBlock() const { return m_kursBlock; }
 
-protected:
+ protected:
   KursBlock* m_kursBlock = nullptr;
 };
 
 // Stock list of one venue.
 class RequestHaplObject : public RequestKursObject {
-public:
+ public:
   RequestHaplObject(short type, IString text, long hapl) : RequestKursObject(type, text), m_hapl(hapl) {}
   long hapl() const { return m_hapl; }
 
-protected:
+ protected:
   long m_hapl;
 };
 
 // Number of stocks of one venue.
 class RequestCountHaplObject : public RequestHaplObject {
-public:
+ public:
   RequestCountHaplObject(short type, IString text, long hapl) : RequestHaplObject(type, text, hapl) {}
   void decodeData() override;
   long count() const { return m_count; }
 
-private:
+ private:
   long m_count = 0;
 };
 
 // Ticks of one security: the tick block, a copy of the reply.
 class RequestTickObject : public RequestHaplObject {
-public:
+ public:
   RequestTickObject(short type, IString text, long hapl) : RequestHaplObject(type, text, hapl) {}
   void decodeData() override;
   TickBlock* tickBlock() const { return m_tickBlock; }
 
-private:
+ private:
   TickBlock* m_tickBlock = nullptr;
 };
 
 // A count.
 class RequestCountObject : public RequestObject {
-public:
+ public:
   RequestCountObject(short type, IString text) : RequestObject(type, text) {}
   void decodeData() override;
   long count() const { return m_count; }
 
-private:
+ private:
   long m_count = 0;
 };
 
 // Master data: entries of 62 bytes.
 class RequestStammObject : public RequestObject {
-public:
+ public:
   RequestStammObject(short type, IString text) : RequestObject(type, text) {}
   void decodeData() override;
   StammBlock* stammBlock() const { return m_stammBlock; }
 
-protected:
+ protected:
   StammBlock* m_stammBlock = nullptr;
 };
 
 // Symbol search: master data in entries of 64 bytes.
 class RequestSymbolObject : public RequestObject {
-public:
+ public:
   RequestSymbolObject(short type, IString text) : RequestObject(type, text) {}
   void decodeData() override;
   StammBlock* stammBlock() const { return m_stammBlock; }
 
-private:
+ private:
   StammBlock* m_stammBlock = nullptr;
 };
 
 // Headlines up to a highest page number.
 class RequestHeadlinesObject : public RequestObject {
-public:
+ public:
   RequestHeadlinesObject(short type, IString text, long highestPage)
       : RequestObject(type, text), m_highestPage(highestPage) {}
   void decodeData() override;
   long highestPage() const { return m_highestPage; }
   HeadLineBlock* headLineBlock() const { return m_headLineBlock; }
 
-private:
+ private:
   long m_highestPage;
   HeadLineBlock* m_headLineBlock = nullptr;
 };
 
 // One news page: its text from behind the title line (malloc'd, NUL-terminated).
 class RequestNewsPageObject : public RequestObject {
-public:
+ public:
   RequestNewsPageObject(short type, IString text) : RequestObject(type, text) {}
   void decodeData() override;
   char* pageText() const { return m_pageText; }
   long pageNo() const { return m_pageNo; }
 
-private:
+ private:
   char* m_pageText = nullptr;
   long m_pageNo = 0;
 };
 
 // Page titles: a page block with titles only.
 class RequestTitlesObject : public RequestObject {
-public:
+ public:
   RequestTitlesObject(short type, IString text) : RequestObject(type, text) {}
   void decodeData() override;
   PageBlock* pageBlock() const { return m_pageBlock; }
   long blockSize() const { return m_blockSize; }
 
-private:
+ private:
   PageBlock* m_pageBlock = nullptr;
   long m_blockSize = 0;
 };
 
 // Page titles with their text behind a tab.
 class RequestFullTitlesObject : public RequestObject {
-public:
+ public:
   RequestFullTitlesObject(short type, IString text) : RequestObject(type, text) {}
   void decodeData() override;
   PageBlock* pageBlock() const { return m_pageBlock; }
   long blockSize() const { return m_blockSize; }
 
-private:
+ private:
   PageBlock* m_pageBlock = nullptr;
   long m_blockSize = 0;
 };
 
 // A plot request: the reply is not decoded.
 class RequestOrbiPlotObject : public RequestObject {
-public:
+ public:
   RequestOrbiPlotObject(short type, IString text) : RequestObject(type, text) {}
   void decodeData() override {}
 };

@@ -1,4 +1,6 @@
 // The IDN DDE bridge: the data line of the first quote and the three tables.
+#include "zor/idndde.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +9,6 @@
 
 #include "tests/core/services/replies.h"
 #include "zor/clock.h"
-#include "zor/idndde.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TKR tradedQuote() {
 }
 
 class IdnDdeLine : public testing::Test {
-protected:
+ protected:
   void SetUp() override { zor::pinClock(1998, 12, 24, 17, 19, 30); }
   void TearDown() override { zor::unpinClock(); }
 };
@@ -64,11 +65,10 @@ TEST_F(IdnDdeLine, EveryFieldFormat) {
     long field;
     const char* text;
   } const cases[] = {
-      {4, "FRA"},        {12, "100"},      {13, "0,5"},        {19, "1,23457e+06"},
-      {21, "99,9"},      {22, "123,4"},    {25, "123,5"},      {30, "1500,000000"},
-      {31, "0,000000"},  {32, "#N/A"},     {70, "7,25"},       {164, "7,25"},
-      {78, "766400"},    {118, " bB"},     {18, "17:30"},      {16, "14:MAR:1998"},
-      {999, "#N/A"},     {0, "#N/A"},
+      {4, "FRA"},          {12, "100"},   {13, "0,5"},         {19, "1,23457e+06"}, {21, "99,9"},
+      {22, "123,4"},       {25, "123,5"}, {30, "1500,000000"}, {31, "0,000000"},    {32, "#N/A"},
+      {70, "7,25"},        {164, "7,25"}, {78, "766400"},      {118, " bB"},        {18, "17:30"},
+      {16, "14:MAR:1998"}, {999, "#N/A"}, {0, "#N/A"},
   };
   for (const auto& c : cases) EXPECT_EQ(lineFor({c.field}, {tkr}), c.text) << c.field;
 }
@@ -108,7 +108,7 @@ TEST(IdnDdeTables, ReutersZusatz) {
     float value;
     const char* text;
   } cases[] = {
-      {52, 4.0f, " bB"}, {2, 0.0f, "   "},  {16, 9.7f, "ebB*"}, {10, 25.0f, "  %"}, {14, 26.0f, ""},
+      {52, 4.0f, " bB"}, {2, 0.0f, "   "},   {16, 9.7f, "ebB*"}, {10, 25.0f, "  %"},  {14, 26.0f, ""},
       {12, 63.0f, ""},   {12, 33.0f, "  b"}, {46, 4.0f, ""},     {52, -1.0f, "#N/A"}, {46, -1.0f, "#N/A"},
   };
   for (const auto& c : cases) {

@@ -64,7 +64,11 @@ TEST(RequestHeadlinesObject, UnpacksDateTimeAndText) {
 
 TEST(RequestHeadlinesObject, StopsAtAPageAboveTheHighest) {
   Reply reply;
-  reply.u16(4).newsEntry(10, 0, 0, "a").newsEntry(11, 0, 0, "b").newsEntry(51, 0, 0, "c").newsEntry(12, 0, 0, "d");
+  reply.u16(4)
+      .newsEntry(10, 0, 0, "a")
+      .newsEntry(11, 0, 0, "b")
+      .newsEntry(51, 0, 0, "c")
+      .newsEntry(12, 0, 0, "d");
   Decoded decoded = decodeHeadlines(reply, 50);
   ASSERT_TRUE(decoded.block);
   EXPECT_EQ(+decoded.block->count, 2);
@@ -92,8 +96,8 @@ TEST(RequestHeadlinesObject, OddTimesAndEmptyTextsAreReportedAndKept) {
   EXPECT_EQ(+decoded.block->count, 2);
   EXPECT_EQ(decoded.error, 0u);
   char expected[128];
-  std::snprintf(expected, sizeof expected, "Fehler: Headline 1 hat Zeit 9:61:4! (%X) \nHeadline 2 ist leer! \n",
-                badTime);
+  std::snprintf(expected, sizeof expected,
+                "Fehler: Headline 1 hat Zeit 9:61:4! (%X) \nHeadline 2 ist leer! \n", badTime);
   EXPECT_EQ(decoded.errors, expected);
   std::free(decoded.block);
 }
@@ -132,8 +136,8 @@ PageResult decodePage(Reply& reply) {
   RequestNewsPageObject request(8, "x");
   request.setBuffer(reply.data(), reply.size());
   request.decodeData();
-  PageResult result{request.pageText() ? request.pageText() : "", request.pageText() != nullptr, request.pageNo(),
-                    request.getError()};
+  PageResult result{request.pageText() ? request.pageText() : "", request.pageText() != nullptr,
+                    request.pageNo(), request.getError()};
   std::free(request.pageText());
   return result;
 }

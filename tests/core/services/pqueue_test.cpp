@@ -1,8 +1,9 @@
 // PQueue: priority order, blocking reads, peek, the closing queue, the
 // retried mutex time-out and many writers with one reader.
-#include <gtest/gtest.h>
+#include "zor/pqueue.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,8 +13,6 @@
 #include <sstream>
 #include <thread>
 #include <vector>
-
-#include "zor/pqueue.h"
 
 namespace {
 
@@ -47,7 +46,8 @@ bool eventually(Condition condition) {
 TEST(PQueue, HighestPriorityFirstThenInWritingOrder) {
   PQueue queue;
   const unsigned char priorities[] = {3, 7, 3, 15, 7};
-  for (long i = 0; i < 5; ++i) ASSERT_EQ(queue.write(tag(i + 1), static_cast<unsigned long>(10 * i), priorities[i]), 0u);
+  for (long i = 0; i < 5; ++i)
+    ASSERT_EQ(queue.write(tag(i + 1), static_cast<unsigned long>(10 * i), priorities[i]), 0u);
   EXPECT_EQ(queue.count(), 5u);
   const long expectedOrder[] = {4, 2, 5, 1, 3};
   for (long expected : expectedOrder) {
@@ -78,8 +78,7 @@ TEST(PQueue, LevelsInterleaveWithoutLosingTheirOrder) {
   PQueue queue;
   // Write levels in a scrambled order, several messages per level.
   for (long round = 0; round < 3; ++round)
-    for (unsigned char p : {0, 9, 15, 4, 9, 0, 12})
-      queue.write(tag(round * 100 + p), 0, p);
+    for (unsigned char p : {0, 9, 15, 4, 9, 0, 12}) queue.write(tag(round * 100 + p), 0, p);
   unsigned char previousPriority = 15;
   long lastTagOfPriority[16] = {};
   for (int i = 0; i < 21; ++i) {
@@ -160,13 +159,13 @@ namespace {
 
 // A queue whose mutex requests time out after 20 ms instead of 30 s.
 class QuickTimeoutQueue : public PQueue {
-public:
+ public:
   QuickTimeoutQueue() { m_lockTimeoutMs = 20; }
 };
 
 // Sends the error stream to a file for the life of the object.
 class StderrToFile {
-public:
+ public:
   StderrToFile() : m_path(::testing::TempDir() + "pqueue_stderr.txt") {
     std::fflush(stderr);
     m_saved = ::dup(2);
@@ -187,7 +186,7 @@ public:
     return all.str();
   }
 
-private:
+ private:
   std::string m_path;
   int m_saved;
 };
@@ -224,7 +223,8 @@ TEST(PQueue, FourWritersOneReaderLoseNothing) {
     writers.emplace_back([&queue, w] {
       for (long i = 0; i < perWriter; ++i)
         ASSERT_EQ(queue.write(tag(w * perWriter + i), static_cast<unsigned long>(w),
-                              static_cast<unsigned char>(i % 16)), 0u);
+                              static_cast<unsigned char>(i % 16)),
+                  0u);
     });
   // Within one writer and one priority the order of writing holds.
   long lastOf[4][16];

@@ -1,18 +1,18 @@
 // Profile: the actual-element cache and its token cursor, the three failure
 // behaviours, copies, and the German texts for failed saves.
-#include <gtest/gtest.h>
+#include "zor/profile.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 
 #include "tests/platform/profile/temp_dir.h"
-#include "zor/profile.h"
 
 namespace {
 
 class ProfileTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     IProfile writer(path.c_str());
     writer.addOrReplaceElementWithKey("LIST", IString("a,b,c"), "APP");
@@ -31,9 +31,9 @@ protected:
 
 // Exposes the pattern match of the actual element.
 class ProbeProfile : public Profile {
-public:
-  using Profile::Profile;
+ public:
   using Profile::actualElementIs;
+  using Profile::Profile;
 };
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include "zor/records.h"
 
 class Reply {
-public:
-  Reply& u8(unsigned value) { m_bytes.push_back(static_cast<unsigned char>(value)); return *this; }
+ public:
+  Reply& u8(unsigned value) {
+    m_bytes.push_back(static_cast<unsigned char>(value));
+    return *this;
+  }
   Reply& u16(unsigned value) { return u8(value & 0xFF).u8(value >> 8 & 0xFF); }
   Reply& i32(std::int32_t value) {
     auto v = static_cast<std::uint32_t>(value);
@@ -23,7 +26,10 @@ public:
     return *this;
   }
   Reply& text(const std::string& text) { return raw(text.data(), text.size()); }
-  Reply& zeros(std::size_t count) { m_bytes.resize(m_bytes.size() + count, 0); return *this; }
+  Reply& zeros(std::size_t count) {
+    m_bytes.resize(m_bytes.size() + count, 0);
+    return *this;
+  }
   // A news entry; claimedLength overrides the text length in its head.
   Reply& newsEntry(unsigned page, unsigned date, unsigned time, const std::string& entryText,
                    long claimedLength = -1) {
@@ -32,12 +38,15 @@ public:
     return text(entryText);
   }
   // Cuts the payload to its first length bytes.
-  Reply& cutTo(std::size_t length) { m_bytes.resize(length); return *this; }
+  Reply& cutTo(std::size_t length) {
+    m_bytes.resize(length);
+    return *this;
+  }
 
   void* data() { return m_bytes.data(); }
   unsigned long size() const { return static_cast<unsigned long>(m_bytes.size()); }
 
-private:
+ private:
   std::vector<unsigned char> m_bytes;
 };
 

@@ -131,8 +131,8 @@ TEST(RequestCountHaplObject, ReadsTheCount) {
 
 // A master-data entry: group, security number, symbol and name at the
 // layout's offsets, the rest zero.
-Reply& stammEntry(Reply& reply, std::size_t entrySize, std::size_t symbolAt, std::size_t nameAt, unsigned group,
-                  std::int32_t number, const char* symbol, const std::string& name) {
+Reply& stammEntry(Reply& reply, std::size_t entrySize, std::size_t symbolAt, std::size_t nameAt,
+                  unsigned group, std::int32_t number, const char* symbol, const std::string& name) {
   std::vector<unsigned char> entry(entrySize, 0);
   entry[6] = static_cast<unsigned char>(group);
   entry[7] = static_cast<unsigned char>(group >> 8);
@@ -196,8 +196,9 @@ TEST(RequestObjectDecoders, ShortRepliesDecodeOnlyWholeEntries) {
     return block ? long{block->count} : -1L;
   };
   auto stammCount = [](RequestObject& r) {
-    StammBlock* raw = dynamic_cast<RequestStammObject*>(&r) ? static_cast<RequestStammObject&>(r).stammBlock()
-                                                            : static_cast<RequestSymbolObject&>(r).stammBlock();
+    StammBlock* raw = dynamic_cast<RequestStammObject*>(&r)
+                          ? static_cast<RequestStammObject&>(r).stammBlock()
+                          : static_cast<RequestSymbolObject&>(r).stammBlock();
     BlockPtr<StammBlock> block(raw);
     return block ? long{block->count} : -1L;
   };
@@ -208,8 +209,11 @@ TEST(RequestObjectDecoders, ShortRepliesDecodeOnlyWholeEntries) {
   auto countOf = [](RequestObject& r) { return static_cast<RequestCountObject&>(r).count(); };
   TKR tkr = makeTkr(2, 1, "A");
   const ShortReplyCase cases[] = {
-      {"quotes, second record cut", [&] { return stockList({tkr, tkr}, 2).cutTo(6 + 150 + 149); }, kursCount,
-       [] { return std::make_unique<RequestKursObject>(6, "x"); }, 1},
+      {"quotes, second record cut",
+       [&] {
+         return stockList({tkr, tkr}, 2).cutTo(6 + 150 + 149);
+       },
+       kursCount, [] { return std::make_unique<RequestKursObject>(6, "x"); }, 1},
       {"quotes, count claims 65535", [&] { return stockList({tkr}, 65535); }, kursCount,
        [] { return std::make_unique<RequestKursObject>(6, "x"); }, 1},
       {"quotes, no word", [] { return Reply().u16(0).u8(1); }, kursCount,

@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       decode(request, data, size);
       if (HeadLineBlock* block = request.headLineBlock()) {
         sink = sumOf(block, sizeof *block + sizeof(HeadLine) * static_cast<std::size_t>(block->count));
-        for (int i = 0; i < block->count; ++i) sink = sink + static_cast<unsigned>(std::strlen(headLineRecords(block)[i].title));
+        for (int i = 0; i < block->count; ++i)
+          sink = sink + static_cast<unsigned>(std::strlen(headLineRecords(block)[i].title));
         std::free(block);
       }
       break;
