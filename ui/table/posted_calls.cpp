@@ -1,0 +1,59 @@
+// PostedCalls: argument blocks of posted table operations.
+#include "posted_calls.h"
+
+#include "zor/gui/iwindow.h"
+
+namespace zor::ui::detail {
+
+PostedCalls::PostedCalls() { m_head.previous = m_head.next = &m_head; }
+
+PostedCalls::~PostedCalls() { close(); }
+
+void PostedCalls::post(const IWindow& window, unsigned long command, long row, bColumn* column, int flags) {
+  auto block = std::make_unique<RowCall>();
+  block->row = row;
+  block->column = column;
+  block->flags = flags;
+  block->posted = true;
+  // The event is posted under the lock so that close(), which the table's
+  // destructor calls while its window still exists, either sees the block
+  // linked or keeps the post from happening at all.
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_closed) return;
+  RowCall* raw = block.release();
+  raw->previous = m_head.previous;
+  raw->next = &m_head;
+  m_head.previous->next = raw;
+  m_head.previous = raw;
+  ++m_count;
+  window.postEvent(wmCommand, command, static_cast<const void*>(raw));
+}
+
+void PostedCalls::unlink(RowCall* block) {
+  block->previous->next = block->next;
+  block->next->previous = block->previous;
+  block->previous = block->next = nullptr;
+  --m_count;
+}
+
+std::unique_ptr<RowCall> PostedCalls::take(RowCall* block) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  unlink(block);
+  return std::unique_ptr<RowCall>(block);
+}
+
+void PostedCalls::close() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_closed = true;
+  while (m_head.next != &m_head) {
+    RowCall* block = m_head.next;
+    unlink(block);
+    delete block;
+  }
+}
+
+std::size_t PostedCalls::pending() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_count;
+}
+}  // namespace zor::ui::detail
