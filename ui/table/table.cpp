@@ -121,8 +121,7 @@ long bTable::getRowHeight(IFont& font) const {
 }
 
 long bTable::getCellHeight() const {
-  float scale = m_fontScale;
-  return scale > 0.0f ? static_cast<long>(static_cast<float>(m_rowHeight) / scale) : 0;
+  return static_cast<long>(zor::ui::detail::pointSizeFor(static_cast<float>(m_rowHeight), m_fontScale));
 }
 
 bColumn* bTable::column(long index) const {

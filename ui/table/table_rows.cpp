@@ -10,9 +10,10 @@ namespace {
 auto firstAtLeast(std::vector<long>& rows, long row) { return std::lower_bound(rows.begin(), rows.end(), row); }
 }  // namespace
 
-void bTable::_setnRows(long n, int) {
+void bTable::_setnRows(long n, int flags) {
   m_rowCount = n;
   layout();
+  if (flags & 1) repaintCanvas();
 }
 
 long bTable::_insertRow(long row, int flags) {
