@@ -1,7 +1,10 @@
 // PostedCalls: argument blocks of posted table operations.
 #include "posted_calls.h"
 
+#include <functional>
+
 #include "zor/gui/iwindow.h"
+#include "zor/ui/btable.h"
 
 namespace zor::ui::detail {
 
@@ -9,8 +12,23 @@ PostedCalls::PostedCalls() { m_head.previous = m_head.next = &m_head; }
 
 PostedCalls::~PostedCalls() { close(); }
 
+bool PostedCalls::isRepaint(unsigned long command) {
+  return command == btcRefreshRow || command == btcRefreshCell;
+}
+
+std::size_t PostedCalls::RepaintKeyHash::operator()(const RepaintKey& key) const {
+  std::size_t h = std::hash<long>()(key.row);
+  h ^= std::hash<const void*>()(key.column) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  return h ^ key.command;
+}
+
 void PostedCalls::post(const IWindow& window, unsigned long command, long row, bColumn* column, int flags) {
+  if (isRepaint(command)) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_queuedRepaints.count(RepaintKey{command, row, column}) != 0) return;  // already on its way
+  }
   auto block = std::make_unique<RowCall>();
+  block->command = command;
   block->row = row;
   block->column = column;
   block->flags = flags;
@@ -20,6 +38,7 @@ void PostedCalls::post(const IWindow& window, unsigned long command, long row, b
   // linked or keeps the post from happening at all.
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_closed) return;
+  if (isRepaint(command) && !m_queuedRepaints.insert(RepaintKey{command, row, column}).second) return;
   RowCall* raw = block.release();
   raw->previous = m_head.previous;
   raw->next = &m_head;
@@ -30,6 +49,7 @@ void PostedCalls::post(const IWindow& window, unsigned long command, long row, b
 }
 
 void PostedCalls::unlink(RowCall* block) {
+  if (isRepaint(block->command)) m_queuedRepaints.erase(RepaintKey{block->command, block->row, block->column});
   block->previous->next = block->next;
   block->next->previous = block->previous;
   block->previous = block->next = nullptr;

@@ -9,11 +9,18 @@
 // freed by close(); their events are then dropped by the event loop (the
 // window is gone) without their blocks being touched. One mutex guards the
 // links; it is held only to link, unlink or free. Internal to ZORUIL.
+//
+// Repaints are coalesced: a refreshRow or refreshCell posted while the same
+// repaint is still queued (not yet begun) adds nothing, since the queued one
+// will paint the row as it is when it runs. A feed that refreshes rows faster
+// than the window thread paints them therefore never grows the queue beyond
+// one event per row on screen.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 
 class bColumn;
 class IWindow;
@@ -23,6 +30,7 @@ namespace zor::ui::detail {
 // Arguments of the send-or-post operations; on the caller's stack when sent,
 // on the heap (linked in PostedCalls) when posted.
 struct RowCall {
+  unsigned long command = 0;
   long row = 0;
   bColumn* column = nullptr;
   int flags = 0;
@@ -50,11 +58,22 @@ public:
   std::size_t pending() const;
 
 private:
+  struct RepaintKey {
+    unsigned long command;
+    long row;
+    const bColumn* column;
+    friend bool operator==(const RepaintKey&, const RepaintKey&) = default;
+  };
+  struct RepaintKeyHash {
+    std::size_t operator()(const RepaintKey& key) const;
+  };
+  static bool isRepaint(unsigned long command);
   void unlink(RowCall* block);
 
   mutable std::mutex m_mutex;
   RowCall m_head;  // sentinel of a circular list
   std::size_t m_count = 0;
   bool m_closed = false;
+  std::unordered_set<RepaintKey, RepaintKeyHash> m_queuedRepaints;
 };
 }  // namespace zor::ui::detail

@@ -202,19 +202,23 @@ protected:
 };
 }  // namespace
 
-TEST_F(TableTest, PostedCallsFromAnotherThreadAreCarriedOutAndNeverBlock) {
+TEST_F(TableTest, PostedRepaintsFromAnotherThreadAreCoalescedAndNeverBlock) {
   make(0, 2, 50);
   CountingTable t(20, client.get(), client.get(), IRectangle(0, 0, 300, 200), 0);
   t.setnRows(50, 1);
   settle();
-  constexpr long kPosts = 2000;
   std::thread poster([&] {
-    for (long i = 0; i < kPosts; ++i) t.refreshRow(1 + i % 5, 1);
+    for (long i = 0; i < 2000; ++i) t.refreshRow(1 + i % 5, 1);
   });
   poster.join();  // returned without the window thread running its loop
   EXPECT_EQ(t.refreshedRows, 0);
   settle();
-  EXPECT_EQ(t.refreshedRows, kPosts);
+  EXPECT_EQ(t.refreshedRows, 5);  // one repaint per row still queued
+  t.refreshRow(1, 1);  // once carried out, a row is queued again
+  t.refreshRow(1, 3);  // a sent repaint is never coalesced
+  EXPECT_EQ(t.refreshedRows, 6);
+  settle();
+  EXPECT_EQ(t.refreshedRows, 7);
   // A sent call from another thread waits for the result.
   std::atomic<long> count{0};
   std::thread sender([&] { count = t.appendRow(0); });
