@@ -30,7 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 class TextPainter : public bTablePaintHandler {
-public:
+ public:
   int drawCell(IGraphicContext& gc, long row, bColumn* column, IRectangle& cellRect, IRectangle& textRect,
                int flags) override {
     if (!bTablePaintHandler::drawCell(gc, row, column, cellRect, textRect, flags)) return 0;
@@ -43,11 +43,11 @@ public:
 
 // Counts the rows repainted by refreshRow.
 class CountingTable : public bTable {
-public:
+ public:
   using bTable::bTable;
   std::atomic<long> refreshed{0};
 
-protected:
+ protected:
   long _refreshRow(long row) override {
     refreshed.fetch_add(1, std::memory_order_relaxed);
     return bTable::_refreshRow(row);
@@ -83,21 +83,23 @@ void BM_TableFullRepaint(benchmark::State& state) {
     scene.table.cellCanvas()->refresh();
     zor::gui::processEvents(10000);
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TableFullRepaint)->Arg(100)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Measures how long a posted event waits in the window thread's queue.
 class LatencyProbe : public IHandler {
-public:
+ public:
   double totalMicroseconds = 0;
   double maxMicroseconds = 0;
   long samples = 0;
 
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override {
     if (event.eventId() != wmUser) return false;
-    auto sent = Clock::time_point(Clock::duration(static_cast<Clock::rep>(event.parameter1().asUnsignedLong())));
+    auto sent =
+        Clock::time_point(Clock::duration(static_cast<Clock::rep>(event.parameter1().asUnsignedLong())));
     double us = std::chrono::duration<double, std::micro>(Clock::now() - sent).count();
     totalMicroseconds += us;
     maxMicroseconds = std::max(maxMicroseconds, us);
@@ -125,7 +127,8 @@ void BM_PostedRefreshRow(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) {
           auto postStart = Clock::now();
           scene.table.refreshRow(first + (ms * 10 + i) % (visible - 1), 1);
-          postMax = std::max(postMax, std::chrono::duration<double, std::micro>(Clock::now() - postStart).count());
+          postMax =
+              std::max(postMax, std::chrono::duration<double, std::micro>(Clock::now() - postStart).count());
         }
         if (ms % 10 == 0)
           probeWindow.postEvent(wmUser, static_cast<unsigned long>(Clock::now().time_since_epoch().count()));
@@ -146,7 +149,8 @@ void BM_PostedRefreshRow(benchmark::State& state) {
   state.counters["post_max_us"] = postMax;
   state.counters["repaints"] = static_cast<double>(carried) / seconds;
   state.counters["backlog"] = static_cast<double>(backlog) / static_cast<double>(state.iterations());
-  state.counters["latency_us"] = probe.samples ? probe.totalMicroseconds / static_cast<double>(probe.samples) : 0;
+  state.counters["latency_us"] =
+      probe.samples ? probe.totalMicroseconds / static_cast<double>(probe.samples) : 0;
   state.counters["latency_max_us"] = probe.maxMicroseconds;
   state.counters["posted"] = static_cast<double>(posted);
 }

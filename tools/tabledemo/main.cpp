@@ -24,12 +24,12 @@ struct ColumnSpec {
   long id;
   bool alignRight;
 };
-const ColumnSpec kColumns[] = {{23, false}, {26, false}, {7, true},   {9, false}, {8, true},   {29, true},
+const ColumnSpec kColumns[] = {{23, false}, {26, false}, {7, true},  {9, false}, {8, true},   {29, true},
                                {28, true},  {12, true},  {14, true}, {11, true}, {24, false}, {25, true}};
 
 // The quotes, shared by the window thread (painting) and the feed thread.
 class QuoteBook {
-public:
+ public:
   QuoteBook() {
     for (const TKR& record : sampleRecords()) {
       ExtKurs extKurs;
@@ -54,13 +54,13 @@ public:
     m_quotes[static_cast<std::size_t>(row - 1)] = kurs;
   }
 
-private:
+ private:
   mutable std::mutex m_mutex;
   std::vector<KursStammClass> m_quotes;
 };
 
 class QuotePainter : public bTablePaintHandler {
-public:
+ public:
   explicit QuotePainter(const QuoteBook& book) : m_book(book) {}
   int drawCell(IGraphicContext& gc, long row, bColumn* column, IRectangle& cellRect, IRectangle& textRect,
                int flags) override {
@@ -73,13 +73,13 @@ public:
     return 1;
   }
 
-private:
+ private:
   const QuoteBook& m_book;
 };
 
 // Columns as wide as their widest text.
 class QuoteColumns : public bTableHandler {
-public:
+ public:
   QuoteColumns(const QuoteBook& book, bTable& table) : m_book(book), m_table(table) {}
   long optimalWidth(bColumn* column) override {
     const auto* spec = static_cast<const ColumnSpec*>(column->userData());
@@ -89,37 +89,52 @@ public:
     return width;
   }
 
-private:
+ private:
   const QuoteBook& m_book;
   bTable& m_table;
 };
 
 // The owner's key handling: keys call the table's keyboard operations.
 class TableKeys : public IKeyboardHandler {
-public:
+ public:
   explicit TableKeys(bTable& table) : m_table(table) {}
 
-protected:
+ protected:
   bool virtualKeyPress(IKeyboardEvent& event) override {
     switch (event.virtualKey()) {
-      case IKeyboardEvent::up: m_table.keyboardCursorUp(0); return true;
-      case IKeyboardEvent::down: m_table.keyboardCursorDown(0); return true;
-      case IKeyboardEvent::pageUp: m_table.keyboardPageUp(0); return true;
-      case IKeyboardEvent::pageDown: m_table.keyboardPageDown(0); return true;
-      case IKeyboardEvent::home: m_table.keyboardCursorHome(0); return true;
-      case IKeyboardEvent::end: m_table.keyboardCursorEnd(0); return true;
-      case IKeyboardEvent::space: m_table.keyboardSpaceBar(); return true;
-      default: return false;
+      case IKeyboardEvent::up:
+        m_table.keyboardCursorUp(0);
+        return true;
+      case IKeyboardEvent::down:
+        m_table.keyboardCursorDown(0);
+        return true;
+      case IKeyboardEvent::pageUp:
+        m_table.keyboardPageUp(0);
+        return true;
+      case IKeyboardEvent::pageDown:
+        m_table.keyboardPageDown(0);
+        return true;
+      case IKeyboardEvent::home:
+        m_table.keyboardCursorHome(0);
+        return true;
+      case IKeyboardEvent::end:
+        m_table.keyboardCursorEnd(0);
+        return true;
+      case IKeyboardEvent::space:
+        m_table.keyboardSpaceBar();
+        return true;
+      default:
+        return false;
     }
   }
 
-private:
+ private:
   bTable& m_table;
 };
 
 // Ends the event loop when the frame is closed.
 class QuitOnDestroy : public IHandler {
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override {
     if (event.eventId() == wmDestroy) zor::gui::quit();
     return false;
@@ -136,7 +151,8 @@ int main(int argc, char** argv) {
   QuoteBook book;
   IFrameWindow frame(1, nullptr, nullptr, IRectangle(40, 300, 1140, 660), IFrameWindow::defaultStyle(),
                      "Zor Kurstabelle");
-  bTable table(10, &frame, &frame, IRectangle(), btsRowSelect | btsColumnSizing | btsColumnMove | btsRowSizing);
+  bTable table(10, &frame, &frame, IRectangle(),
+               btsRowSelect | btsColumnSizing | btsColumnMove | btsRowSizing);
   frame.setClient(&table);
   QuotePainter painter(book);
   painter.handleEventsFor(&table);

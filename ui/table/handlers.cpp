@@ -21,7 +21,8 @@ bTableHandler& bTableHandler::stopHandleEventsFor(bTable* table) {
 
 bTablePaintHandler::~bTablePaintHandler() = default;
 
-int bTablePaintHandler::drawCell(IGraphicContext& gc, long, bColumn*, IRectangle& cellRect, IRectangle&, int flags) {
+int bTablePaintHandler::drawCell(IGraphicContext& gc, long, bColumn*, IRectangle& cellRect, IRectangle&,
+                                 int flags) {
   if (cellRect.isEmpty()) return 0;
   IColor fill = (flags & bcfSelected) ? IColor::black : (flags & bcfFixed) ? IColor::paleGray : IColor::white;
   IColor pen = (flags & bcfSelected) ? IColor::white : IColor::black;

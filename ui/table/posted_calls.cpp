@@ -23,37 +23,31 @@ std::size_t PostedCalls::RepaintKeyHash::operator()(const RepaintKey& key) const
 }
 
 void PostedCalls::post(const IWindow& window, unsigned long command, long row, bColumn* column, int flags) {
-  if (isRepaint(command)) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_queuedRepaints.count(RepaintKey{command, row, column}) != 0) return;  // already on its way
-  }
-  auto block = std::make_unique<RowCall>();
-  block->command = command;
-  block->row = row;
-  block->column = column;
-  block->flags = flags;
-  block->posted = true;
   // The event is posted under the lock so that close(), which the table's
   // destructor calls while its window still exists, either sees the block
   // linked or keeps the post from happening at all.
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_closed) return;
   if (isRepaint(command) && !m_queuedRepaints.insert(RepaintKey{command, row, column}).second) return;
-  RowCall* raw = block.release();
-  raw->previous = m_head.previous;
-  raw->next = &m_head;
-  m_head.previous->next = raw;
-  m_head.previous = raw;
-  ++m_count;
-  window.postEvent(wmCommand, command, static_cast<const void*>(raw));
+  auto* block = new RowCall;
+  block->command = command;
+  block->row = row;
+  block->column = column;
+  block->flags = flags;
+  block->posted = true;
+  block->previous = m_head.previous;
+  block->next = &m_head;
+  m_head.previous->next = block;
+  m_head.previous = block;
+  window.postEvent(wmCommand, command, static_cast<const void*>(block));
 }
 
 void PostedCalls::unlink(RowCall* block) {
-  if (isRepaint(block->command)) m_queuedRepaints.erase(RepaintKey{block->command, block->row, block->column});
+  if (isRepaint(block->command))
+    m_queuedRepaints.erase(RepaintKey{block->command, block->row, block->column});
   block->previous->next = block->next;
   block->next->previous = block->previous;
   block->previous = block->next = nullptr;
-  --m_count;
 }
 
 std::unique_ptr<RowCall> PostedCalls::take(RowCall* block) {
@@ -70,10 +64,5 @@ void PostedCalls::close() {
     unlink(block);
     delete block;
   }
-}
-
-std::size_t PostedCalls::pending() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_count;
 }
 }  // namespace zor::ui::detail

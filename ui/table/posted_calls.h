@@ -40,7 +40,7 @@ struct RowCall {
 };
 
 class PostedCalls {
-public:
+ public:
   PostedCalls();
   ~PostedCalls();
   PostedCalls(const PostedCalls&) = delete;
@@ -54,10 +54,8 @@ public:
   // Window thread, while the table is destroyed: frees the queued blocks and
   // refuses later posts.
   void close();
-  // Blocks posted and not yet carried out.
-  std::size_t pending() const;
 
-private:
+ private:
   struct RepaintKey {
     unsigned long command;
     long row;
@@ -70,9 +68,8 @@ private:
   static bool isRepaint(unsigned long command);
   void unlink(RowCall* block);
 
-  mutable std::mutex m_mutex;
+  std::mutex m_mutex;
   RowCall m_head;  // sentinel of a circular list
-  std::size_t m_count = 0;
   bool m_closed = false;
   std::unordered_set<RepaintKey, RepaintKeyHash> m_queuedRepaints;
 };

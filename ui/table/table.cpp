@@ -11,7 +11,7 @@ using zor::ui::detail::PostedCalls;
 // and mouse events of the cell canvas, each passed to the table's own
 // virtual operation.
 class bTable::Adapters {
-public:
+ public:
   explicit Adapters(bTable& table) : commands(table), scrolls(table), paints(table), mice(table) {
     commands.handleEventsFor(&table);
     scrolls.handleEventsFor(&table);
@@ -57,7 +57,10 @@ public:
 };
 
 bTable::bTable(unsigned long id, IWindow* parent, IWindow* owner, IRectangle rect, int style)
-    : ICanvas(id, parent, owner, rect), m_style(style), m_titleBarFont(font()), m_cellFont(font()),
+    : ICanvas(id, parent, owner, rect),
+      m_style(style),
+      m_titleBarFont(font()),
+      m_cellFont(font()),
       m_posted(std::make_shared<PostedCalls>()) {
   m_cellCanvas = std::make_unique<ICanvas>(1, this, this);
   m_cellCanvas->setBackgroundColor(IColor::white);
@@ -112,7 +115,8 @@ long bTable::bandTop(long row) const {
 
 long bTable::isVisible(long row) const {
   long first = m_firstVisibleRow;
-  long shown = (canvasHeight() - m_titleHeight - m_titleHalf - 7) / zor::ui::detail::rowPitch(m_rowHeight) + 1;
+  long shown =
+      (canvasHeight() - m_titleHeight - m_titleHalf - 7) / zor::ui::detail::rowPitch(m_rowHeight) + 1;
   return first <= row && row < first + shown ? 1 : 0;
 }
 
@@ -140,7 +144,8 @@ long bTable::optWidth() const {
 }
 
 long bTable::optHeight() const {
-  return IScrollBar::systemScrollBarWidth(false) + (m_rowHeight + 5) * m_rowCount + m_titleHeight + m_titleHalf + 8;
+  return IScrollBar::systemScrollBarWidth(false) + (m_rowHeight + 5) * m_rowCount + m_titleHeight +
+         m_titleHalf + 8;
 }
 
 long bTable::optWidth(bColumn* column) {

@@ -3,7 +3,6 @@
 // shiftColumnRight, which the owner calls on the window thread too.
 #include "table_internal.h"
 
-
 bColumn* bTable::_addColumn(const char* title, void* data, int style) {
   auto* column = new bColumn(this, title, data, style);
   column->m_width = column->querySize();
@@ -34,7 +33,8 @@ void bTable::_deleteColumn(bColumn* column, int flags) {
 
 void bTable::shiftColumnLeft(bColumn* column) {
   long index = columnIndex(column);
-  if (index > 0) std::swap(m_columns[static_cast<std::size_t>(index)], m_columns[static_cast<std::size_t>(index - 1)]);
+  if (index > 0)
+    std::swap(m_columns[static_cast<std::size_t>(index)], m_columns[static_cast<std::size_t>(index - 1)]);
 }
 
 void bTable::shiftColumnRight(bColumn* column) {
@@ -160,4 +160,3 @@ void bTable::widthsFollowTitles(bool& any) {
     }
   }
 }
-

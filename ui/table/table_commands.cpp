@@ -35,8 +35,8 @@ bColumn* failedColumn() { return reinterpret_cast<bColumn*>(~std::uintptr_t{0});
 IFont* failedFont() { return reinterpret_cast<IFont*>(~std::uintptr_t{0}); }
 
 constexpr bool isRowCall(unsigned long number) {
-  return number == btcRefreshRow || number == btcRefreshCell || number == btcShowRow || number == btcSelectRow ||
-         number == btcDeselectRow;
+  return number == btcRefreshRow || number == btcRefreshCell || number == btcShowRow ||
+         number == btcSelectRow || number == btcDeselectRow;
 }
 }  // namespace
 
@@ -58,11 +58,16 @@ long bTable::sendOrPost(unsigned long number, long row, bColumn* column, int fla
 
 long bTable::carryOutRowCall(unsigned long number, long row, bColumn* column, int flags) {
   switch (number) {
-    case btcRefreshRow: return _refreshRow(row);
-    case btcRefreshCell: return _refreshCell(row, column);
-    case btcShowRow: return _showRow(row, flags);
-    case btcSelectRow: return _selectRow(row, flags);
-    default: return _deselectRow(row, flags);
+    case btcRefreshRow:
+      return _refreshRow(row);
+    case btcRefreshCell:
+      return _refreshCell(row, column);
+    case btcShowRow:
+      return _showRow(row, flags);
+    case btcSelectRow:
+      return _selectRow(row, flags);
+    default:
+      return _deselectRow(row, flags);
   }
 }
 
@@ -94,40 +99,101 @@ bool bTable::command(ICommandEvent& event) {
   Call& call = *static_cast<Call*>(block);
   IEventResult result;
   switch (number) {
-    case btcInsertRow: result = _insertRow(call.value, call.flags); break;
-    case btcAppendRow: result = _appendRow(call.flags, call.shown); break;
-    case btcDeleteRow: result = _deleteRow(call.value, call.flags); break;
-    case btcAddColumn: result = static_cast<const void*>(_addColumn(call.title, call.data, call.flags)); break;
+    case btcInsertRow:
+      result = _insertRow(call.value, call.flags);
+      break;
+    case btcAppendRow:
+      result = _appendRow(call.flags, call.shown);
+      break;
+    case btcDeleteRow:
+      result = _deleteRow(call.value, call.flags);
+      break;
+    case btcAddColumn:
+      result = static_cast<const void*>(_addColumn(call.title, call.data, call.flags));
+      break;
     case btcInsertColumn:
       result = static_cast<const void*>(_insertColumn(call.column, call.title, call.data, call.flags));
       break;
-    case btcDeleteColumn: _deleteColumn(call.column, call.flags); break;
-    case btcResizeColumn: _resizeColumn(call.column, call.value, call.flags); break;
-    case btcResizeRow: _resizeRow(call.value, call.flags); break;
-    case btcResizeTitleBar: _resizeTitleBar(call.value, call.flags); break;
-    case btcColumnStyle: result = _style(call.column); break;
-    case btcSetColumnStyle: _setStyle(call.column, call.value); break;
-    case btcStyle: result = _style(); break;
-    case btcSetStyle: _setStyle(call.value); break;
-    case btcQuerySize: result = _querySize(call.column); break;
-    case btcSetFixer: _setFixer(call.value, call.flags); break;
-    case btcIsRowSelected: result = _isRowSelected(call.value); break;
-    case btcDeselectAllRows: _deselectAllRows(call.flags); break;
-    case btcSetCellFont: result = _setCellFont(call.font, call.flags); break;
-    case btcCellFont: result = static_cast<const void*>(_cellFont()); break;
-    case btcSetTitleBarFont: result = _setTitleBarFont(call.font, call.flags); break;
-    case btcTitleBarFont: result = static_cast<const void*>(_titleBarFont()); break;
-    case btcQueryWidth: result = _queryWidth(); break;
-    case btcSetnRows: _setnRows(call.value, call.flags); break;
-    case btcSelectColumn: _selectColumn(call.column, call.flags); break;
-    case btcDeselectColumn: _deselectColumn(call.column, call.flags); break;
-    case btcRefreshColumn: _refreshColumn(call.column); break;
-    case btcDeselectAllColumns: _deselectAllColumns(call.flags); break;
-    case btcShowColumn: _showColumn(call.column); break;
-    case btcVisibleRows: result = _visibleRows(); break;
-    case btcGetRow: result = _getRow(call.point); break;
-    case btcGetColumn: result = static_cast<const void*>(_getColumn(call.point)); break;
-    default: break;
+    case btcDeleteColumn:
+      _deleteColumn(call.column, call.flags);
+      break;
+    case btcResizeColumn:
+      _resizeColumn(call.column, call.value, call.flags);
+      break;
+    case btcResizeRow:
+      _resizeRow(call.value, call.flags);
+      break;
+    case btcResizeTitleBar:
+      _resizeTitleBar(call.value, call.flags);
+      break;
+    case btcColumnStyle:
+      result = _style(call.column);
+      break;
+    case btcSetColumnStyle:
+      _setStyle(call.column, call.value);
+      break;
+    case btcStyle:
+      result = _style();
+      break;
+    case btcSetStyle:
+      _setStyle(call.value);
+      break;
+    case btcQuerySize:
+      result = _querySize(call.column);
+      break;
+    case btcSetFixer:
+      _setFixer(call.value, call.flags);
+      break;
+    case btcIsRowSelected:
+      result = _isRowSelected(call.value);
+      break;
+    case btcDeselectAllRows:
+      _deselectAllRows(call.flags);
+      break;
+    case btcSetCellFont:
+      result = _setCellFont(call.font, call.flags);
+      break;
+    case btcCellFont:
+      result = static_cast<const void*>(_cellFont());
+      break;
+    case btcSetTitleBarFont:
+      result = _setTitleBarFont(call.font, call.flags);
+      break;
+    case btcTitleBarFont:
+      result = static_cast<const void*>(_titleBarFont());
+      break;
+    case btcQueryWidth:
+      result = _queryWidth();
+      break;
+    case btcSetnRows:
+      _setnRows(call.value, call.flags);
+      break;
+    case btcSelectColumn:
+      _selectColumn(call.column, call.flags);
+      break;
+    case btcDeselectColumn:
+      _deselectColumn(call.column, call.flags);
+      break;
+    case btcRefreshColumn:
+      _refreshColumn(call.column);
+      break;
+    case btcDeselectAllColumns:
+      _deselectAllColumns(call.flags);
+      break;
+    case btcShowColumn:
+      _showColumn(call.column);
+      break;
+    case btcVisibleRows:
+      result = _visibleRows();
+      break;
+    case btcGetRow:
+      result = _getRow(call.point);
+      break;
+    case btcGetColumn:
+      result = static_cast<const void*>(_getColumn(call.point));
+      break;
+    default:
+      break;
   }
   event.setResult(result);
   return true;
@@ -176,22 +242,22 @@ long bTable::deselectRow(long row, int flags) {
   }
 }
 
-#define ZOR_SEND_VALUE(number, call)      \
-  try {                                   \
-    return sendCommand(number, &(call));  \
-  } catch (const IException&) {           \
-    return -1;                            \
+#define ZOR_SEND_VALUE(number, call)     \
+  try {                                  \
+    return sendCommand(number, &(call)); \
+  } catch (const IException&) {          \
+    return -1;                           \
   }
 #define ZOR_SEND_VOID(number, call) \
   try {                             \
     sendCommand(number, &(call));   \
   } catch (const IException&) {     \
   }
-#define ZOR_SEND_POINTER(type, number, call, failed)                                  \
-  try {                                                                               \
-    return static_cast<type*>(sendEvent(wmCommand, number, &(call)).asPointer());     \
-  } catch (const IException&) {                                                       \
-    return failed;                                                                    \
+#define ZOR_SEND_POINTER(type, number, call, failed)                              \
+  try {                                                                           \
+    return static_cast<type*>(sendEvent(wmCommand, number, &(call)).asPointer()); \
+  } catch (const IException&) {                                                   \
+    return failed;                                                                \
   }
 
 long bTable::insertRow(long row, int flags) {

@@ -87,9 +87,15 @@ bool bTable::mousePointerChange(IMousePointerEvent& event) {
   Shape shape = ISystemPointerHandle::arrow;
   switch (m_dragMode) {
     case 1:
-    case 256: shape = ISystemPointerHandle::sizeVertical; break;
-    case 2: shape = ISystemPointerHandle::sizeHorizontal; break;
-    case 64: shape = ISystemPointerHandle::move; break;
+    case 256:
+      shape = ISystemPointerHandle::sizeVertical;
+      break;
+    case 2:
+      shape = ISystemPointerHandle::sizeHorizontal;
+      break;
+    case 64:
+      shape = ISystemPointerHandle::move;
+      break;
     case 0: {
       long position = getPosition(event.mousePosition());
       long style = m_style;
@@ -105,7 +111,8 @@ bool bTable::mousePointerChange(IMousePointerEvent& event) {
       }
       break;
     }
-    default: break;  // 4, 8: the arrow
+    default:
+      break;  // 4, 8: the arrow
   }
   event.setMousePointer(shape);
   return true;

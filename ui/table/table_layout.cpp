@@ -31,7 +31,8 @@ void bTable::layout() {
     m_horzOffset = m_totalScrollWidth - m_visibleScrollWidth;
 
   auto place = [](IWindow* window, long x, long y, long w, long h) {
-    if (window != nullptr) window->moveSizeTo(IRectangle(IPoint(x, y), ISize(std::max(0L, w), std::max(0L, h))));
+    if (window != nullptr)
+      window->moveSizeTo(IRectangle(IPoint(x, y), ISize(std::max(0L, w), std::max(0L, h))));
   };
   long visible = std::max(0L, m_visibleScrollWidth);
   place(m_vertScrollBar.get(), width - v, s, v, height - s - t - t2 - 4);
@@ -71,7 +72,8 @@ void bTable::moveVerticalBox() {
 
 long bTable::getCellRect(bColumn* column, long row, RECTL* outer, RECTL* inner, RECTL* clip) const {
   long first = m_firstVisibleRow;
-  long shown = (canvasHeight() - m_titleHeight - m_titleHalf - 7) / zor::ui::detail::rowPitch(m_rowHeight) + 1;
+  long shown =
+      (canvasHeight() - m_titleHeight - m_titleHalf - 7) / zor::ui::detail::rowPitch(m_rowHeight) + 1;
   if (row < first || row > m_rowCount || row >= first + shown) return 0;
   long index = columnIndex(column);
   if (index < 0) return 0;

@@ -5,8 +5,16 @@
 
 namespace {
 enum Position : long {
-  posHeading = 0x1, posTitleLine = 0x2, posColumnBorder = 0x4, posRowBorder = 0x8, posBelowRows = 0x10,
-  posRow = 0x20, posColumn = 0x40, posFixerBorder = 0x80, posFixerStrip = 0x400, posFixed = 0x800,
+  posHeading = 0x1,
+  posTitleLine = 0x2,
+  posColumnBorder = 0x4,
+  posRowBorder = 0x8,
+  posBelowRows = 0x10,
+  posRow = 0x20,
+  posColumn = 0x40,
+  posFixerBorder = 0x80,
+  posFixerStrip = 0x400,
+  posFixed = 0x800,
   posScrolling = 0x2000
 };
 
@@ -52,7 +60,8 @@ bool bTable::mouseClicked(IMouseClickEvent& event) {
   switch (m_dragMode) {
     case 0: {
       long position = getPosition(event.mousePosition());
-      if ((position & posFixerStrip) && event.mouseButton() == MB::button1 && event.mouseAction() == MB::click) {
+      if ((position & posFixerStrip) && event.mouseButton() == MB::button1 &&
+          event.mouseAction() == MB::click) {
         if ((m_style & btsFixerLocked) == 0) {
           if (position & posFixed) m_fixer = m_fixer - 1;
           if (position & posScrolling) m_fixer = m_fixer + 1;
@@ -175,7 +184,8 @@ bool bTable::mouseRowClicked(IMouseClickEvent& event) {
   bool ctrl = event.isCtrlKeyDown();
   long previous = m_keyboardCursor;
   if (m_tableHandler != nullptr) m_tableHandler->rowClicked(event, row);
-  if (!isPress(event, IMouseClickEvent::button1) || (m_style & (btsRowSelect | btsMultiRowSelect)) == 0) return false;
+  if (!isPress(event, IMouseClickEvent::button1) || (m_style & (btsRowSelect | btsMultiRowSelect)) == 0)
+    return false;
   if (row == 0) return false;  // the first row's band of a table with fewer rows: no row there
   if (m_selectionMode == 1) _deselectAllColumns(1);
   m_selectionMode = 2;

@@ -119,7 +119,8 @@ void bTable::paintCells(IGraphicContext& gc, IRectangle& invalid) {
     long w = column->m_width;
     if (i == fixer) x -= m_horzOffset;
     if (x + w + 6 > drawn) {
-      gc.setClipRegion(IRectangle(drawn, invalid.bottom(), std::min(x + w + 6, invalid.right()), invalid.top()));
+      gc.setClipRegion(
+          IRectangle(drawn, invalid.bottom(), std::min(x + w + 6, invalid.right()), invalid.top()));
       IColor fill = IColor::white, pen = IColor::paleGray;
       stripeColors(column, i < fixer, fill, pen);
       gc.setFillColor(fill).setBackgroundColor(fill);
@@ -155,7 +156,8 @@ void bTable::paintCells(IGraphicContext& gc, IRectangle& invalid) {
 void bTable::paintRowBand(IGraphicContext& gc, long row, long top, const IRectangle& area, bool fillStripes) {
   long h = m_rowHeight;
   long fixer = m_fixer;
-  bool selectedRow = m_selectionMode == 2 && std::binary_search(m_selectedRows.begin(), m_selectedRows.end(), row);
+  bool selectedRow =
+      m_selectionMode == 2 && std::binary_search(m_selectedRows.begin(), m_selectedRows.end(), row);
   long x = 0;
   long drawn = 0;
   for (long i = 0; i < columnCount() && x < area.right(); ++i) {
@@ -180,7 +182,9 @@ void bTable::paintRowBand(IGraphicContext& gc, long row, long top, const IRectan
     IRectangle textRect(IPoint(x + 2, top - h - 1), IPoint(x + w + 1, top - 2));
     int flags = cellFlags(column, fixed, selectedRow);
     paintCell(gc, row, column, cellRect, textRect, flags);
-    IColor bottom = (flags & bcfSelected) ? IColor::white : (flags & bcfFixed) ? IColor::black : IColor::paleGray;
+    IColor bottom = (flags & bcfSelected) ? IColor::white
+                    : (flags & bcfFixed)  ? IColor::black
+                                          : IColor::paleGray;
     line(gc, bottom, IPoint(x, top - h - 4), IPoint(x + w + 5, top - h - 4));
     gc.clearClipRegion();
     drawn = x + w + 6;
@@ -188,10 +192,11 @@ void bTable::paintRowBand(IGraphicContext& gc, long row, long top, const IRectan
   }
 }
 
-void bTable::paintCell(IGraphicContext& gc, long row, bColumn* column, IRectangle& cellRect, IRectangle& textRect,
-                       int flags) {
+void bTable::paintCell(IGraphicContext& gc, long row, bColumn* column, IRectangle& cellRect,
+                       IRectangle& textRect, int flags) {
   if (cellRect.isEmpty() || m_paintHandler == nullptr) return;
-  if (m_paintHandler->drawCell(gc, row, column, cellRect, textRect, flags) != 0 || (flags & bcfBackground) == 0)
+  if (m_paintHandler->drawCell(gc, row, column, cellRect, textRect, flags) != 0 ||
+      (flags & bcfBackground) == 0)
     return;
   IColor fill = (flags & bcfSelected) ? IColor::black : (flags & bcfFixed) ? IColor::paleGray : IColor::white;
   gc.setFillColor(fill).setBackgroundColor(fill);

@@ -7,7 +7,9 @@
 #include "table_internal.h"
 
 namespace {
-auto firstAtLeast(std::vector<long>& rows, long row) { return std::lower_bound(rows.begin(), rows.end(), row); }
+auto firstAtLeast(std::vector<long>& rows, long row) {
+  return std::lower_bound(rows.begin(), rows.end(), row);
+}
 }  // namespace
 
 void bTable::_setnRows(long n, int flags) {

@@ -86,7 +86,8 @@ bool bTable::scrollHorizontallyTo(long offset) {
 bool bTable::lineLeft(IScrollEvent&) { return scrollHorizontallyTo(std::max(0L, m_horzOffset - 10)); }
 
 bool bTable::lineRight(IScrollEvent&) {
-  return scrollHorizontallyTo(m_horzOffset <= m_totalScrollWidth - 10 ? m_horzOffset + 10 : m_totalScrollWidth);
+  return scrollHorizontallyTo(m_horzOffset <= m_totalScrollWidth - 10 ? m_horzOffset + 10
+                                                                      : m_totalScrollWidth);
 }
 
 // The start of the scrolling column that holds the left edge, or of the

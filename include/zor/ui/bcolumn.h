@@ -24,7 +24,7 @@ enum bColumnStyle : long {
 };
 
 class bColumn {
-public:
+ public:
   bColumn(const bColumn&) = delete;
   bColumn& operator=(const bColumn&) = delete;
   // Releases the user data as the style says (bcsDeleteData first, then
@@ -48,7 +48,7 @@ public:
   long style() const { return m_style; }
   bTable* table() const { return m_table; }
 
-private:
+ private:
   friend class bTable;
   bColumn(bTable* table, const char* title, void* userData, long style);
 

@@ -50,12 +50,44 @@ enum bTableStyle : long {
 
 // Command numbers of the table's own command events.
 enum bTableCommand : unsigned long {
-  btcRefreshRow = 1000, btcRefreshCell, btcInsertRow, btcAppendRow, btcDeleteRow, btcAddColumn,
-  btcInsertColumn, btcDeleteColumn, btcResizeColumn, btcResizeRow, btcResizeTitleBar, btcColumnStyle,
-  btcSetColumnStyle, btcStyle, btcSetStyle, btcQuerySize, btcSetFixer, btcShowRow, btcSelectRow,
-  btcIsRowSelected, btcDeselectRow, btcDeselectAllRows, btcSetCellFont, btcCellFont, btcSetTitleBarFont,
-  btcTitleBarFont, btcQueryWidth, btcSetnRows, btcSelectColumn, btcDeselectColumn, btcRefreshColumn,
-  btcDeselectAllColumns, btcShowColumn, btcVisibleRows, btcGetRow, btcGetColumn, btcGetFixer, btcNothing
+  btcRefreshRow = 1000,
+  btcRefreshCell,
+  btcInsertRow,
+  btcAppendRow,
+  btcDeleteRow,
+  btcAddColumn,
+  btcInsertColumn,
+  btcDeleteColumn,
+  btcResizeColumn,
+  btcResizeRow,
+  btcResizeTitleBar,
+  btcColumnStyle,
+  btcSetColumnStyle,
+  btcStyle,
+  btcSetStyle,
+  btcQuerySize,
+  btcSetFixer,
+  btcShowRow,
+  btcSelectRow,
+  btcIsRowSelected,
+  btcDeselectRow,
+  btcDeselectAllRows,
+  btcSetCellFont,
+  btcCellFont,
+  btcSetTitleBarFont,
+  btcTitleBarFont,
+  btcQueryWidth,
+  btcSetnRows,
+  btcSelectColumn,
+  btcDeselectColumn,
+  btcRefreshColumn,
+  btcDeselectAllColumns,
+  btcShowColumn,
+  btcVisibleRows,
+  btcGetRow,
+  btcGetColumn,
+  btcGetFixer,
+  btcNothing
 };
 
 namespace zor::ui::detail {
@@ -63,7 +95,7 @@ class PostedCalls;
 }
 
 class bTable : public ICanvas {
-public:
+ public:
   bTable(unsigned long id, IWindow* parent, IWindow* owner, IRectangle rect, int style);
   ~bTable() override;
 
@@ -112,7 +144,7 @@ public:
   long selectionMode() const { return m_selectionMode; }
   long dragMode() const { return m_dragMode; }
   long columnCount() const { return static_cast<long>(m_columns.size()); }
-  bColumn* column(long index) const;  // 0-based; null outside
+  bColumn* column(long index) const;              // 0-based; null outside
   long columnIndex(const bColumn* column) const;  // -1 when not in the table
   bColumn* currentColumn() const { return m_currentColumn; }
   const std::vector<long>& selectedRowList() const { return m_selectedRows; }
@@ -125,7 +157,7 @@ public:
   long getHorzPosition(const IPoint& point);
   void updateScrollBars(ISize canvasSize);
 
-protected:
+ protected:
   virtual void layout();
   virtual bool mouseCellClicked(IMouseClickEvent& event);
   virtual bool mouseColumnClicked(IMouseClickEvent& event);
@@ -181,7 +213,7 @@ protected:
   virtual long _getRow(IPoint point);
   virtual bColumn* _getColumn(IPoint point);
 
-public:
+ public:
   // Carried onto the window thread (see the header comment).
   virtual long refreshRow(long row, int flags);
   virtual long refreshCell(long row, bColumn* column, int flags);
@@ -244,7 +276,7 @@ public:
   virtual int setKeyboardCursor(long row, unsigned long select);
   virtual int setKeyboardCursor(long row, int flags, int select);
 
-protected:
+ protected:
   // Handlers of the table's own events (command and scroll events of the
   // table window, paint and mouse events of the cell canvas).
   virtual bool command(ICommandEvent& event);
@@ -264,7 +296,7 @@ protected:
 
   void sizeChanged(const ISize& oldSize) override;
 
-private:
+ private:
   friend class bColumn;
   class Adapters;
 
@@ -325,4 +357,3 @@ private:
   std::unique_ptr<Adapters> m_adapters;
   std::shared_ptr<zor::ui::detail::PostedCalls> m_posted;
 };
-

@@ -15,7 +15,7 @@ class IMouseClickEvent;
 class IRectangle;
 
 class bTableHandler {
-public:
+ public:
   bTableHandler() = default;
   bTableHandler(const bTableHandler&) = delete;
   bTableHandler& operator=(const bTableHandler&) = delete;
@@ -45,7 +45,7 @@ enum bTableCellFlags : int {
 };
 
 class bTablePaintHandler {
-public:
+ public:
   bTablePaintHandler() = default;
   bTablePaintHandler(const bTablePaintHandler&) = delete;
   bTablePaintHandler& operator=(const bTablePaintHandler&) = delete;
@@ -58,8 +58,8 @@ public:
   // white, black text), fills cellRect when flags has bcfBackground, sets
   // left/baseline text alignment and returns 1. Text drawn afterwards comes
   // out in the pen colour of the rules.
-  virtual int drawCell(IGraphicContext& gc, long row, bColumn* column, IRectangle& cellRect, IRectangle& textRect,
-                       int flags);
+  virtual int drawCell(IGraphicContext& gc, long row, bColumn* column, IRectangle& cellRect,
+                       IRectangle& textRect, int flags);
 
   bTablePaintHandler& handleEventsFor(bTable* table);
   bTablePaintHandler& stopHandleEventsFor(bTable* table);

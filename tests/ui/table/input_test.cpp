@@ -15,9 +15,9 @@ TEST_F(TableTest, RowClicksMoveTheCursorAndSelectWithShiftAndCtrl) {
   bTable& t = make(btsRowSelect | btsMultiRowSelect, 3, 30);
   click(cellPoint(cols[1], 5));
   EXPECT_EQ(t.getKeyboardCursor(), 5);
-  EXPECT_EQ(t.selectedRows(), 0);  // a plain click only moves the cursor
+  EXPECT_EQ(t.selectedRows(), 0);                         // a plain click only moves the cursor
   EXPECT_EQ(handler.rows, (std::vector<long>{5, 5, 5}));  // press, release, click
-  EXPECT_EQ(handler.selectionChanges, 1);  // only the press acts
+  EXPECT_EQ(handler.selectionChanges, 1);                 // only the press acts
 
   t.setKeyboardCursor(3, 0UL);
   click(cellPoint(cols[1], 8), 1, false, true);
@@ -90,7 +90,7 @@ TEST_F(TableTest, DraggingTheFirstRowBorderChangesRowHeightAndFont) {
   EXPECT_EQ(t.dragMode(), 1);
   zor::gui::mouseMove(canvas, IPoint(20, start.y() - 10));
   EXPECT_EQ(t.rowHeight(), 21);
-  EXPECT_EQ(t.cellFont()->pointSize(), 19UL);  // 21 / 1.1
+  EXPECT_EQ(t.cellFont()->pointSize(), 19UL);               // 21 / 1.1
   zor::gui::mouseMove(canvas, IPoint(20, start.y() + 30));  // up by more than the row height
   EXPECT_EQ(t.rowHeight(), 0);
   zor::gui::mouseRelease(canvas, IPoint(20, start.y() + 30), 1, false, false);

@@ -64,7 +64,7 @@ TEST_F(TableTest, RowsInsertedAboveTheWindowKeepTheSameRowsInView) {
   ASSERT_GT(first, 4);
   EXPECT_EQ(t.insertRow(4, 1), 0);
   EXPECT_EQ(t.firstVisibleRow(), first + 1);
-  EXPECT_EQ(t.insertRow(first + 2, 1), 1);  // on screen
+  EXPECT_EQ(t.insertRow(first + 2, 1), 1);    // on screen
   EXPECT_EQ(t.insertRow(first + 100, 1), 0);  // below the window
   EXPECT_EQ(t.deleteRow(2, 1), 0);
   EXPECT_EQ(t.firstVisibleRow(), first);
@@ -122,7 +122,7 @@ TEST_F(TableTest, ColumnsFixerAndWidths) {
   bColumn* empty = t.addColumn("", nullptr, 0);
   EXPECT_EQ(empty->width(), title.textWidth("XXXXX"));
   EXPECT_EQ(t.queryWidth(), title.textWidth("A") + title.textWidth("B") + title.textWidth("C") +
-                               title.textWidth("XXXXX") + 4 * 6);
+                                title.textWidth("XXXXX") + 4 * 6);
   t.deleteColumn(empty, 1);
   EXPECT_EQ(t.columnCount(), 3);
   delete empty;  // detached: the caller's now
@@ -136,7 +136,7 @@ TEST_F(TableTest, ColumnsFixerAndWidths) {
   bColumn* appended = t.insertColumn(reinterpret_cast<bColumn*>(&t), "End", nullptr, 0);
   EXPECT_EQ(t.columnIndex(appended), 4);
   t.shiftColumnRight(appended);  // at the end: nothing
-  t.shiftColumnLeft(cols[0]);     // at the start: nothing
+  t.shiftColumnLeft(cols[0]);    // at the start: nothing
   t.shiftColumnRight(cols[0]);
   EXPECT_EQ(t.column(0), inserted);
   EXPECT_EQ(t.column(1), cols[0]);
@@ -185,12 +185,12 @@ TEST_F(TableTest, FontsSetHeightsAndTheDialogTitles) {
 namespace {
 // Counts the repaints of rows and fails refreshCell on purpose.
 class CountingTable : public bTable {
-public:
+ public:
   using bTable::bTable;
   std::atomic<long> refreshedRows{0};
   bool failCells = false;
 
-protected:
+ protected:
   long _refreshRow(long row) override {
     ++refreshedRows;
     return bTable::_refreshRow(row);
@@ -214,8 +214,8 @@ TEST_F(TableTest, PostedRepaintsFromAnotherThreadAreCoalescedAndNeverBlock) {
   EXPECT_EQ(t.refreshedRows, 0);
   settle();
   EXPECT_EQ(t.refreshedRows, 5);  // one repaint per row still queued
-  t.refreshRow(1, 1);  // once carried out, a row is queued again
-  t.refreshRow(1, 3);  // a sent repaint is never coalesced
+  t.refreshRow(1, 1);             // once carried out, a row is queued again
+  t.refreshRow(1, 3);             // a sent repaint is never coalesced
   EXPECT_EQ(t.refreshedRows, 6);
   settle();
   EXPECT_EQ(t.refreshedRows, 7);
@@ -229,7 +229,8 @@ TEST_F(TableTest, PostedRepaintsFromAnotherThreadAreCoalescedAndNeverBlock) {
 
 TEST_F(TableTest, CallsStillQueuedWhenTheTableIsDestroyedAreFreed) {
   make(0, 1, 10);
-  auto doomed = std::make_unique<CountingTable>(20, client.get(), client.get(), IRectangle(0, 0, 300, 200), 0);
+  auto doomed =
+      std::make_unique<CountingTable>(20, client.get(), client.get(), IRectangle(0, 0, 300, 200), 0);
   std::thread poster([&] {
     for (long i = 0; i < 500; ++i) {
       doomed->refreshRow(i, 0);

@@ -12,7 +12,7 @@ TEST_F(TableTest, CellsHeadingsAndFixerMarkerFollowTheColourRules) {
   t.setFixer(1, 1);
   t.selectRow(3, 3);
   settle();
-  EXPECT_EQ(cellColor(cols[1], 3), kBlack);  // selected
+  EXPECT_EQ(cellColor(cols[1], 3), kBlack);     // selected
   EXPECT_EQ(cellColor(cols[0], 5), kPaleGray);  // fixed
   EXPECT_EQ(cellColor(cols[2], 5), kWhite);
   painter.text = kBlock;
@@ -48,7 +48,7 @@ TEST_F(TableTest, APainterThatDeclinesGetsOnlySelectedCellsFilled) {
   EXPECT_EQ(cellColor(cols[1], 2), kBlack);
   EXPECT_EQ(cellColor(cols[1], 4), kWhite);     // the column stripe
   EXPECT_EQ(cellColor(cols[0], 4), kPaleGray);  // the fixed column's stripe
-  t.handlePaintEvents(nullptr);  // without a painter nothing is filled
+  t.handlePaintEvents(nullptr);                 // without a painter nothing is filled
   t.refreshRow(2, 3);
   EXPECT_EQ(cellColor(cols[1], 2), kWhite);
 }

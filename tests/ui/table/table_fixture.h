@@ -16,7 +16,7 @@
 // Paints cells with the default painter; marked rows are filled red, and
 // with `declineAll` the painter draws nothing and returns 0.
 class TestPainter : public bTablePaintHandler {
-public:
+ public:
   std::set<long> redRows;
   bool declineAll = false;
   std::string text;  // drawn in every cell when set
@@ -34,7 +34,7 @@ public:
 };
 
 class RecordingHandler : public bTableHandler {
-public:
+ public:
   std::vector<long> rows;
   std::vector<bColumn*> columns;
   int selectionChanges = 0;
@@ -44,7 +44,7 @@ public:
 };
 
 class TableTest : public ::testing::Test {
-protected:
+ protected:
   static constexpr long kWidth = 600;
   static constexpr long kHeight = 400;
 
