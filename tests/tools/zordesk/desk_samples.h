@@ -1,0 +1,39 @@
+// Small quote records for the desktop tests: a stock-list entry with master
+// data and a broadcast update carrying only some values.
+#pragma once
+
+#include <cstring>
+
+#include "zor/records.h"
+
+inline ExtKurs stockEntry(long hapl, long security, const char* symbol, const char* name, float last) {
+  ExtKurs record{};
+  record.kurs.hapl = static_cast<std::int32_t>(hapl);
+  record.kurs.securityNumber = static_cast<std::int32_t>(security);
+  record.kurs.auxValue = -1;
+  for (int i = 0; i < kursValueCount; ++i) record.kurs.values[i] = -1.0f;
+  record.kurs.values[kvLast] = last;
+  record.kurs.values[kvBid] = last - 0.5f;
+  record.kurs.values[kvAsk] = last + 0.5f;
+  record.kurs.values[kvTime] = 100000.0f;
+  record.kurs.month = 12;
+  record.kurs.day = 15;
+  record.stamm.stammId = 1;
+  record.stamm.securityNumber = static_cast<std::int32_t>(security);
+  std::strncpy(record.stamm.symbol, symbol, sizeof record.stamm.symbol - 1);
+  std::strncpy(record.stamm.name, name, sizeof record.stamm.name - 1);
+  return record;
+}
+
+inline Kurs lastUpdate(long hapl, long security, float last, float time) {
+  Kurs update{};
+  update.hapl = static_cast<std::int32_t>(hapl);
+  update.securityNumber = static_cast<std::int32_t>(security);
+  update.auxValue = -1;
+  for (int i = 0; i < kursValueCount; ++i) update.values[i] = -1.0f;
+  update.values[kvLast] = last;
+  update.values[kvTime] = time;
+  update.month = 12;
+  update.day = 15;
+  return update;
+}

@@ -1,0 +1,144 @@
+// QuoteStore: stock lists, merged broadcast updates, day roll-over.
+#include "quote_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "zor/cp850.h"
+
+QuoteStore::QuoteStore() : m_date(IDate::today()) {}
+
+void QuoteStore::loadStockList(long hapl, const ExtKurs* records, std::size_t count) {
+  long rowCount = 0;
+  std::vector<long> mergedRows;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Venue venue;
+    for (std::size_t i = 0; i < count; ++i) {
+      ExtKurs record;
+      std::memcpy(&record, records + i, sizeof record);  // the block may be unaligned
+      if (record.kurs.hapl != hapl) continue;
+      long security = record.kurs.securityNumber;
+      auto known = venue.rowBySecurity.find(security);
+      if (known != venue.rowBySecurity.end()) {
+        venue.quotes[known->second] <<= &record;
+        continue;
+      }
+      venue.rowBySecurity[security] = venue.quotes.size();
+      venue.quotes.emplace_back(&record);
+      auto held = m_held.find({hapl, security});
+      if (held != m_held.end()) {
+        static_cast<KursClass&>(venue.quotes.back()) <<= held->second;  // the quote part only
+        m_held.erase(held);
+      }
+    }
+    rowCount = static_cast<long>(venue.quotes.size());
+    m_venues[hapl] = std::move(venue);
+  }
+  std::lock_guard<std::mutex> lock(m_observerMutex);
+  for (QuoteStoreObserver* observer : m_observers) observer->rowsChanged(hapl, rowCount);
+}
+
+long QuoteStore::merge(const Kurs& update) {
+  long hapl = update.hapl;
+  long security = update.securityNumber;
+  long row = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto venue = m_venues.find(hapl);
+    auto known = venue == m_venues.end() ? std::map<long, std::size_t>::iterator()
+                                         : venue->second.rowBySecurity.find(security);
+    if (venue == m_venues.end() || known == venue->second.rowBySecurity.end()) {
+      auto held = m_held.find({hapl, security});
+      if (held == m_held.end()) {
+        m_held.emplace(std::make_pair(hapl, security), update);
+      } else {
+        KursClass older(held->second);
+        older <<= update;
+        held->second = *older.kurs();
+      }
+      return 0;
+    }
+    static_cast<KursClass&>(venue->second.quotes[known->second]) <<= update;
+    row = static_cast<long>(known->second) + 1;
+  }
+  std::lock_guard<std::mutex> lock(m_observerMutex);
+  for (QuoteStoreObserver* observer : m_observers) observer->quoteChanged(hapl, row);
+  return row;
+}
+
+int QuoteStore::rollOverIfNewDay() {
+  IDate today = IDate::today();
+  int rolled = 0;
+  std::vector<std::pair<long, long>> venueRows;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (today == m_date) return 0;
+    m_date = today;
+    for (auto& [hapl, venue] : m_venues) {
+      for (KursStammClass& quote : venue.quotes) rolled += quote.reorg(today);
+      venueRows.emplace_back(hapl, static_cast<long>(venue.quotes.size()));
+    }
+    for (auto& [key, held] : m_held) {
+      KursClass quote(held);
+      quote.reorg(today);
+      held = *quote.kurs();
+    }
+  }
+  std::lock_guard<std::mutex> lock(m_observerMutex);
+  for (QuoteStoreObserver* observer : m_observers)
+    for (auto [hapl, rows] : venueRows) observer->rowsChanged(hapl, rows);
+  return rolled;
+}
+
+long QuoteStore::rows(long hapl) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto venue = m_venues.find(hapl);
+  return venue == m_venues.end() ? 0 : static_cast<long>(venue->second.quotes.size());
+}
+
+long QuoteStore::rowOf(long hapl, long securityNumber) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto venue = m_venues.find(hapl);
+  if (venue == m_venues.end()) return 0;
+  auto known = venue->second.rowBySecurity.find(securityNumber);
+  return known == venue->second.rowBySecurity.end() ? 0 : static_cast<long>(known->second) + 1;
+}
+
+const KursStammClass* QuoteStore::find(long hapl, long row) const {
+  auto venue = m_venues.find(hapl);
+  if (venue == m_venues.end() || row < 1 || row > static_cast<long>(venue->second.quotes.size())) return nullptr;
+  return &venue->second.quotes[static_cast<std::size_t>(row - 1)];
+}
+
+KursStammClass QuoteStore::quote(long hapl, long row) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const KursStammClass* found = find(hapl, row);
+  return found ? KursStammClass(*found) : KursStammClass(static_cast<const ExtKurs*>(nullptr));
+}
+
+IString QuoteStore::text(long hapl, long row, int column) const {
+  IString raw;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const KursStammClass* found = find(hapl, row);
+    if (!found) return IString();
+    raw = found->asString(column, -1);
+  }
+  return cp850ToUtf8(raw);
+}
+
+std::size_t QuoteStore::heldUpdates() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_held.size();
+}
+
+void QuoteStore::addObserver(QuoteStoreObserver* observer) {
+  std::lock_guard<std::mutex> lock(m_observerMutex);
+  m_observers.push_back(observer);
+}
+
+void QuoteStore::removeObserver(QuoteStoreObserver* observer) {
+  std::lock_guard<std::mutex> lock(m_observerMutex);
+  m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}

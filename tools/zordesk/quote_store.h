@@ -1,0 +1,73 @@
+// QuoteStore: the desktop's quotes, keyed by venue and security number, in
+// the order the venue's stock list gave them (row 1 = first entry). The stock
+// list loads a venue; broadcast updates are merged into the stored quote with
+// <<=. An update for a security not (yet) in the store is kept and merged
+// when its stock list arrives, so no update is lost to a late stock list.
+//
+// Threads: every operation may be called from any thread (one mutex). The
+// network thread merges, window threads read texts while painting. Observers
+// are told after the lock is released, on the thread that changed the store;
+// they must not wait for a window thread (post, never send).
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "zor/idate.h"
+#include "zor/istring.h"
+#include "zor/quoteclasses.h"
+#include "zor/records.h"
+
+class QuoteStoreObserver {
+ public:
+  virtual ~QuoteStoreObserver() = default;
+  // The quote at row of venue hapl changed.
+  virtual void quoteChanged(long hapl, long row) = 0;
+  // The venue's number of rows changed (a stock list arrived).
+  virtual void rowsChanged(long hapl, long rows) = 0;
+};
+
+class QuoteStore {
+ public:
+  QuoteStore();
+
+  // Replaces the venue's quotes by the stock list (records of other venues
+  // are skipped); updates held for these securities are merged in.
+  void loadStockList(long hapl, const ExtKurs* records, std::size_t count);
+  // Merges a broadcast update into its stored quote; returns the row it
+  // changed, or 0 when the security is not known yet (the update is held).
+  long merge(const Kurs& update);
+  // Rolls every quote over to the current date when it differs from the
+  // date of the last roll-over (read through the clock); returns the number
+  // of quotes that rolled over.
+  int rollOverIfNewDay();
+
+  long rows(long hapl) const;
+  // The row of a security, 0 when unknown.
+  long rowOf(long hapl, long securityNumber) const;
+  // A copy of the quote (the empty quote for a row out of range).
+  KursStammClass quote(long hapl, long row) const;
+  // The display text of a column, UTF-8 (master-data texts come as code page 850).
+  IString text(long hapl, long row, int column) const;
+  std::size_t heldUpdates() const;
+
+  void addObserver(QuoteStoreObserver* observer);
+  void removeObserver(QuoteStoreObserver* observer);
+
+ private:
+  struct Venue {
+    std::vector<KursStammClass> quotes;
+    std::map<long, std::size_t> rowBySecurity;  // security number -> index
+  };
+  const KursStammClass* find(long hapl, long row) const;
+
+  mutable std::mutex m_mutex;
+  std::map<long, Venue> m_venues;
+  std::map<std::pair<long, long>, Kurs> m_held;  // updates of unknown securities
+  IDate m_date;
+  std::vector<QuoteStoreObserver*> m_observers;
+  std::mutex m_observerMutex;
+};
