@@ -63,7 +63,9 @@ FilesWindow::FilesWindow(unsigned long id, IWindow* parent, ReceivedFiles& files
       m_rowCount(std::make_unique<RowCount>(m_table)) {
   m_painter->handleEventsFor(&m_table);
   m_rowCount->handleEventsFor(&m_table);
-  for (int& columnId : m_columnIds) m_table.addColumn(kTitles[columnId], &columnId, 0);
+  static constexpr long kWidths[] = {170, 70, 70, 170};
+  for (int& columnId : m_columnIds)
+    m_table.resizeColumn(m_table.addColumn(kTitles[columnId], &columnId, 0), kWidths[columnId], 0);
   bTable* table = &m_table;
   m_files.setObserver(
       [table](long rows) { table->postEvent(rowCountEvent, IEventData(static_cast<unsigned long>(rows))); });

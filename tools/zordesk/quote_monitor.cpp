@@ -1,7 +1,7 @@
 // QuoteMonitor: table columns, cell painting, keys and the posted row count.
 #include "quote_monitor.h"
 
-#include "zor/cp850.h"
+#include <algorithm>
 
 namespace {
 constexpr unsigned long rowCountEvent = wmUser + 1;  // parameter 1: the new number of rows
@@ -56,6 +56,26 @@ class QuoteMonitor::Keys : public IKeyboardHandler {
   bTable& m_table;
 };
 
+// Columns as wide as their title and the texts of the first rows.
+class QuoteMonitor::Widths : public bTableHandler {
+ public:
+  explicit Widths(QuoteMonitor& monitor) : m_monitor(monitor) {}
+  long optimalWidth(bColumn* column) override {
+    static constexpr long rowsMeasured = 100;
+    long width = column->querySize();
+    long rows = std::min(rowsMeasured, m_monitor.m_store.rows(m_monitor.m_hapl));
+    IFont* font = m_monitor.m_table.cellFont();
+    for (long row = 1; row <= rows; ++row) {
+      IString text = m_monitor.m_store.text(m_monitor.m_hapl, row, static_cast<int>(columnOf(column)));
+      width = std::max(width, font->textWidth(text.c_str()) + 6);
+    }
+    return width;
+  }
+
+ private:
+  QuoteMonitor& m_monitor;
+};
+
 // Carries out a posted row count on the window's thread.
 class QuoteMonitor::RowCount : public IHandler {
  public:
@@ -64,7 +84,9 @@ class QuoteMonitor::RowCount : public IHandler {
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
     if (event.eventId() != rowCountEvent) return false;
-    m_table.setnRows(static_cast<long>(event.parameter1().asUnsignedLong()), 1);
+    m_table.setnRows(static_cast<long>(event.parameter1().asUnsignedLong()), 0);
+    m_table.optimizeColumns(2, nullptr);
+    m_table.setnRows(m_table.getNumberOfRows(), 1);
     return true;
   }
 
@@ -80,19 +102,23 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
       m_table(id, parent, parent, IRectangle(), btsRowSelect | btsColumnSizing | btsColumnMove),
       m_painter(std::make_unique<Painter>(*this)),
       m_keys(std::make_unique<Keys>(m_table)),
+      m_widths(std::make_unique<Widths>(*this)),
       m_rowCount(std::make_unique<RowCount>(m_table)) {
   m_painter->handleEventsFor(&m_table);
   m_keys->handleEventsFor(&m_table);
   m_rowCount->handleEventsFor(&m_table);
+  m_widths->handleEventsFor(&m_table);
   m_columnIds.reserve(m_columns.size() + 2);  // the columns point into it: never reallocated
   m_columnIds.push_back(symbolColumn);
   m_columnIds.push_back(nameColumn);
   m_columnIds.insert(m_columnIds.end(), m_columns.begin(), m_columns.end());
   for (long& columnId : m_columnIds)
-    m_table.addColumn(cp850ToUtf8(HaPlColumnId(columnId).asString(-1)).c_str(), &columnId, 0);
+    m_table.addColumn(HaPlColumnId(columnId).asString(-1).c_str(), &columnId, 0);  // txtres texts are UTF-8
   m_table.setFixer(2, 0);
   m_store.addObserver(this);
-  m_table.setnRows(m_store.rows(m_hapl), 1);  // after addObserver: a list arriving now is posted
+  m_table.setnRows(m_store.rows(m_hapl), 0);  // after addObserver: a list arriving now is posted
+  m_table.optimizeColumns(2, nullptr);
+  m_table.setnRows(m_table.getNumberOfRows(), 1);
 }
 
 QuoteMonitor::~QuoteMonitor() { m_store.removeObserver(this); }

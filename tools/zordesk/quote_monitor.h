@@ -42,6 +42,7 @@ class QuoteMonitor : public QuoteStoreObserver {
   class Painter;
   class Keys;
   class RowCount;
+  class Widths;
 
   QuoteStore& m_store;
   long m_hapl;
@@ -50,5 +51,6 @@ class QuoteMonitor : public QuoteStoreObserver {
   bTable m_table;
   std::unique_ptr<Painter> m_painter;
   std::unique_ptr<Keys> m_keys;
+  std::unique_ptr<Widths> m_widths;
   std::unique_ptr<RowCount> m_rowCount;
 };
