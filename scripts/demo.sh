@@ -1,8 +1,39 @@
 #!/usr/bin/env bash
-# The main job: installs what is needed, builds, and runs the demonstration
-# program (a formatted quote table from sample server records).
+# The main job: installs what is needed, builds, and opens the quote desktop
+# (tools/zordesk) with live quotes. With a display it opens a real window.
+# Without one it runs for a few seconds under its own Xvfb (started with
+# -noreset on a free display; the headless renderer when Xvfb is missing),
+# writes a screenshot PNG and prints its path.
+#   scripts/demo.sh [zordesk options...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-exec "$root/build/tools/quotetable/quotetable" "$@"
+desk="$root/build/tools/zordesk/zordesk"
+work="${XDG_RUNTIME_DIR:-/tmp}/zordesk-demo-$$"
+mkdir -p "$work"
+cd "$work"   # the broadcast receiver keeps its files here
+
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$desk" "$@"
+fi
+
+server=""
+cleanup() { [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true; }
+trap cleanup EXIT
+if [ -x /usr/bin/Xvfb ]; then
+  for attempt in $(seq 0 19); do
+    n=$(( 300 + ($$ + attempt * 37) % 600 ))
+    { [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; } && continue
+    /usr/bin/Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    server=$!
+    for _ in $(seq 1 100); do
+      if ! kill -0 "$server" 2>/dev/null; then server=""; break; fi
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then export DISPLAY=":$n"; break 2; fi
+      sleep 0.1
+    done
+    cleanup
+    server=""
+  done
+fi
+"$desk" --seconds 6 --screenshot "$work/zordesk.png" "$@"
