@@ -26,6 +26,7 @@ ExtKurs entry(long hapl, long index) {
   record.kurs.values[kvHigh] = price * 1.01f;
   record.kurs.values[kvLow] = price * 0.99f;
   record.kurs.values[kvLast] = price;
+  record.kurs.values[kvTime] = 90000.0f;  // the opening trade at 09:00:00
   record.kurs.values[kvVolume] = 1000.0f * static_cast<float>(index + 1);
   record.kurs.values[kvBid] = price - 0.05f;
   record.kurs.values[kvAsk] = price + 0.05f;
