@@ -37,3 +37,7 @@ inline Kurs lastUpdate(long hapl, long security, float last, float time) {
   update.day = 15;
   return update;
 }
+
+// A value of a packed quote, read by value (never bind a reference to a
+// field of a packed record).
+inline float valueAt(const Kurs& kurs, int index) { return kurs.values[index]; }

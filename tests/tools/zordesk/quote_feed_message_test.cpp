@@ -46,7 +46,7 @@ TEST_F(QuoteFeedMessageTest, EveryImageIsMergedInOrder) {
   EXPECT_TRUE(result.whole);
   EXPECT_FLOAT_EQ(last(1), 11.5f);  // the later image of the same quote wins
   EXPECT_FLOAT_EQ(last(2), 21.0f);
-  EXPECT_FLOAT_EQ(store.quote(2, 2).kurs()->values[kvBid], 19.5f);  // absent from the image: kept
+  EXPECT_FLOAT_EQ(valueAt(*store.quote(2, 2).kurs(), kvBid), 19.5f);  // absent from the image: kept
 }
 
 TEST_F(QuoteFeedMessageTest, BadMessagesMergeOnlyWholeImagesAndNeverReadPastTheEnd) {

@@ -46,8 +46,8 @@ TEST_F(QuoteStoreTest, UpdateMergesIntoTheStoredQuote) {
   store->addObserver(&observer);
   EXPECT_EQ(store->merge(lastUpdate(1, 200, 21.5f, 101500.0f)), 2);
   Kurs merged = *store->quote(1, 2).kurs();
-  EXPECT_FLOAT_EQ(merged.values[kvLast], 21.5f);
-  EXPECT_FLOAT_EQ(merged.values[kvBid], 19.5f);  // not in the update: kept
+  EXPECT_FLOAT_EQ(valueAt(merged, kvLast), 21.5f);
+  EXPECT_FLOAT_EQ(valueAt(merged, kvBid), 19.5f);  // not in the update: kept
   EXPECT_EQ(observer.changed, (std::vector<std::pair<long, long>>{{1, 2}}));
   store->removeObserver(&observer);
   store->merge(lastUpdate(1, 100, 11.0f, 101600.0f));
@@ -62,7 +62,7 @@ TEST_F(QuoteStoreTest, UpdatesBeforeTheStockListAreHeldNotLost) {
   store->addObserver(&observer);
   store->loadStockList(1, list.data(), list.size());
   EXPECT_EQ(store->heldUpdates(), 0u);
-  EXPECT_FLOAT_EQ(store->quote(1, 1).kurs()->values[kvLast], 10.75f);
+  EXPECT_FLOAT_EQ(valueAt(*store->quote(1, 1).kurs(), kvLast), 10.75f);
   EXPECT_EQ(observer.counts, (std::vector<std::pair<long, long>>{{1, 2}}));
   store->removeObserver(&observer);
 }
@@ -73,8 +73,8 @@ TEST_F(QuoteStoreTest, NewDayRollsQuotesOverOnce) {
   zor::pinClock(1998, 12, 16, 8, 0, 0);
   EXPECT_EQ(store->rollOverIfNewDay(), 2);
   Kurs rolled = *store->quote(1, 1).kurs();
-  EXPECT_FLOAT_EQ(rolled.values[kvPrevClose], 10.0f);
-  EXPECT_LE(rolled.values[kvLast], 0.0f);
+  EXPECT_FLOAT_EQ(valueAt(rolled, kvPrevClose), 10.0f);
+  EXPECT_LE(valueAt(rolled, kvLast), 0.0f);
   EXPECT_EQ(store->rollOverIfNewDay(), 0);
 }
 
@@ -85,7 +85,7 @@ TEST_F(QuoteStoreTest, ConcurrentMergesAndReadsKeepTheLastValue) {
   });
   for (int i = 0; i < 2000; ++i) (void)store->text(1, 1, 7);
   feed.join();
-  EXPECT_FLOAT_EQ(store->quote(1, 1).kurs()->values[kvLast], 10.0f + 0.01f * 2000.0f);
+  EXPECT_FLOAT_EQ(valueAt(*store->quote(1, 1).kurs(), kvLast), 10.0f + 0.01f * 2000.0f);
 }
 
 }  // namespace

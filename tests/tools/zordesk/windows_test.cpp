@@ -59,7 +59,7 @@ TEST_F(WindowsTest, StockListAndUpdatesFromAFeedThreadReachTheTable) {
   EXPECT_TRUE(await([&] { return monitor.table().getNumberOfRows() == 50; }));
   feed.join();
   zor::gui::processEvents(2000);
-  EXPECT_FLOAT_EQ(store.quote(1, 50).kurs()->values[kvLast], 504.0f);
+  EXPECT_FLOAT_EQ(valueAt(*store.quote(1, 50).kurs(), kvLast), 504.0f);
   EXPECT_EQ(store.text(1, 50, 7), KursStammClass(store.quote(1, 50)).asString(7, -1));
 }
 
