@@ -11,21 +11,6 @@
 
 namespace {
 
-std::vector<unsigned char> feedMessage(std::uint16_t kind, const std::vector<Kurs>& quotes, int extraCount = 0) {
-  std::vector<unsigned char> message(quoteFeedHeaderSize, 0);
-  const auto count = static_cast<std::uint16_t>(quotes.size() + static_cast<std::size_t>(extraCount));
-  message[0] = static_cast<unsigned char>(kind);
-  message[1] = static_cast<unsigned char>(kind >> 8);
-  message[2] = static_cast<unsigned char>(count);
-  message[3] = static_cast<unsigned char>(count >> 8);
-  for (const Kurs& quote : quotes) {
-    PackedKurs packed(&quote);
-    const auto* image = reinterpret_cast<const unsigned char*>(packed.packedData());
-    message.insert(message.end(), image, image + packed.packedLength());
-  }
-  return message;
-}
-
 class QuoteFeedMessageTest : public ::testing::Test {
  protected:
   void SetUp() override {
