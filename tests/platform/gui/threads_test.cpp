@@ -1,6 +1,7 @@
 // Sending and posting across threads: results, ordering, load, destroyed
 // windows and exceptions.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -94,8 +95,11 @@ TEST_F(ThreadsTest, SendWaitsForTheResultUnderLoad) {
   }
   for (auto& s : senders) s.join();
   EXPECT_EQ(wrong.load(), 0);
-  // Every send was handled when it returned; a last send flushes the posts ahead of it.
-  EXPECT_EQ(target.window->sendEvent(kAdd, 0UL).asUnsignedLong(), 1UL);
+  // Sends go ahead of queued posts, as on the platform, so the posts still
+  // queued arrive after the senders are done: none may be lost.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (target.worker.posted.load() < kThreads * kEach / 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(target.worker.posted.load(), kThreads * kEach / 2);
 }
 
