@@ -8,6 +8,13 @@
 // bit sets (zor/bitfield.h), token strings (zor/token_string.h), the exported
 // plain functions (zor/recordfunctions.h) and the code page 850 converter
 // (zor/cp850.h). Platform basics: IString, IException, IDate, ITime, the
+// (zor/quoteclasses.h, zor/tickclass.h, zor/newsclasses.h), the exported plain
+// functions (zor/recordfunctions.h) and the code page 850 converter
+// (zor/cp850.h). Client services: settings files (zor/profile.h over the
+// platform profile zor/iprofile.h), the priority queue (zor/pqueue.h on the
+// semaphores of zor/semaphores.h), the request objects
+// (zor/requestobjects.h, blocks in zor/requestblocks.h) and the IDN DDE bridge
+// (zor/idndde.h). Platform basics: IString, IException, IDate, ITime, the
 // clock tests pin (zor/clock.h).
 #pragma once
 
@@ -16,13 +23,20 @@
 #include "zor/cp850.h"
 #include "zor/idate.h"
 #include "zor/identifiers.h"
+#include "zor/idndde.h"
 #include "zor/iexception.h"
+#include "zor/iprofile.h"
 #include "zor/istring.h"
 #include "zor/newsclasses.h"
 #include "zor/packedkurs.h"
+#include "zor/pqueue.h"
+#include "zor/profile.h"
 #include "zor/quoteclasses.h"
 #include "zor/recordfunctions.h"
 #include "zor/records.h"
+#include "zor/requestblocks.h"
+#include "zor/requestobjects.h"
+#include "zor/semaphores.h"
 #include "zor/tickclass.h"
 #include "zor/token_string.h"
 #include "zor/wpkurs.h"

@@ -19,6 +19,7 @@ cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 cmake -S "$source_dir/tests/sdk" -B "$work/build" -G Ninja \
   -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_FLAGS="${sanitize[*]}" >/dev/null
 cmake --build "$work/build" >/dev/null
+"$work/build/sdkall" >/dev/null
 output="$("$work/build/sdkcheck")"
 if [ "$output" != "C 12/98" ]; then
   echo "sdk: expected 'C 12/98', got '$output'"
