@@ -19,10 +19,11 @@ if RxZorRequestNewStocks(h, 'n', venue, since) <> 0 then do
   exit 1
 end
 say n.0 'trades at venue' venue 'since' since
-say right('Time', 8) left('', 1) left('Symbol', 8) left('Name', 30) right('Last', 10) right('Quantity', 9)
+say right('Time', 8) left('', 1) left('Symbol', 8) left('Name', 30) left('Expiry', 8) right('Strike', 6),
+    right('Last', 10) right('Quantity', 9)
 do i = 1 to n.0
-  say right(n.i.XLTT, 8) left('', 1) left(n.i.XSYMBOL, 8) left(n.i.XNAME, 30) right(n.i.XLTP, 10),
-      right(n.i.XLTQ, 9)
+  say right(n.i.XLTT, 8) left('', 1) left(n.i.XSYMBOL, 8) left(n.i.XNAME, 30) left(n.i.XEXMO, 8),
+      right(n.i.XEXPR, 6) right(n.i.XLTP, 10) right(n.i.XLTQ, 9)
 end
 call RxZorDisconnect h
 exit 0

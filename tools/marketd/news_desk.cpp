@@ -12,10 +12,11 @@ namespace marketd {
 
 namespace {
 
-// {C} and {D} are company names, {P} a percentage, {N} a number.
+// {C} and {D} are company names, {P} a percentage, {E} an amount in euro,
+// {O} a price of oil, {N} a number of jobs.
 const char* const headlines[] = {
     "{C}: Umsatz im Halbjahr um {P} % gestiegen",
-    "{C} erhöht Dividende auf {N} Euro je Aktie",
+    "{C} erhöht Dividende auf {E} Euro je Aktie",
     "Ad-hoc: {C} übernimmt Mehrheit an {D}",
     "{C} senkt Prognose für das laufende Geschäftsjahr",
     "Aktien Frankfurt: Standardwerte schließen {UP}",
@@ -23,7 +24,7 @@ const char* const headlines[] = {
     "Renten: Rendite zehnjähriger Anleihen bei {P} %",
     "{C}: Auftragseingang deutlich über Vorjahr",
     "Hauptversammlung von {C} billigt Kapitalerhöhung",
-    "Rohstoffe: Ölpreis steigt auf {N} Dollar je Barrel",
+    "Rohstoffe: Ölpreis steigt auf {O} Dollar je Barrel",
     "Konjunktur: Geschäftsklima verbessert sich überraschend",
     "{C} und {D} prüfen Zusammenschluss",
     "Börse: Umsätze im Parketthandel rückläufig",
@@ -47,12 +48,16 @@ std::string fill(std::string text, Stream& random) {
   };
   char number[32];
   std::snprintf(number, sizeof number, "%ld,%ld", random.between(1, 25), random.between(0, 9));
-  replace(toCp850("{P}"), number);
-  std::snprintf(number, sizeof number, "%ld", random.between(2, 900));
-  replace(toCp850("{N}"), number);
-  replace(toCp850("{UP}"), toCp850(directions[random.between(0, 3)]));
-  replace(toCp850("{C}"), germanCompany(random));
-  replace(toCp850("{D}"), germanCompany(random));
+  replace("{P}", number);
+  std::snprintf(number, sizeof number, "%ld,%02ld", random.between(0, 4), random.between(0, 99));
+  replace("{E}", number);
+  std::snprintf(number, sizeof number, "%ld", random.between(55, 120));
+  replace("{O}", number);
+  std::snprintf(number, sizeof number, "%ld", random.between(5, 200) * 10);
+  replace("{N}", number);
+  replace("{UP}", toCp850(directions[random.between(0, 3)]));
+  replace("{C}", germanCompany(random));
+  replace("{D}", germanCompany(random));
   return text.substr(0, 255);
 }
 
