@@ -1,0 +1,48 @@
+// ZORLOADFUNCS and ZORDROPFUNCS: registration of the package's nine functions
+// with the interpreter, as functions of the library "ZORREXX" (the
+// interpreter finds libzorrexx.so through the dynamic linker's search path)
+// with entry points of the same names.
+#include "rexx_package.h"
+
+using namespace zor::rexx;
+
+namespace {
+
+const char* const functions[] = {
+    "RxZorConnect",         "RxZorDisconnect",       "RxZorRequestStockCount",
+    "RxZorRequestStocks",   "RxZorRequestDiffStocks", "RxZorRequestNewStocks",
+    "RxZorSetPriority",     "RxZorRequestHeadlines", "RxZorRequestNewsPage",
+};
+constexpr int functionCount = sizeof functions / sizeof functions[0];
+constexpr const char* libraryName = "ZORREXX";
+
+}  // namespace
+
+// ZORLOADFUNCS(): "0", or "8" when the interpreter ran out of memory (the
+// functions registered by this call are then deregistered again).
+ZOR_REXX_FUNCTION(ZORLOADFUNCS) {
+  (void)functionName;
+  (void)argv;
+  (void)queueName;
+  if (argc != 0) return incorrectCall;
+  for (int i = 0; i < functionCount; ++i) {
+    if (RexxRegisterFunctionDll(functions[i], libraryName, functions[i]) == RXFUNC_NOMEM) {
+      for (int j = i - 1; j >= 0; --j) RexxDeregisterFunction(functions[j]);
+      setResult(result, "8");
+      return functionRan;
+    }
+  }
+  setResult(result, "0");
+  return functionRan;
+}
+
+// ZORDROPFUNCS(): deregisters the nine functions, last first; "0".
+ZOR_REXX_FUNCTION(ZORDROPFUNCS) {
+  (void)functionName;
+  (void)argv;
+  (void)queueName;
+  if (argc != 0) return incorrectCall;
+  for (int i = functionCount - 1; i >= 0; --i) RexxDeregisterFunction(functions[i]);
+  setResult(result, "0");
+  return functionRan;
+}

@@ -1,0 +1,17 @@
+/* ZORLOADFUNCS twice, ZORDROPFUNCS, and a call after the drop. */
+options noext_commands_as_funcs
+parse arg host
+call RxFuncAdd 'ZorLoadFuncs', 'zorrexx', 'ZorLoadFuncs'
+call RxFuncAdd 'ZorDropFuncs', 'zorrexx', 'ZorDropFuncs'
+say 'load1='ZorLoadFuncs()
+say 'load2='ZorLoadFuncs()
+say 'registered='RxFuncQuery('RxZorConnect') RxFuncQuery('RxZorRequestNewsPage')
+say 'drop='ZorDropFuncs()
+say 'dropped='RxFuncQuery('RxZorConnect') RxFuncQuery('RxZorRequestNewsPage')
+signal on syntax name failed
+h = RxZorConnect(host, 7)
+say 'after drop: no error'
+exit 1
+failed:
+  say 'after drop: error' rc
+  exit 0

@@ -1,0 +1,26 @@
+// The command line of marketd.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace marketd {
+
+struct Options {
+  long port = 1118;        // control port
+  long dataPort = -1;      // -1: port + 1 (0 when port is 0)
+  long requestPort = -1;   // -1: port + 2
+  long feedPort = -1;      // -1: port + 3
+  std::string pipe = "\\PIPE\\ZOR\\QUOTES";
+  std::uint64_t seed = 1;
+  long startSeconds = -1;  // --at: market time at start; -1 the local time
+  double speed = 1;        // market seconds per real second (with --at)
+  long intervalMilliseconds = 1000;
+};
+
+// The options, or none after writing the reason (or the usage) to standard
+// error.
+std::optional<Options> parseOptions(int argc, char** argv);
+
+}  // namespace marketd

@@ -1,0 +1,97 @@
+// QuoteFeed (quote_feed.h).
+#include "quote_feed.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "zor/connframe.h"
+#include "zor/packedkurs.h"
+#include "zor/recordfunctions.h"
+#include "zor/tesselprotocol.h"
+
+namespace marketd {
+
+QuoteFeed::QuoteFeed(Market& market, const char* pipeName, long port, long intervalMilliseconds)
+    : multiServer(pipeName, port), m_market(market), m_interval(intervalMilliseconds) {
+  m_publisher = std::thread([this] { publish(); });
+}
+
+QuoteFeed::~QuoteFeed() {
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_stopping = true;
+  }
+  m_wake.notify_all();
+  m_publisher.join();
+  stopServers();
+}
+
+std::vector<std::vector<unsigned char>> QuoteFeed::messages(const Market::Now& now,
+                                                            const std::vector<std::size_t>& indices,
+                                                            std::uint16_t kind) {
+  std::vector<std::vector<unsigned char>> out;
+  for (std::size_t start = 0; start < indices.size(); start += imagesPerMessage) {
+    std::size_t end = std::min(indices.size(), start + imagesPerMessage);
+    std::vector<unsigned char> message(8);
+    zor::tessel::writeU16(message.data(), kind);
+    zor::tessel::writeU16(message.data() + 2, static_cast<std::uint16_t>(end - start));
+    zor::tessel::writeU32(message.data() + 4, static_cast<std::uint32_t>(timeValue(now.moment)));
+    for (std::size_t i = start; i < end; ++i) {
+      TKR record = now.day->quote(indices[i], now.moment);
+      ExtKurs extended;
+      TKR2EK(&record, &extended);
+      PackedKurs packed(&extended.kurs);
+      auto* image = reinterpret_cast<const unsigned char*>(packed.packedData());
+      message.insert(message.end(), image, image + packed.packedLength());
+    }
+    out.push_back(std::move(message));
+  }
+  return out;
+}
+
+void QuoteFeed::handleClient(void* clientPointer) {
+  auto* client = static_cast<ServerConnection*>(clientPointer);
+  Market::Now now = m_market.now();
+  std::vector<std::size_t> all(now.day->universe().securities().size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  for (const auto& message : messages(now, all, kindSnapshot)) {
+    if (client->writeMsg(message.data(), message.size()) != 0) return;
+  }
+}
+
+void QuoteFeed::publish() {
+  std::shared_ptr<const TradingDay> day;
+  std::vector<long> lastSeen;
+  std::unique_lock<std::mutex> lock(m_lock);
+  while (!m_stopping) {
+    lock.unlock();
+    Market::Now now = m_market.now();
+    if (now.day != day) {  // a new trading day: start from its current state
+      day = now.day;
+      lastSeen.assign(day->universe().securities().size(), 0);
+      for (std::size_t i = 0; i < lastSeen.size(); ++i) lastSeen[i] = day->lastTradeIndex(i, now.moment);
+    }
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < lastSeen.size(); ++i) {
+      long index = day->lastTradeIndex(i, now.moment);
+      if (index != lastSeen[i]) {
+        lastSeen[i] = index;
+        changed.push_back(i);
+      }
+    }
+    if (!changed.empty()) {
+      std::vector<unsigned char> block;  // framed messages: one broadcast call for the round
+      for (const auto& message : messages(now, changed, kindUpdate)) {
+        unsigned char header[zor::frame::headerSize];
+        zor::frame::encodeHeader(static_cast<std::uint32_t>(message.size()), header);
+        block.insert(block.end(), header, header + sizeof header);
+        block.insert(block.end(), message.begin(), message.end());
+      }
+      broadcast(block.data(), block.size(), 0);
+    }
+    lock.lock();
+    m_wake.wait_for(lock, std::chrono::milliseconds(m_interval), [this] { return m_stopping; });
+  }
+}
+
+}  // namespace marketd

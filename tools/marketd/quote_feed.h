@@ -1,0 +1,52 @@
+// QuoteFeed: the simulator's broadcast of quote updates over FANOUT
+// (multiServer: TCP port and named pipe). A client that connects first gets
+// a snapshot of every quote, then joins the updates: once per interval the
+// publisher thread packs the quotes that traded since the last round and
+// hands them to all subscribers in one broadcast.
+//
+// Message (docs/protocol.md, "Quote feed"): uint16 kind (20 snapshot, 21
+// update), uint16 count, uint32 market time hhmmss, then count packed quote
+// images (PackedData, 30 + 4 × present values bytes each), at most
+// imagesPerMessage per message.
+//
+// Threads: the publisher thread is the feed's own; handleClient runs on the
+// client's thread. The destructor stops the publisher, then the servers.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "market.h"
+#include "zor/fanout.h"
+
+namespace marketd {
+
+class QuoteFeed : public multiServer {
+ public:
+  QuoteFeed(Market& market, const char* pipeName, long port, long intervalMilliseconds);
+  ~QuoteFeed() override;
+
+  void handleClient(void* client) override;
+
+  static constexpr std::uint16_t kindSnapshot = 20;
+  static constexpr std::uint16_t kindUpdate = 21;
+  static constexpr std::size_t imagesPerMessage = 500;
+
+ private:
+  void publish();
+  // The messages (without framing) of the quotes at the given indices.
+  static std::vector<std::vector<unsigned char>> messages(const Market::Now& now,
+                                                          const std::vector<std::size_t>& indices,
+                                                          std::uint16_t kind);
+
+  Market& m_market;
+  long m_interval;
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  bool m_stopping = false;
+  std::thread m_publisher;
+};
+
+}  // namespace marketd
