@@ -42,7 +42,7 @@ DesktopChildWindow::DesktopChildWindow(const IResourceId& id, DesktopFrameWindow
     profile.setDefaultApplicationName(appName);
     if (profile.getIntegerWithKey("MINIMIZED", 0))
       minimize();
-    else if (profile.getIntegerWithKey("MAXIMIZED", 0))
+    else if (profile.getIntegerWithKey("MAXIMIZED", 0) && !frame->maximizeAfterLoading(this))
       maximize();
   }
   ICommandHandler::handleEventsFor(this);

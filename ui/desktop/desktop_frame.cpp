@@ -42,7 +42,16 @@ DesktopFrameWindow::~DesktopFrameWindow() = default;
 
 void DesktopFrameWindow::addDesktopChild(DesktopChildWindow* child) { m_children.push_back(child); }
 
-void DesktopFrameWindow::removeDesktopChild(DesktopChildWindow* child) { std::erase(m_children, child); }
+void DesktopFrameWindow::removeDesktopChild(DesktopChildWindow* child) {
+  std::erase(m_children, child);
+  std::erase(m_maximizeAfterLoading, child);
+}
+
+bool DesktopFrameWindow::maximizeAfterLoading(DesktopChildWindow* child) {
+  if (!m_loading) return false;
+  m_maximizeAfterLoading.push_back(child);
+  return true;
+}
 
 void DesktopFrameWindow::processCloseEvent() {
   std::vector<DesktopChildWindow*> children = m_children;
@@ -113,6 +122,8 @@ int DesktopFrameWindow::load(Profile* profile) {
   } catch (const IException&) {
     // The window stays where it is; the document windows still open.
   }
+  m_loading = true;
+  m_maximizeAfterLoading.clear();
   try {
     for (const IString& name : applicationNames(*profile)) {
       if (!name.startsWith("WINDOW_")) continue;
@@ -123,6 +134,11 @@ int DesktopFrameWindow::load(Profile* profile) {
   } catch (const IException& exception) {
     std::fprintf(stderr, "DesktopFrameWindow::load: Exc: %s\n", exception.text());
   }
+  m_loading = false;
+  std::vector<DesktopChildWindow*> pending;
+  pending.swap(m_maximizeAfterLoading);
+  for (DesktopChildWindow* child : pending)
+    if (child->isValid()) child->maximize();
   return 1;
 }
 

@@ -64,6 +64,10 @@ public:
   // Kept by DesktopChildWindow.
   void addDesktopChild(DesktopChildWindow* child);
   void removeDesktopChild(DesktopChildWindow* child);
+  // While loading, a window saved maximised is maximised once all windows
+  // are open (showing a later window would otherwise restore it); returns
+  // true when the maximising was put off.
+  bool maximizeAfterLoading(DesktopChildWindow* child);
 
 private:
   int saveInto(Profile& profile);
@@ -76,4 +80,6 @@ private:
   IString m_desktopFile;
   IString m_directoryPrefix;
   IString m_savingFile;  // while saving: the file the new desktop goes to
+  bool m_loading = false;
+  std::vector<DesktopChildWindow*> m_maximizeAfterLoading;
 };
