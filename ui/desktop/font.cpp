@@ -59,13 +59,15 @@ void Font::apply(const IString& face, const IString& size, const IString& attrib
 }
 
 unsigned long Font::attributeBits() const {
-  return (isFixedSize() ? 0 : anySize) | (isBitmapOnly() ? bitmapOnly : 0) | (isVectorOnly() ? vectorOnly : 0) |
-         (isNonPropOnly() ? nonPropOnly : 0) | (isProportionalOnly() ? propOnly : 0);
+  auto bit = [](bool on, unsigned long value) { return on ? value : 0UL; };
+  return bit(!isFixedSize(), anySize) | bit(isBitmapOnly(), bitmapOnly) | bit(isVectorOnly(), vectorOnly) |
+         bit(isNonPropOnly(), nonPropOnly) | bit(isProportionalOnly(), propOnly);
 }
 
 unsigned long Font::emphasisBits() const {
-  return (isBold() ? bold : 0) | (isItalic() ? italic : 0) | (isUnderscore() ? underscore : 0) |
-         (isStrikeout() ? strikeout : 0) | (isOutline() ? outline : 0);
+  auto bit = [](bool on, unsigned long value) { return on ? value : 0UL; };
+  return bit(isBold(), bold) | bit(isItalic(), italic) | bit(isUnderscore(), underscore) |
+         bit(isStrikeout(), strikeout) | bit(isOutline(), outline);
 }
 
 IString Font::asString() const {
