@@ -20,10 +20,10 @@ IMDIChildWindow::IMDIChildWindow(const IResourceId& id, IMDIFrameWindow* frame)
 
 IMDIChildWindow::IMDIChildWindow(const IResourceId& id, IMDIFrameWindow* frame, const IRectangle& rect,
                                  int keepAsIs, const IFrameWindow::Style& style, const char* title)
-    : IFrameWindow(id, frame->clientCanvas(), frame->clientCanvas(),
-                   keepAsIs ? rect
-                            : pulledIntoView(rect, IRectangle(IPoint(), frame->clientCanvas()->size())),
-                   style, title),
+    : IFrameWindow(
+          id, frame->clientCanvas(), frame->clientCanvas(),
+          keepAsIs ? rect : pulledIntoView(rect, IRectangle(IPoint(), frame->clientCanvas()->size())), style,
+          title),
       m_frame(frame),
       m_viewportAlive(frame->viewPort()->aliveToken()),
       m_title(this) {

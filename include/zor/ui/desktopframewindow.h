@@ -25,7 +25,7 @@
 class DesktopChildWindow;
 
 class DesktopFrameWindow : public IMDIFrameWindow {
-public:
+ public:
   DesktopFrameWindow(const IFrameWindow::Style& style, const IResourceId& id);
   ~DesktopFrameWindow() override;
 
@@ -69,7 +69,7 @@ public:
   // true when the maximising was put off.
   bool maximizeAfterLoading(DesktopChildWindow* child);
 
-private:
+ private:
   int saveInto(Profile& profile);
   // The main window's rectangle from "DESKTOP", moved so that its title bar
   // is on the screen; false when the value is not four numbers with a

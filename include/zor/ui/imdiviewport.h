@@ -30,7 +30,7 @@ class IMDIViewPort : public IMultiCellCanvas,
                      public ICommandHandler,
                      public IMoveHandler,
                      public IActivateHandler {
-public:
+ public:
   IMDIViewPort(unsigned long id, IWindow* parent, IWindow* owner);
   ~IMDIViewPort() override;
 
@@ -54,14 +54,14 @@ public:
   // Moves every document window by `delta` without laying out in between.
   void moveDocumentWindows(const IPoint& delta);
 
-protected:
+ protected:
   bool moveScrollBox(IScrollEvent& event) override;
   bool systemCommand(ICommandEvent& event) override;
   bool windowResize(IResizeEvent& event) override;
   bool windowMove(IMoveEvent& event) override;
   bool windowActivate(IActivateEvent& event) override;
 
-private:
+ private:
   void maximizeDocument(class IMDIChildWindow& window);
   void leaveMaximized(IMDIChildWindow& window, bool minimizing);
   void showBar(IScrollBar& bar, bool needed);
