@@ -34,7 +34,7 @@ DesktopChildWindow::DesktopChildWindow(const IResourceId& id, DesktopFrameWindow
     : IMDIChildWindow(id, frame, rect, keepSavedPlace(frame, rect, appName), IFrameWindow::defaultStyle(),
                       nullptr),
       m_desktop(frame),
-      m_desktopAlive(frame->aliveToken()),
+      m_desktopAlive(frame->usableToken()),
       m_type(type),
       m_appName(appName) {
   frame->addDesktopChild(this);

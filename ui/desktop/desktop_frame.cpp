@@ -38,7 +38,7 @@ DesktopFrameWindow::DesktopFrameWindow(const IFrameWindow::Style& style, const I
   m_children.reserve(100);
 }
 
-DesktopFrameWindow::~DesktopFrameWindow() = default;
+DesktopFrameWindow::~DesktopFrameWindow() { *m_usable = false; }
 
 void DesktopFrameWindow::addDesktopChild(DesktopChildWindow* child) { m_children.push_back(child); }
 

@@ -13,7 +13,7 @@
 IMDIChildWindow::IMDIChildWindow(const IResourceId& id, IMDIFrameWindow* frame)
     : IFrameWindow(id, frame->clientCanvas(), frame->clientCanvas()),
       m_frame(frame),
-      m_viewportAlive(frame->viewPort()->aliveToken()),
+      m_viewportAlive(frame->viewPort()->usableToken()),
       m_title(this) {
   attach();
 }
@@ -25,7 +25,7 @@ IMDIChildWindow::IMDIChildWindow(const IResourceId& id, IMDIFrameWindow* frame, 
           keepAsIs ? rect : pulledIntoView(rect, IRectangle(IPoint(), frame->clientCanvas()->size())), style,
           title),
       m_frame(frame),
-      m_viewportAlive(frame->viewPort()->aliveToken()),
+      m_viewportAlive(frame->viewPort()->usableToken()),
       m_title(this) {
   if (title) m_title.setObjectText(title);
   attach();

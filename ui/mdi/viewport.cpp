@@ -47,7 +47,7 @@ IMDIViewPort::IMDIViewPort(unsigned long id, IWindow* parent, IWindow* owner)
   m_client->show();
 }
 
-IMDIViewPort::~IMDIViewPort() = default;
+IMDIViewPort::~IMDIViewPort() { *m_usable = false; }
 
 void IMDIViewPort::attachToDocumentWindow(IWindow* window) {
   IActivateHandler::handleEventsFor(window);

@@ -61,6 +61,9 @@ class DesktopFrameWindow : public IMDIFrameWindow {
   void setDirectoryPrefix(const char* prefix) { m_directoryPrefix = IString(prefix); }
   const std::vector<DesktopChildWindow*>& desktopChildren() const { return m_children; }
 
+  // False from the start of the frame's destruction on.
+  const std::shared_ptr<bool>& usableToken() const { return m_usable; }
+
   // Kept by DesktopChildWindow.
   void addDesktopChild(DesktopChildWindow* child);
   void removeDesktopChild(DesktopChildWindow* child);
@@ -76,6 +79,7 @@ class DesktopFrameWindow : public IMDIFrameWindow {
   // positive size.
   bool readDesktopRect(Profile& profile, IRectangle& rect);
 
+  std::shared_ptr<bool> m_usable = std::make_shared<bool>(true);
   std::vector<DesktopChildWindow*> m_children;
   IString m_desktopFile;
   IString m_directoryPrefix;

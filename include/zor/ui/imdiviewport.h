@@ -53,6 +53,9 @@ class IMDIViewPort : public IMultiCellCanvas,
   IWindow* releaseMaximizedWindow();
   // Moves every document window by `delta` without laying out in between.
   void moveDocumentWindows(const IPoint& delta);
+  // False from the start of the viewport's destruction on, while its
+  // document windows are still being destroyed.
+  const std::shared_ptr<bool>& usableToken() const { return m_usable; }
 
  protected:
   bool moveScrollBox(IScrollEvent& event) override;
@@ -66,6 +69,7 @@ class IMDIViewPort : public IMultiCellCanvas,
   void leaveMaximized(IMDIChildWindow& window, bool minimizing);
   void showBar(IScrollBar& bar, bool needed);
 
+  std::shared_ptr<bool> m_usable = std::make_shared<bool>(true);
   std::unique_ptr<IScrollBar> m_horizontal;
   std::unique_ptr<IScrollBar> m_vertical;
   std::unique_ptr<ICanvas> m_client;
