@@ -25,7 +25,13 @@
 #include "zor/gui_testing.h"
 
 namespace {
-enum MenuCommand : unsigned long { cmdTileVertically = 201, cmdTileHorizontally, cmdTileTotally, cmdCascade, cmdMaximize };
+enum MenuCommand : unsigned long {
+  cmdTileVertically = 201,
+  cmdTileHorizontally,
+  cmdTileTotally,
+  cmdCascade,
+  cmdMaximize
+};
 
 class DemoDesktop : public DesktopFrameWindow {
  public:
@@ -52,16 +58,26 @@ class DemoDesktop : public DesktopFrameWindow {
     DemoDesktop* desktop = nullptr;
     bool command(ICommandEvent& event) override {
       switch (event.commandId()) {
-        case cmdTileVertically: desktop->tileVertically(); return true;
-        case cmdTileHorizontally: desktop->tileHorizontally(); return true;
-        case cmdTileTotally: desktop->tileTotally(); return true;
-        case cmdCascade: desktop->cascade(); return true;
+        case cmdTileVertically:
+          desktop->tileVertically();
+          return true;
+        case cmdTileHorizontally:
+          desktop->tileHorizontally();
+          return true;
+        case cmdTileTotally:
+          desktop->tileTotally();
+          return true;
+        case cmdCascade:
+          desktop->cascade();
+          return true;
         case cmdMaximize: {
           std::vector<IWindow*> windows = desktop->documentWindows();
-          if (auto* front = windows.empty() ? nullptr : dynamic_cast<IFrameWindow*>(windows.front())) front->maximize();
+          if (auto* front = windows.empty() ? nullptr : dynamic_cast<IFrameWindow*>(windows.front()))
+            front->maximize();
           return true;
         }
-        default: return false;
+        default:
+          return false;
       }
     }
   };
@@ -155,9 +171,12 @@ int runScript(const std::string& dir, long holdSeconds) {
   std::string after = layoutOf(desktop);
 
   std::string result = "OK\n";
-  if (!saved) result = "save failed\n";
-  else if (!closed) result = "windows left after closing\n";
-  else if (before != after) result = "layout differs\nbefore:\n" + before + "after:\n" + after;
+  if (!saved)
+    result = "save failed\n";
+  else if (!closed)
+    result = "windows left after closing\n";
+  else if (before != after)
+    result = "layout differs\nbefore:\n" + before + "after:\n" + after;
   else if (before.find("Kurse type 8") == std::string::npos || before.find("maximised") == std::string::npos)
     result = "the quote table was not maximised\n" + before;
   std::ofstream(dir + "/result.txt") << result;

@@ -56,7 +56,8 @@ class QuoteWindow : public DemoWindow {
       : DemoWindow(frame, 8, appName), m_table(10, this, this, IRectangle(), btsRowSelect) {
     setClient(&m_table);
     m_painter.handleEventsFor(&m_table);
-    for (const long& id : kQuoteColumns) m_table.addColumn(HaPlColumnId(id).asString(-1), const_cast<long*>(&id), 0);
+    for (const long& id : kQuoteColumns)
+      m_table.addColumn(HaPlColumnId(id).asString(-1), const_cast<long*>(&id), 0);
     m_table.setnRows(m_painter.rows(), 1);
     m_table.selectRow(2, 3);
     setTitleText("Kurse");
@@ -91,8 +92,8 @@ DemoWindow::DemoWindow(DesktopFrameWindow* frame, long type, const char* appName
     : DesktopChildWindow(100 + frame->desktopChildren().size(), frame, type, appName) {}
 
 DemoWindow* makeDemoWindow(DesktopFrameWindow* frame, long type, const char* appName) {
-  DemoWindow* window =
-      type == 8 ? static_cast<DemoWindow*>(new QuoteWindow(frame, appName)) : new CanvasWindow(frame, type, appName);
+  DemoWindow* window = type == 8 ? static_cast<DemoWindow*>(new QuoteWindow(frame, appName))
+                                 : new CanvasWindow(frame, type, appName);
   window->setAutoDeleteObject();
   window->show();
   return window;

@@ -31,9 +31,10 @@ DesktopChildWindow::DesktopChildWindow(const IResourceId& id, DesktopFrameWindow
 
 DesktopChildWindow::DesktopChildWindow(const IResourceId& id, DesktopFrameWindow* frame, long type,
                                        const char* appName, const IRectangle& rect)
-    : IMDIChildWindow(id, frame, rect, keepSavedPlace(frame, rect, appName), IFrameWindow::defaultStyle(), nullptr),
+    : IMDIChildWindow(id, frame, rect, keepSavedPlace(frame, rect, appName), IFrameWindow::defaultStyle(),
+                      nullptr),
       m_desktop(frame),
-      m_desktopAlive(frame->aliveToken()),
+      m_desktopAlive(frame->usableToken()),
       m_type(type),
       m_appName(appName) {
   frame->addDesktopChild(this);
@@ -88,10 +89,10 @@ int DesktopChildWindow::save(const char* appName) {
 }
 
 IString DesktopChildWindow::nameOfType(long type) {
-  static const char* const names[] = {"H:",   "H:",      "User",        "Contributor",  "C:",
-                                      "News", "NewsPage", "Monitor",    "TANDS",        "Chart",
-                                      "Gattung", "Ticker", "ORBIPLOT",  "SuchErgebnis", "StammWindow:",
-                                      "Host", "MarketDepth", "LimitWindow"};
+  static const char* const names[] = {
+      "H:",       "H:",           "User",         "Contributor", "C:",          "News",
+      "NewsPage", "Monitor",      "TANDS",        "Chart",       "Gattung",     "Ticker",
+      "ORBIPLOT", "SuchErgebnis", "StammWindow:", "Host",        "MarketDepth", "LimitWindow"};
   if (type >= 1 && type <= 18) return IString(names[type - 1]);
   std::fprintf(stderr, "DesktopChildWindow::nameOfType: unbekannter Typ.");
   return IString("unknown");

@@ -38,7 +38,7 @@ DesktopFrameWindow::DesktopFrameWindow(const IFrameWindow::Style& style, const I
   m_children.reserve(100);
 }
 
-DesktopFrameWindow::~DesktopFrameWindow() = default;
+DesktopFrameWindow::~DesktopFrameWindow() { *m_usable = false; }
 
 void DesktopFrameWindow::addDesktopChild(DesktopChildWindow* child) { m_children.push_back(child); }
 
@@ -56,14 +56,18 @@ bool DesktopFrameWindow::maximizeAfterLoading(DesktopChildWindow* child) {
 void DesktopFrameWindow::processCloseEvent() {
   std::vector<DesktopChildWindow*> children = m_children;
   for (DesktopChildWindow* child : children)
-    if (std::find(m_children.begin(), m_children.end(), child) != m_children.end()) child->processCloseEvent();
+    if (std::find(m_children.begin(), m_children.end(), child) != m_children.end())
+      child->processCloseEvent();
 }
 
 bool DesktopFrameWindow::canClose() {
-  return std::all_of(m_children.begin(), m_children.end(), [](DesktopChildWindow* c) { return c->canClose(); });
+  return std::all_of(m_children.begin(), m_children.end(),
+                     [](DesktopChildWindow* c) { return c->canClose(); });
 }
 
-Profile DesktopFrameWindow::settingsProfile() { return Profile((m_directoryPrefix + "settings.ini").c_str()); }
+Profile DesktopFrameWindow::settingsProfile() {
+  return Profile((m_directoryPrefix + "settings.ini").c_str());
+}
 
 Profile DesktopFrameWindow::currentDesktopProfile() {
   if (!m_savingFile.isEmpty()) return Profile(m_savingFile.c_str());
@@ -109,7 +113,8 @@ bool DesktopFrameWindow::readDesktopRect(Profile& profile, IRectangle& rect) {
 int DesktopFrameWindow::load(Profile* profile) {
   IRectangle saved;
   try {
-    if (profile == nullptr || !readDesktopRect(*profile, saved)) return 0;  // nothing readable: nothing changes
+    if (profile == nullptr || !readDesktopRect(*profile, saved))
+      return 0;  // nothing readable: nothing changes
   } catch (const IException&) {
     return 0;
   }
@@ -158,7 +163,8 @@ int DesktopFrameWindow::setDesktopSize(const char* fileName) {
 void DesktopFrameWindow::closeDesktop() {
   std::vector<DesktopChildWindow*> children = m_children;
   for (DesktopChildWindow* child : children) {
-    if (std::find(m_children.begin(), m_children.end(), child) == m_children.end() || !child->isValid()) continue;
+    if (std::find(m_children.begin(), m_children.end(), child) == m_children.end() || !child->isValid())
+      continue;
     child->setAppName(nullptr);
     child->sendEvent(wmSystemCommand, static_cast<unsigned long>(scClose));
   }

@@ -51,7 +51,9 @@ DesktopStaging::DesktopStaging(const std::string& fileName) : m_file(fileName) {
   std::ofstream out(m_working, std::ios::binary | std::ios::trunc);
   out << content;
   out.close();
-  if (!out) throw IException(("DesktopStaging: cannot write " + m_working).c_str(), static_cast<unsigned long>(errno));
+  if (!out)
+    throw IException(("DesktopStaging: cannot write " + m_working).c_str(),
+                     static_cast<unsigned long>(errno));
 }
 
 DesktopStaging::~DesktopStaging() {

@@ -10,7 +10,7 @@
 
 namespace zor::ui {
 class DesktopStaging {
-public:
+ public:
   // Copies the file (if it exists) to the working copy; throws IException
   // when that fails.
   explicit DesktopStaging(const std::string& fileName);
@@ -22,7 +22,7 @@ public:
   // Flushes the working copy and renames it over the file; false on failure.
   bool commit();
 
-private:
+ private:
   std::string m_file;
   std::string m_working;
   bool m_committed = false;

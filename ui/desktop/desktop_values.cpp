@@ -1,8 +1,9 @@
 // Rectangles of desktop files: writing "x,y,w,h", reading it strictly, and
 // the default place of a new document window.
+#include "desktop_values.h"
+
 #include <cstdlib>
 
-#include "desktop_values.h"
 #include "zor/gui/iframewindow.h"
 #include "zor/gui/iwindow.h"
 
@@ -33,7 +34,8 @@ bool readRectangle(Profile& profile, const char* app, IRectangle& rect) {
   TokenString tokens(text);
   if (tokens.numberOfTokens(',') != 4) return false;
   long x = 0, y = 0, width = 0, height = 0;
-  if (!parseNumber(tokens.tokenAtPos(1, ',', ""), true, x) || !parseNumber(tokens.tokenAtPos(2, ',', ""), true, y) ||
+  if (!parseNumber(tokens.tokenAtPos(1, ',', ""), true, x) ||
+      !parseNumber(tokens.tokenAtPos(2, ',', ""), true, y) ||
       !parseNumber(tokens.tokenAtPos(3, ',', ""), false, width) ||
       !parseNumber(tokens.tokenAtPos(4, ',', ""), false, height))
     return false;

@@ -3,8 +3,10 @@
 #include "zor/ui/font.h"
 
 namespace {
-enum AttributeBit : unsigned long { anySize = 1, bitmapOnly = 2, vectorOnly = 4, nonPropOnly = 8, propOnly = 16 };
-enum EmphasisBit : unsigned long { bold = 1, italic = 2, underscore = 4, strikeout = 8, outline = 16 };
+// Attribute bits (font-selection restrictions).
+constexpr unsigned long anySize = 1, bitmapOnly = 2, vectorOnly = 4, nonPropOnly = 8, propOnly = 16;
+// Emphasis bits.
+constexpr unsigned long bold = 1, italic = 2, underscore = 4, strikeout = 8, outline = 16;
 
 // A decimal field, or the default when it is empty or not a number.
 unsigned long numberOr(const IString& field, unsigned long defaultValue) {
@@ -29,7 +31,8 @@ Font::Font(Profile* profile, IString name, const char* defaultFace, unsigned lon
   apply(face, size, attributes, emphasis, defaultSize, defaultAttributes);
 }
 
-Font::Font(TokenString& tokens, const char* defaultFace, unsigned long defaultSize, unsigned long defaultAttributes)
+Font::Font(TokenString& tokens, const char* defaultFace, unsigned long defaultSize,
+           unsigned long defaultAttributes)
     : IFont(defaultFace ? defaultFace : "", defaultSize) {
   IString face = tokens.tokenAtPos(1, ',', defaultFace ? defaultFace : "");
   IString size = tokens.tokenAtPos(2, ',', "");
@@ -46,8 +49,8 @@ void Font::apply(const IString& face, const IString& size, const IString& attrib
   if (points == 0) points = defaultSize;
   unsigned long a = numberOr(attributes, defaultAttributes);
   unsigned long e = numberOr(emphasis, 0);
-  static_cast<IFont&>(*this) = IFont(face.isEmpty() ? name().c_str() : face.c_str(), points, (a & anySize) == 0,
-                                     (a & vectorOnly) != 0);
+  static_cast<IFont&>(*this) = IFont(face.isEmpty() ? name().c_str() : face.c_str(), points,
+                                     (a & anySize) == 0, (a & vectorOnly) != 0);
   useBitmapOnly((a & bitmapOnly) != 0);
   useNonPropOnly((a & nonPropOnly) != 0);
   useProportionalOnly((a & propOnly) != 0);
@@ -59,15 +62,14 @@ void Font::apply(const IString& face, const IString& size, const IString& attrib
 }
 
 unsigned long Font::attributeBits() const {
-  auto bit = [](bool on, unsigned long value) { return on ? value : 0UL; };
-  return bit(!isFixedSize(), anySize) | bit(isBitmapOnly(), bitmapOnly) | bit(isVectorOnly(), vectorOnly) |
-         bit(isNonPropOnly(), nonPropOnly) | bit(isProportionalOnly(), propOnly);
+  return (isFixedSize() ? 0 : anySize) | (isBitmapOnly() ? bitmapOnly : 0) |
+         (isVectorOnly() ? vectorOnly : 0) | (isNonPropOnly() ? nonPropOnly : 0) |
+         (isProportionalOnly() ? propOnly : 0);
 }
 
 unsigned long Font::emphasisBits() const {
-  auto bit = [](bool on, unsigned long value) { return on ? value : 0UL; };
-  return bit(isBold(), bold) | bit(isItalic(), italic) | bit(isUnderscore(), underscore) |
-         bit(isStrikeout(), strikeout) | bit(isOutline(), outline);
+  return (isBold() ? bold : 0) | (isItalic() ? italic : 0) | (isUnderscore() ? underscore : 0) |
+         (isStrikeout() ? strikeout : 0) | (isOutline() ? outline : 0);
 }
 
 IString Font::asString() const {

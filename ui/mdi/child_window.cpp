@@ -13,19 +13,19 @@
 IMDIChildWindow::IMDIChildWindow(const IResourceId& id, IMDIFrameWindow* frame)
     : IFrameWindow(id, frame->clientCanvas(), frame->clientCanvas()),
       m_frame(frame),
-      m_viewportAlive(frame->viewPort()->aliveToken()),
+      m_viewportAlive(frame->viewPort()->usableToken()),
       m_title(this) {
   attach();
 }
 
 IMDIChildWindow::IMDIChildWindow(const IResourceId& id, IMDIFrameWindow* frame, const IRectangle& rect,
                                  int keepAsIs, const IFrameWindow::Style& style, const char* title)
-    : IFrameWindow(id, frame->clientCanvas(), frame->clientCanvas(),
-                   keepAsIs ? rect
-                            : pulledIntoView(rect, IRectangle(IPoint(), frame->clientCanvas()->size())),
-                   style, title),
+    : IFrameWindow(
+          id, frame->clientCanvas(), frame->clientCanvas(),
+          keepAsIs ? rect : pulledIntoView(rect, IRectangle(IPoint(), frame->clientCanvas()->size())), style,
+          title),
       m_frame(frame),
-      m_viewportAlive(frame->viewPort()->aliveToken()),
+      m_viewportAlive(frame->viewPort()->usableToken()),
       m_title(this) {
   if (title) m_title.setObjectText(title);
   attach();

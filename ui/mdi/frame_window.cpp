@@ -25,7 +25,8 @@ IMDIFrameWindow::IMDIFrameWindow(const IFrameWindow::Style& style, const IResour
   init();
 }
 
-IMDIFrameWindow::IMDIFrameWindow(const IResourceId& id, IWindow* parent, IWindow* owner, const IRectangle& rect)
+IMDIFrameWindow::IMDIFrameWindow(const IResourceId& id, IWindow* parent, IWindow* owner,
+                                 const IRectangle& rect)
     : IFrameWindow(id, parent, owner, rect) {
   init();
 }
@@ -75,7 +76,8 @@ std::vector<IFrameWindow*> IMDIFrameWindow::eligibleChildren() const {
   return eligible;
 }
 
-void IMDIFrameWindow::place(IFrameWindow* child, long x, long y, const ISize& size, const ISize& restoreSize) {
+void IMDIFrameWindow::place(IFrameWindow* child, long x, long y, const ISize& size,
+                            const ISize& restoreSize) {
   IPoint at = IWindow::mapPoint(IPoint(x, y), m_viewPort.get(), clientCanvas());
   if (child->isMaximized()) {
     IRectangle restoreTo(at, restoreSize);

@@ -12,7 +12,7 @@ constexpr unsigned long kVerticalBarId = 3;
 
 // Disables the viewport's move handling for a scope and restores it after.
 class MovesQuiet {
-public:
+ public:
   explicit MovesQuiet(IMoveHandler& handler) : m_handler(handler), m_wasEnabled(handler.isEnabled()) {
     m_handler.disable();
   }
@@ -22,7 +22,7 @@ public:
   MovesQuiet(const MovesQuiet&) = delete;
   MovesQuiet& operator=(const MovesQuiet&) = delete;
 
-private:
+ private:
   IMoveHandler& m_handler;
   bool m_wasEnabled;
 };
@@ -30,8 +30,10 @@ private:
 
 IMDIViewPort::IMDIViewPort(unsigned long id, IWindow* parent, IWindow* owner)
     : IMultiCellCanvas(id, parent, owner),
-      m_horizontal(std::make_unique<IScrollBar>(kHorizontalBarId, this, this, IRectangle(), IScrollBar::horizontal)),
-      m_vertical(std::make_unique<IScrollBar>(kVerticalBarId, this, this, IRectangle(), IScrollBar::vertical)),
+      m_horizontal(
+          std::make_unique<IScrollBar>(kHorizontalBarId, this, this, IRectangle(), IScrollBar::horizontal)),
+      m_vertical(
+          std::make_unique<IScrollBar>(kVerticalBarId, this, this, IRectangle(), IScrollBar::vertical)),
       m_client(std::make_unique<ICanvas>(kClientCanvasId, this, this)) {
   m_horizontal->hide();
   m_vertical->hide();
@@ -45,7 +47,7 @@ IMDIViewPort::IMDIViewPort(unsigned long id, IWindow* parent, IWindow* owner)
   m_client->show();
 }
 
-IMDIViewPort::~IMDIViewPort() = default;
+IMDIViewPort::~IMDIViewPort() { *m_usable = false; }
 
 void IMDIViewPort::attachToDocumentWindow(IWindow* window) {
   IActivateHandler::handleEventsFor(window);

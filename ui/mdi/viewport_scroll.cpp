@@ -45,7 +45,8 @@ void IMDIViewPort::setupScrollBars() {
     auto* frame = dynamic_cast<IFrameWindow*>(child);
     if (frame == nullptr || !frame->isVisible()) continue;
     IRectangle r = frame->isMaximized() ? frame->restoreRect() : frame->rect();
-    box |= IRectangle(mapPoint(r.bottomLeft(), m_client.get(), this), mapPoint(r.topRight(), m_client.get(), this));
+    box |= IRectangle(mapPoint(r.bottomLeft(), m_client.get(), this),
+                      mapPoint(r.topRight(), m_client.get(), this));
   }
 
   bool horizontal = !box.isEmpty() && (box.left() < 0 || box.right() > W);
@@ -59,17 +60,21 @@ void IMDIViewPort::setupScrollBars() {
 
   if (horizontal && vertical) {
     box |= IRectangle(IPoint(0, S), ISize(W - V, H - S));
-    m_horizontal->setScrollableRange(IRange(0, box.width() - 1)).setVisibleCount(static_cast<unsigned long>(W - V));
-    m_vertical->setScrollableRange(IRange(0, box.height() - 1)).setVisibleCount(static_cast<unsigned long>(H - S));
+    m_horizontal->setScrollableRange(IRange(0, box.width() - 1))
+        .setVisibleCount(static_cast<unsigned long>(W - V));
+    m_vertical->setScrollableRange(IRange(0, box.height() - 1))
+        .setVisibleCount(static_cast<unsigned long>(H - S));
     m_horizontal->moveScrollBoxTo(-box.left());
     m_vertical->moveScrollBoxTo(box.top() - H);
   } else if (horizontal) {
     box |= IRectangle(IPoint(0, S), ISize(W, H - S));
-    m_horizontal->setScrollableRange(IRange(0, box.width() - 1)).setVisibleCount(static_cast<unsigned long>(W));
+    m_horizontal->setScrollableRange(IRange(0, box.width() - 1))
+        .setVisibleCount(static_cast<unsigned long>(W));
     m_horizontal->moveScrollBoxTo(-box.left());
   } else if (vertical) {
     box |= IRectangle(IPoint(0, 0), ISize(W - V, H));
-    m_vertical->setScrollableRange(IRange(0, box.height() - 1)).setVisibleCount(static_cast<unsigned long>(H));
+    m_vertical->setScrollableRange(IRange(0, box.height() - 1))
+        .setVisibleCount(static_cast<unsigned long>(H));
     m_vertical->moveScrollBoxTo(box.top() - H);
   }
 }

@@ -18,7 +18,7 @@
 class DesktopFrameWindow;
 
 class DesktopChildWindow : public IMDIChildWindow, public ICommandHandler {
-public:
+ public:
   DesktopChildWindow(const IResourceId& id, DesktopFrameWindow* frame, long type, const char* appName);
   ~DesktopChildWindow() override;
 
@@ -52,11 +52,11 @@ public:
   bool isDesktopMember() const { return m_desktopMember; }
   void setDesktopMember(bool on) { m_desktopMember = on; }
 
-protected:
+ protected:
   bool systemCommand(ICommandEvent& event) override;
   bool defaultProcedure(IEvent& event) override;
 
-private:
+ private:
   DesktopChildWindow(const IResourceId& id, DesktopFrameWindow* frame, long type, const char* appName,
                      const IRectangle& rect);
   void leaveDesktop();

@@ -25,7 +25,7 @@
 class DesktopChildWindow;
 
 class DesktopFrameWindow : public IMDIFrameWindow {
-public:
+ public:
   DesktopFrameWindow(const IFrameWindow::Style& style, const IResourceId& id);
   ~DesktopFrameWindow() override;
 
@@ -61,6 +61,9 @@ public:
   void setDirectoryPrefix(const char* prefix) { m_directoryPrefix = IString(prefix); }
   const std::vector<DesktopChildWindow*>& desktopChildren() const { return m_children; }
 
+  // False from the start of the frame's destruction on.
+  const std::shared_ptr<bool>& usableToken() const { return m_usable; }
+
   // Kept by DesktopChildWindow.
   void addDesktopChild(DesktopChildWindow* child);
   void removeDesktopChild(DesktopChildWindow* child);
@@ -69,13 +72,14 @@ public:
   // true when the maximising was put off.
   bool maximizeAfterLoading(DesktopChildWindow* child);
 
-private:
+ private:
   int saveInto(Profile& profile);
   // The main window's rectangle from "DESKTOP", moved so that its title bar
   // is on the screen; false when the value is not four numbers with a
   // positive size.
   bool readDesktopRect(Profile& profile, IRectangle& rect);
 
+  std::shared_ptr<bool> m_usable = std::make_shared<bool>(true);
   std::vector<DesktopChildWindow*> m_children;
   IString m_desktopFile;
   IString m_directoryPrefix;

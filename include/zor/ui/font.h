@@ -20,11 +20,12 @@
 #include "zor/token_string.h"
 
 class Font : public IFont {
-public:
+ public:
   // Missing or unreadable fields take the defaults (emphasis 0).
   Font(Profile* profile, IString name, const char* defaultFace, unsigned long defaultSize,
        unsigned long defaultAttributes);
-  Font(TokenString& tokens, const char* defaultFace, unsigned long defaultSize, unsigned long defaultAttributes);
+  Font(TokenString& tokens, const char* defaultFace, unsigned long defaultSize,
+       unsigned long defaultAttributes);
   virtual ~Font();
 
   // "face,size,attributes,emphasis" from the font's current state.
@@ -35,7 +36,7 @@ public:
   unsigned long attributeBits() const;
   unsigned long emphasisBits() const;
 
-private:
+ private:
   void apply(const IString& face, const IString& size, const IString& attributes, const IString& emphasis,
              unsigned long defaultSize, unsigned long defaultAttributes);
 };

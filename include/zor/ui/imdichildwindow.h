@@ -15,7 +15,7 @@
 class IMDIFrameWindow;
 
 class IMDIChildWindow : public IFrameWindow {
-public:
+ public:
   IMDIChildWindow(const IResourceId& id, IMDIFrameWindow* frame);
   // keepAsIs 0: the rectangle (client-canvas coordinates) is first pulled
   // into the visible part of the client canvas.
@@ -43,10 +43,10 @@ public:
   // of it lies in the visible part of the client canvas.
   static IRectangle pulledIntoView(const IRectangle& rect, const IRectangle& visibleArea);
 
-protected:
+ protected:
   bool defaultProcedure(IEvent& event) override;
 
-private:
+ private:
   void attach();
   // Puts the client canvas back into the viewport's cell when this window
   // sits there, lays out the viewport; safe to call twice.

@@ -9,36 +9,36 @@
 #include "zor/gui/ihandler.h"
 
 class IActivateEvent : public IEvent {
-public:
+ public:
   explicit IActivateEvent(const IEvent& event) : IEvent(event) {}
   // Nonzero when the window is being activated, 0 when it is deactivated.
   unsigned long isActivated() const { return parameter1().asUnsignedLong(); }
 };
 
 class IDestroyEvent : public IEvent {
-public:
+ public:
   explicit IDestroyEvent(const IEvent& event) : IEvent(event) {}
 };
 
 class IMoveEvent : public IEvent {
-public:
+ public:
   explicit IMoveEvent(const IEvent& event) : IEvent(event) {}
 };
 
 class IActivateHandler : public IHandler {
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override;
   virtual bool windowActivate(IActivateEvent& event);
 };
 
 class IDestroyHandler : public IHandler {
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override;
   virtual bool windowDestroy(IDestroyEvent& event);
 };
 
 class IMoveHandler : public IHandler {
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override;
   virtual bool windowMove(IMoveEvent& event);
 };

@@ -23,7 +23,7 @@ class IMDIFrameWindow;
 
 // Window menu and window-menu commands of an MDI frame.
 class IMDIFrameWindowHandler : public IMenuHandler, public ICommandHandler {
-public:
+ public:
   static constexpr unsigned long windowMenuId = 10000;
   static constexpr unsigned long firstWindowItemId = 10002;  // 10001 is the separator
 
@@ -31,16 +31,16 @@ public:
   IMDIFrameWindowHandler& handleEventsFor(IMDIFrameWindow* frame);
   IHandler& handleEventsFor(IWindow* window) override;
 
-protected:
+ protected:
   bool menuShowing(IMenuEvent& event, ISubmenu& submenu) override;
   bool command(ICommandEvent& event) override;
 
-private:
+ private:
   IMDIFrameWindow* m_frame = nullptr;
 };
 
 class IMDIFrameWindow : public IFrameWindow {
-public:
+ public:
   IMDIFrameWindow(const char* title, const IResourceId& id, const IFrameWindow::Style& style);
   IMDIFrameWindow(const IFrameWindow::Style& style, const IResourceId& id);
   IMDIFrameWindow(const IResourceId& id, IWindow* parent, IWindow* owner, const IRectangle& rect);
@@ -68,7 +68,7 @@ public:
   IMDIViewPort* viewPort() const { return m_viewPort.get(); }
   ICanvas* clientCanvas() const { return m_viewPort->clientCanvas(); }
 
-private:
+ private:
   void init();
   // Puts the client canvas back into the viewport's cell when a maximised
   // window stands in its place.

@@ -30,7 +30,7 @@ class IMDIViewPort : public IMultiCellCanvas,
                      public ICommandHandler,
                      public IMoveHandler,
                      public IActivateHandler {
-public:
+ public:
   IMDIViewPort(unsigned long id, IWindow* parent, IWindow* owner);
   ~IMDIViewPort() override;
 
@@ -53,19 +53,23 @@ public:
   IWindow* releaseMaximizedWindow();
   // Moves every document window by `delta` without laying out in between.
   void moveDocumentWindows(const IPoint& delta);
+  // False from the start of the viewport's destruction on, while its
+  // document windows are still being destroyed.
+  const std::shared_ptr<bool>& usableToken() const { return m_usable; }
 
-protected:
+ protected:
   bool moveScrollBox(IScrollEvent& event) override;
   bool systemCommand(ICommandEvent& event) override;
   bool windowResize(IResizeEvent& event) override;
   bool windowMove(IMoveEvent& event) override;
   bool windowActivate(IActivateEvent& event) override;
 
-private:
+ private:
   void maximizeDocument(class IMDIChildWindow& window);
   void leaveMaximized(IMDIChildWindow& window, bool minimizing);
   void showBar(IScrollBar& bar, bool needed);
 
+  std::shared_ptr<bool> m_usable = std::make_shared<bool>(true);
   std::unique_ptr<IScrollBar> m_horizontal;
   std::unique_ptr<IScrollBar> m_vertical;
   std::unique_ptr<ICanvas> m_client;

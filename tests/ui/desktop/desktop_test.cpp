@@ -103,7 +103,8 @@ TEST_F(DesktopTest, SecondWindowOfTheSameApplicationTakesTheDefaultPlace) {
 }
 
 TEST_F(DesktopTest, UnreadableDesktopChangesNothing) {
-  const std::string valid = "[WINDOW_1]\nType=3\nPosAndSize=10,10,200,100\n[DESKTOP]\nMAXIMIZED=0\nPosAndSize=5,6,700,500\n";
+  const std::string valid =
+      "[WINDOW_1]\nType=3\nPosAndSize=10,10,200,100\n[DESKTOP]\nMAXIMIZED=0\nPosAndSize=5,6,700,500\n";
   std::vector<std::pair<std::string, std::string>> cases = {
       {"missing", ""},
       {"truncated", valid.substr(0, valid.find("PosAndSize=5,6,") + 18)},
@@ -156,7 +157,8 @@ TEST_F(DesktopTest, FailedSaveKeepsThePreviousDesktopWhole) {
   EXPECT_EQ(saveDesktop(), 0);
   EXPECT_EQ(content(), previous);
   std::vector<std::string> leftovers;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) leftovers.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    leftovers.push_back(entry.path().filename());
   EXPECT_EQ(leftovers, std::vector<std::string>{"desk.ini"});
   // A write-protected desktop file is reported, not replaced.
   failing->failSave = false;
@@ -201,13 +203,13 @@ TEST(DesktopNames, TypesAndApplicationPattern) {
   struct {
     long type;
     const char* name;
-  } types[] = {{1, "H:"}, {2, "H:"}, {8, "Monitor"}, {13, "ORBIPLOT"}, {15, "StammWindow:"}, {18, "LimitWindow"},
-               {0, "unknown"}, {19, "unknown"}};
+  } types[] = {{1, "H:"},           {2, "H:"},      {8, "Monitor"}, {13, "ORBIPLOT"}, {15, "StammWindow:"},
+               {18, "LimitWindow"}, {0, "unknown"}, {19, "unknown"}};
   for (const auto& t : types) EXPECT_EQ(DesktopChildWindow::nameOfType(t.type), IString(t.name)) << t.type;
   struct {
     const char* name;
     bool matches;
-  } names[] = {{"WINDOW_1", true}, {"WINDOW_", true}, {"WINDOW_12x", true}, {"window_1", false},
+  } names[] = {{"WINDOW_1", true},   {"WINDOW_", true},  {"WINDOW_12x", true}, {"window_1", false},
                {"XWINDOW_1", false}, {"DESKTOP", false}, {nullptr, false}};
   for (const auto& n : names) EXPECT_EQ(DesktopChildWindow::isDesktopPartAppName(n.name), n.matches);
 }

@@ -5,7 +5,8 @@
 #include "desktop_fixture.h"
 
 TEST(DesktopFont, WrittenAndReadBackThroughAProfile) {
-  std::string path = (std::filesystem::temp_directory_path() / ("zor_font_" + std::to_string(::getpid()) + ".ini"));
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("zor_font_" + std::to_string(::getpid()) + ".ini"));
   std::filesystem::remove(path);
   Profile profile(path.c_str());
   profile.setDefaultApplicationName("Monitor");
@@ -32,7 +33,8 @@ TEST(DesktopFont, BitsMapToTheFontProperties) {
   EXPECT_TRUE(font.isVectorOnly());
   EXPECT_TRUE(font.isNonPropOnly());
   EXPECT_TRUE(font.isProportionalOnly());
-  EXPECT_TRUE(font.isBold() && font.isItalic() && font.isUnderscore() && font.isStrikeout() && font.isOutline());
+  EXPECT_TRUE(font.isBold() && font.isItalic() && font.isUnderscore() && font.isStrikeout() &&
+              font.isOutline());
   TokenString plain("Helv,9,1,0");
   Font any(plain, "x", 10, 0);
   EXPECT_FALSE(any.isFixedSize() || any.isVectorOnly() || any.isBold());

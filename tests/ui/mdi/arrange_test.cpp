@@ -20,9 +20,10 @@ TEST_F(MdiTest, TileTotallyWithFiveAndThreeChildren) {
     std::vector<IRectangle> expected;  // front to back
   };
   // W = 800, H = 600: cells (W-1)/C by (H-2)/R; the top row shares W-1.
-  std::vector<Case> cases = {
-      {5, {at(1, 2, 266, 299), at(267, 2, 266, 299), at(533, 2, 266, 299), at(1, 301, 399, 299), at(400, 301, 399, 299)}},
-      {3, {at(1, 2, 399, 299), at(400, 2, 399, 299), at(1, 301, 799, 299)}}};
+  std::vector<Case> cases = {{5,
+                              {at(1, 2, 266, 299), at(267, 2, 266, 299), at(533, 2, 266, 299),
+                               at(1, 301, 399, 299), at(400, 301, 399, 299)}},
+                             {3, {at(1, 2, 399, 299), at(400, 2, 399, 299), at(1, 301, 799, 299)}}};
   for (const Case& c : cases) {
     children.clear();
     addChildren(c.n);
@@ -30,7 +31,8 @@ TEST_F(MdiTest, TileTotallyWithFiveAndThreeChildren) {
     settle();
     std::vector<IWindow*> order = frontToBack();
     ASSERT_EQ(order.size(), c.expected.size());
-    for (std::size_t k = 0; k < order.size(); ++k) EXPECT_EQ(inViewport(order[k]), c.expected[k]) << c.n << " #" << k;
+    for (std::size_t k = 0; k < order.size(); ++k)
+      EXPECT_EQ(inViewport(order[k]), c.expected[k]) << c.n << " #" << k;
   }
 }
 
@@ -59,7 +61,8 @@ TEST_F(MdiTest, CascadeWrapsAfterTheWindowsThatFit) {
   settle();
   std::vector<IWindow*> order = frontToBack();
   ISize size(799 - 26 * 20, 598 - 26 * 20);
-  for (long j = 0; j < 27; ++j) EXPECT_EQ(inViewport(order[j]), IRectangle(IPoint(26 * 20 + 1 - 20 * j, 20 * j + 2), size));
+  for (long j = 0; j < 27; ++j)
+    EXPECT_EQ(inViewport(order[j]), IRectangle(IPoint(26 * 20 + 1 - 20 * j, 20 * j + 2), size));
   EXPECT_EQ(inViewport(order[27]), inViewport(order[0]));
   EXPECT_EQ(inViewport(order[28]), inViewport(order[1]));
 }

@@ -17,14 +17,15 @@ TEST_F(MdiTest, ScrollBarsFollowAWindowDraggedPastTheEdges) {
   };
   std::vector<Case> cases = {
       {at(100, 100, 200, 150), false, false},
-      {at(100, -40, 200, 150), false, true},   // below the bottom: vertical only
-      {at(595, -40, 200, 150), true, true},    // also in the last V pixels on the right
-      {at(700, 100, 200, 150), true, false},   // past the right edge, clear of the bottom bar
-      {at(700, 5, 200, 150), true, true},      // past the right edge and under the bottom bar's place
-      {at(50, 500, 200, 150), false, true},    // past the top
+      {at(100, -40, 200, 150), false, true},  // below the bottom: vertical only
+      {at(595, -40, 200, 150), true, true},   // also in the last V pixels on the right
+      {at(700, 100, 200, 150), true, false},  // past the right edge, clear of the bottom bar
+      {at(700, 5, 200, 150), true, true},     // past the right edge and under the bottom bar's place
+      {at(50, 500, 200, 150), false, true},   // past the top
       {at(100, 100, 200, 150), false, false}};
   for (const Case& c : cases) {
-    child.moveSizeTo(IRectangle(IWindow::mapPoint(c.place.bottomLeft(), viewport(), canvas()), c.place.size()));
+    child.moveSizeTo(
+        IRectangle(IWindow::mapPoint(c.place.bottomLeft(), viewport(), canvas()), c.place.size()));
     settle();
     EXPECT_EQ(viewport()->horizontalScrollBar()->isShown(), c.horizontal) << c.place;
     EXPECT_EQ(viewport()->verticalScrollBar()->isShown(), c.vertical) << c.place;
@@ -220,7 +221,10 @@ TEST_F(WindowMenuTest, CommandBringsAWindowBackAndRestoresAMinimisedOne) {
   // A number with no window is not handled: it reaches the frame's default.
   struct Recorder : ICommandHandler {
     unsigned long last = 0;
-    bool command(ICommandEvent& e) override { last = e.commandId(); return true; }
+    bool command(ICommandEvent& e) override {
+      last = e.commandId();
+      return true;
+    }
   } recorder;
   recorder.handleEventsFor(frame.get());
   frame->sendEvent(wmCommand, 10009UL);
