@@ -207,6 +207,11 @@ public:
   // From any thread while the client is connected: one message to this client
   // only, queued in order with the broadcasts.
   unsigned long writeMsg(const void* data, unsigned long length);
+  // For handleClient, on the client's thread: joins the server's broadcasts
+  // now rather than when handleClient returns. What handleClient writes from
+  // here on and the broadcasts then reach the client in the order they were
+  // queued, so a snapshot followed by updates leaves no update out.
+  void joinBroadcasts();
 
   // Number given by the server, never 0; the option of broadcast for this client.
   unsigned long clientId() const { return m_id; }

@@ -95,6 +95,8 @@ unsigned long ServerConnection::readMsg(void* buffer, unsigned long size, unsign
   return m_reader->read(buffer, size, got);
 }
 
+void ServerConnection::joinBroadcasts() { m_server->m_clients->sender().join(m_id); }
+
 unsigned long ServerConnection::writeMsg(const void* data, unsigned long length) {
   return m_server->broadcastMsg(data, length, m_id);
 }

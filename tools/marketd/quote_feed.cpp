@@ -51,6 +51,11 @@ std::vector<std::vector<unsigned char>> QuoteFeed::messages(const Market::Now& n
 
 void QuoteFeed::handleClient(void* clientPointer) {
   auto* client = static_cast<ServerConnection*>(clientPointer);
+  // Between two rounds: the client joins, then gets the quotes as they are
+  // now; the next round carries every trade since the last one, so nothing
+  // after the snapshot is missed and nothing older follows it.
+  std::lock_guard<std::mutex> round(m_round);
+  client->joinBroadcasts();
   Market::Now now = m_market.now();
   std::vector<std::size_t> all(now.day->universe().securities().size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
@@ -65,6 +70,7 @@ void QuoteFeed::publish() {
   std::unique_lock<std::mutex> lock(m_lock);
   while (!m_stopping) {
     lock.unlock();
+    std::unique_lock<std::mutex> round(m_round);
     Market::Now now = m_market.now();
     if (now.day != day) {  // a new trading day: start from its current state
       day = now.day;
@@ -89,6 +95,7 @@ void QuoteFeed::publish() {
       }
       broadcast(block.data(), block.size(), 0);
     }
+    round.unlock();
     lock.lock();
     m_wake.wait_for(lock, std::chrono::milliseconds(m_interval), [this] { return m_stopping; });
   }

@@ -1,6 +1,7 @@
 // QuoteFeed: the simulator's broadcast of quote updates over FANOUT
-// (multiServer: TCP port and named pipe). A client that connects first gets
-// a snapshot of every quote, then joins the updates: once per interval the
+// (multiServer: TCP port and named pipe). A client that connects joins the
+// updates and gets a snapshot of every quote before the next round; once per
+// interval the
 // publisher thread packs the quotes that traded since the last round and
 // hands them to all subscribers in one broadcast.
 //
@@ -43,6 +44,7 @@ class QuoteFeed : public multiServer {
 
   Market& m_market;
   long m_interval;
+  std::mutex m_round;  // held for one round and for a new client's snapshot
   std::mutex m_lock;
   std::condition_variable m_wake;
   bool m_stopping = false;

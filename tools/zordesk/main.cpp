@@ -1,29 +1,85 @@
-// zordesk: the quote desktop. One frame window holds two quote monitors (one
-// venue each) and the received-files window of the broadcast channel. Quotes
-// come from the demonstration feed (a thread merging last prices into the
-// store, as the server's broadcast does); broadcast blocks come from a block
-// record file or loopback stream when --satfeed names one.
+// zordesk: the quote desktop. It opens a session with the market-data server
+// (stock lists, headlines, news pages), subscribes to its quote feed, receives
+// broadcast files through SATFEED, and shows them in document windows of a
+// desktop that is saved on closing and brought back on the next start.
 //
-//   zordesk [--seconds N] [--screenshot FILE.png] [--satfeed FILE|HOST:PORT] [--satfeed-lib PATH]
+//   zordesk [--marketd HOST[:PORT]] [--feed HOST:PORT] [--settings DIR]
+//           [--satfeed FILE|HOST:PORT] [--satfeed-lib PATH]
+//           [--seconds N] [--screenshot FILE.png] [--report FILE]
 //
-// --seconds ends the program after N seconds; --screenshot then writes what
-// the window shows.
+// --marketd   the server (default localhost, control port 1118)
+// --feed      its quote feed (default: the server's host, control port + 3)
+// --settings  where the desktop file lives (default $XDG_CONFIG_HOME/zor,
+//             else ~/.config/zor)
+// --satfeed   block records of the broadcast channel, from a file or stream
+// --seconds   ends after N seconds, saving the desktop as closing does;
+//             --screenshot and --report are written then
+// --report    the open windows (type, place, state) and the first quotes of
+//             every monitor, one line each
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "broadcast_channel.h"
-#include "demo_feed.h"
-#include "files_window.h"
-#include "quote_monitor.h"
+#include "desk_report.h"
+#include "quote_desk.h"
 #include "zor/gui_testing.h"
 
 namespace {
 
-// Ends the event loop when the frame is closed.
+struct Options {
+  std::string marketd = "localhost";
+  std::string feed;
+  std::string settings;
+  std::string satfeedSource;
+  std::string satfeedLibrary = SATFEED_BUILD_LIBRARY;
+  long seconds = 0;
+  std::string screenshot;
+  std::string report;
+};
+
+bool parse(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "zordesk: option %s needs a value\n", option.c_str());
+      return false;
+    }
+    const char* value = argv[++i];
+    if (option == "--marketd") options.marketd = value;
+    else if (option == "--feed") options.feed = value;
+    else if (option == "--settings") options.settings = value;
+    else if (option == "--satfeed") options.satfeedSource = value;
+    else if (option == "--satfeed-lib") options.satfeedLibrary = value;
+    else if (option == "--seconds") options.seconds = std::atol(value);
+    else if (option == "--screenshot") options.screenshot = value;
+    else if (option == "--report") options.report = value;
+    else {
+      std::fprintf(stderr, "zordesk: unknown option %s\n", option.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// The quote feed beside the server's control port (control port + 3).
+std::string defaultFeed(const std::string& marketd) {
+  std::size_t colon = marketd.rfind(':');
+  if (colon == std::string::npos) return marketd + ":1121";
+  return marketd.substr(0, colon) + ":" + std::to_string(std::atol(marketd.c_str() + colon + 1) + 3);
+}
+
+std::string defaultSettings() {
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) return std::string(config) + "/zor";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/zor";
+  return ".";
+}
+
+// Ends the event loop when the frame is destroyed.
 class QuitOnDestroy : public IHandler {
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
@@ -32,97 +88,82 @@ class QuitOnDestroy : public IHandler {
   }
 };
 
-// At the given time: the screenshot, then the end of the event loop.
-class Timer : public IHandler {
+// When the time is up: the desktop saved, the screenshot and report written,
+// the event loop ended.
+class TimeUp : public IHandler {
  public:
-  static constexpr unsigned long timeUp = wmUser + 10;
-  Timer(IFrameWindow& frame, std::string screenshot) : m_frame(frame), m_screenshot(std::move(screenshot)) {}
+  static constexpr unsigned long eventId = wmUser + 10;
+  TimeUp(QuoteDesk& desk, QuoteStore& quotes, const Options& options)
+      : m_desk(desk), m_quotes(quotes), m_options(options) {}
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.eventId() != timeUp) return false;
-    if (!m_screenshot.empty()) {
-      if (zor::gui::savePng(&m_frame, m_screenshot.c_str()))
-        std::printf("screenshot %s\n", m_screenshot.c_str());
+    if (event.eventId() != eventId) return false;
+    if (!m_options.screenshot.empty()) {
+      if (zor::gui::savePng(&m_desk, m_options.screenshot.c_str()))
+        std::printf("screenshot %s\n", m_options.screenshot.c_str());
       else
-        std::fprintf(stderr, "zordesk: cannot write %s\n", m_screenshot.c_str());
+        std::fprintf(stderr, "zordesk: cannot write %s\n", m_options.screenshot.c_str());
     }
+    m_desk.saveDesktop();
+    if (!m_options.report.empty() && !writeDeskReport(m_desk, m_quotes, m_options.report))
+      std::fprintf(stderr, "zordesk: cannot write %s\n", m_options.report.c_str());
+    std::fflush(stdout);
     zor::gui::quit();
     return true;
   }
 
  private:
-  IFrameWindow& m_frame;
-  std::string m_screenshot;
+  QuoteDesk& m_desk;
+  QuoteStore& m_quotes;
+  const Options& m_options;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  long seconds = 0;
-  std::string screenshot, satfeedSource, satfeedLibrary = SATFEED_BUILD_LIBRARY;
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "zordesk: option %s needs a value\n", option.c_str());
-      return 2;
-    }
-    const char* value = argv[++i];
-    if (option == "--seconds") {
-      seconds = std::atol(value);
-    } else if (option == "--screenshot") {
-      screenshot = value;
-    } else if (option == "--satfeed") {
-      satfeedSource = value;
-    } else if (option == "--satfeed-lib") {
-      satfeedLibrary = value;
-    } else {
-      std::fprintf(stderr, "zordesk: unknown option %s\n", option.c_str());
-      return 2;
-    }
+  Options options;
+  if (!parse(argc, argv, options)) return 2;
+  if (options.feed.empty()) options.feed = defaultFeed(options.marketd);
+  if (options.settings.empty()) options.settings = defaultSettings();
+  std::error_code error;
+  std::filesystem::create_directories(options.settings, error);
+  if (!std::filesystem::is_directory(options.settings)) {
+    std::fprintf(stderr, "zordesk: no settings directory %s\n", options.settings.c_str());
+    return 2;
   }
-  if (!std::filesystem::exists(satfeedLibrary)) satfeedLibrary = "libsatfeed.so.1";
+  if (!std::filesystem::exists(options.satfeedLibrary)) options.satfeedLibrary = "libsatfeed.so.1";
 
-  QuoteStore store;
+  QuoteStore quotes;
+  NewsStore news;
   ReceivedFiles files(std::filesystem::current_path());
-  IFrameWindow frame(1, nullptr, nullptr, IRectangle(20, 60, 1220, 760), IFrameWindow::defaultStyle(),
-                     "Zor Desktop");
-  IMultiCellCanvas grid(2, &frame, &frame);
-  frame.setClient(&grid);
-  QuoteMonitor frankfurt(10, &grid, store, 2, QuoteMonitor::defaultColumns());
-  QuoteMonitor xetra(11, &grid, store, 12, {7, 8, 29, 12, 14, 11});
-  FilesWindow received(12, &grid, files);
-  grid.addToCell(&frankfurt.table(), 1, 1, 2, 1);
-  grid.addToCell(&xetra.table(), 1, 2);
-  grid.addToCell(&received.table(), 2, 2);
-  grid.setColumnWidth(1, 700, true);
-  grid.setColumnWidth(2, 500, true);
-  grid.setRowHeight(1, 360, true);
-  grid.setRowHeight(2, 320, true);
+  MarketSession session(quotes, news);
+  BroadcastChannel channel(files, options.satfeedLibrary);
+  DeskData data{quotes, news, files, session};
 
+  QuoteDesk desk(data, options.settings);
+  desk.moveSizeTo(IRectangle(IPoint(20, 40), ISize(1240, 940)));
   QuitOnDestroy quit;
-  quit.handleEventsFor(&frame);
-  Timer timer(frame, screenshot);
-  timer.handleEventsFor(&frame);
-  frame.show();
-  frankfurt.table().setFocus();
-
-  DemoFeed feed(store, {2, 12}, 40);
-  feed.start();
-  BroadcastChannel channel(files, satfeedLibrary);
-  if (!satfeedSource.empty()) {
-    std::string problem = channel.start(satfeedSource);
+  quit.handleEventsFor(&desk);
+  TimeUp timeUp(desk, quotes, options);
+  timeUp.handleEventsFor(&desk);
+  desk.show();
+  desk.start();  // windows ask the session for their data: queued until it runs
+  session.start(options.marketd, options.feed);
+  if (!options.satfeedSource.empty()) {
+    std::string problem = channel.start(options.satfeedSource);
     if (!problem.empty()) std::fprintf(stderr, "zordesk: broadcast channel: %s\n", problem.c_str());
   }
+
   std::thread clock;
-  if (seconds > 0)
-    clock = std::thread([&frame, seconds] {
+  if (options.seconds > 0)
+    clock = std::thread([&desk, seconds = options.seconds] {
       std::this_thread::sleep_for(std::chrono::seconds(seconds));
-      frame.postEvent(Timer::timeUp);
+      desk.postEvent(TimeUp::eventId);
     });
   zor::gui::run();
   if (clock.joinable()) clock.join();
   channel.stop();
-  feed.stop();
+  session.stop();
   return 0;
 }

@@ -8,9 +8,17 @@
 
 QuoteStore::QuoteStore() : m_date(IDate::today()) {}
 
+namespace {
+// Whether a held update is at least as recent as the stock list's quote (an
+// update without a trade time counts as recent).
+bool tradedSince(const Kurs& update, const Kurs& listed) {
+  float updateTime = update.values[kvTime];
+  return updateTime < 0 || updateTime >= listed.values[kvTime];
+}
+}  // namespace
+
 void QuoteStore::loadStockList(long hapl, const ExtKurs* records, std::size_t count) {
   long rowCount = 0;
-  std::vector<long> mergedRows;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     Venue venue;
@@ -18,17 +26,18 @@ void QuoteStore::loadStockList(long hapl, const ExtKurs* records, std::size_t co
       ExtKurs record;
       std::memcpy(&record, records + i, sizeof record);  // the block may be unaligned
       if (record.kurs.hapl != hapl) continue;
-      long security = record.kurs.securityNumber;
-      auto known = venue.rowBySecurity.find(security);
-      if (known != venue.rowBySecurity.end()) {
+      Instrument instrument{record.kurs.securityNumber, record.kurs.expiryCode, record.kurs.strike};
+      auto known = venue.rowByInstrument.find(instrument);
+      if (known != venue.rowByInstrument.end()) {
         venue.quotes[known->second] <<= &record;
         continue;
       }
-      venue.rowBySecurity[security] = venue.quotes.size();
+      venue.rowByInstrument[instrument] = venue.quotes.size();
       venue.quotes.emplace_back(&record);
-      auto held = m_held.find({hapl, security});
+      auto held = m_held.find({hapl, instrument});
       if (held != m_held.end()) {
-        static_cast<KursClass&>(venue.quotes.back()) <<= held->second;  // the quote part only
+        if (tradedSince(held->second, record.kurs))
+          static_cast<KursClass&>(venue.quotes.back()) <<= held->second;  // the quote part only
         m_held.erase(held);
       }
     }
@@ -41,17 +50,17 @@ void QuoteStore::loadStockList(long hapl, const ExtKurs* records, std::size_t co
 
 long QuoteStore::merge(const Kurs& update) {
   long hapl = update.hapl;
-  long security = update.securityNumber;
+  Instrument instrument{update.securityNumber, update.expiryCode, update.strike};
   long row = 0;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto venue = m_venues.find(hapl);
-    auto known = venue == m_venues.end() ? std::map<long, std::size_t>::iterator()
-                                         : venue->second.rowBySecurity.find(security);
-    if (venue == m_venues.end() || known == venue->second.rowBySecurity.end()) {
-      auto held = m_held.find({hapl, security});
+    auto known = venue == m_venues.end() ? std::map<Instrument, std::size_t>::iterator()
+                                         : venue->second.rowByInstrument.find(instrument);
+    if (venue == m_venues.end() || known == venue->second.rowByInstrument.end()) {
+      auto held = m_held.find({hapl, instrument});
       if (held == m_held.end()) {
-        m_held.emplace(std::make_pair(hapl, security), update);
+        m_held.emplace(std::make_pair(hapl, instrument), update);
       } else {
         KursClass older(held->second);
         older <<= update;
@@ -97,12 +106,12 @@ long QuoteStore::rows(long hapl) const {
   return venue == m_venues.end() ? 0 : static_cast<long>(venue->second.quotes.size());
 }
 
-long QuoteStore::rowOf(long hapl, long securityNumber) const {
+long QuoteStore::rowOf(long hapl, long securityNumber, long expiryCode, long strike) const {
   std::lock_guard<std::mutex> lock(m_mutex);
   auto venue = m_venues.find(hapl);
   if (venue == m_venues.end()) return 0;
-  auto known = venue->second.rowBySecurity.find(securityNumber);
-  return known == venue->second.rowBySecurity.end() ? 0 : static_cast<long>(known->second) + 1;
+  auto known = venue->second.rowByInstrument.find(Instrument{securityNumber, expiryCode, strike});
+  return known == venue->second.rowByInstrument.end() ? 0 : static_cast<long>(known->second) + 1;
 }
 
 const KursStammClass* QuoteStore::find(long hapl, long row) const {

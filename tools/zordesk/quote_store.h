@@ -1,8 +1,11 @@
-// QuoteStore: the desktop's quotes, keyed by venue and security number, in
-// the order the venue's stock list gave them (row 1 = first entry). The stock
-// list loads a venue; broadcast updates are merged into the stored quote with
-// <<=. An update for a security not (yet) in the store is kept and merged
-// when its stock list arrives, so no update is lost to a late stock list.
+// QuoteStore: the desktop's quotes, keyed by venue and instrument (security
+// number, expiry code and strike: options and futures share their
+// underlying's number), in the order the venue's stock list gave them (row 1
+// = first entry). The stock list loads a venue; broadcast updates are merged
+// into the stored quote with <<=. An update for an instrument not (yet) in the
+// store is kept and merged when its stock list arrives if it traded no
+// earlier than the list's quote, so no update is lost to a late stock list
+// and none older than the list overwrites it.
 //
 // Threads: every operation may be called from any thread (one mutex). The
 // network thread merges, window threads read texts while painting. Observers
@@ -13,6 +16,7 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -46,8 +50,8 @@ class QuoteStore {
   int rollOverIfNewDay();
 
   long rows(long hapl) const;
-  // The row of a security, 0 when unknown.
-  long rowOf(long hapl, long securityNumber) const;
+  // The row of an instrument, 0 when unknown.
+  long rowOf(long hapl, long securityNumber, long expiryCode = 0, long strike = 0) const;
   // A copy of the quote (the empty quote for a row out of range).
   KursStammClass quote(long hapl, long row) const;
   // The display text of a column, UTF-8 (master-data texts come as code page 850).
@@ -58,15 +62,17 @@ class QuoteStore {
   void removeObserver(QuoteStoreObserver* observer);
 
  private:
+  // Security number, expiry code, strike.
+  using Instrument = std::tuple<long, long, long>;
   struct Venue {
     std::vector<KursStammClass> quotes;
-    std::map<long, std::size_t> rowBySecurity;  // security number -> index
+    std::map<Instrument, std::size_t> rowByInstrument;  // -> index
   };
   const KursStammClass* find(long hapl, long row) const;
 
   mutable std::mutex m_mutex;
   std::map<long, Venue> m_venues;
-  std::map<std::pair<long, long>, Kurs> m_held;  // updates of unknown securities
+  std::map<std::pair<long, Instrument>, Kurs> m_held;  // updates of unknown instruments
   IDate m_date;
   std::vector<QuoteStoreObserver*> m_observers;
   std::mutex m_observerMutex;

@@ -67,6 +67,33 @@ TEST_F(QuoteStoreTest, UpdatesBeforeTheStockListAreHeldNotLost) {
   store->removeObserver(&observer);
 }
 
+TEST_F(QuoteStoreTest, HeldUpdateOlderThanTheStockListIsDropped) {
+  store->merge(lastUpdate(1, 100, 9.5f, 95500.0f));  // the list's quote traded at 10:00:00
+  store->merge(lastUpdate(1, 200, 22.0f, 100000.0f));
+  store->loadStockList(1, list.data(), list.size());
+  EXPECT_EQ(store->heldUpdates(), 0u);
+  EXPECT_FLOAT_EQ(valueAt(*store->quote(1, 1).kurs(), kvLast), 10.0f);
+  EXPECT_FLOAT_EQ(valueAt(*store->quote(1, 2).kurs(), kvLast), 22.0f);  // same second: taken
+}
+
+TEST_F(QuoteStoreTest, OptionsOfOneUnderlyingAreRowsOfTheirOwn) {
+  std::vector<ExtKurs> options = {stockEntry(1, 100, "ABC", "Alpha", 10.0f), stockEntry(1, 100, "ABC", "Call", 1.0f),
+                                  stockEntry(1, 100, "ABC", "Put", 2.0f)};
+  options[1].kurs.expiryCode = 3;
+  options[1].kurs.strike = 50;
+  options[2].kurs.expiryCode = 123;
+  options[2].kurs.strike = 50;
+  store->loadStockList(1, options.data(), options.size());
+  ASSERT_EQ(store->rows(1), 3);
+  EXPECT_EQ(store->rowOf(1, 100, 123, 50), 3);
+  Kurs put = lastUpdate(1, 100, 2.5f, 101000.0f);
+  put.expiryCode = 123;
+  put.strike = 50;
+  EXPECT_EQ(store->merge(put), 3);
+  EXPECT_FLOAT_EQ(valueAt(*store->quote(1, 3).kurs(), kvLast), 2.5f);
+  EXPECT_FLOAT_EQ(valueAt(*store->quote(1, 2).kurs(), kvLast), 1.0f);
+}
+
 TEST_F(QuoteStoreTest, NewDayRollsQuotesOverOnce) {
   store->loadStockList(1, list.data(), list.size());
   EXPECT_EQ(store->rollOverIfNewDay(), 0);  // same day

@@ -2,6 +2,7 @@
 // posted from a feed thread, keyboard cursor and selection.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "desk_samples.h"
@@ -24,10 +25,14 @@ class WindowsTest : public ::testing::Test {
     frame.reset();
     zor::unpinClock();
   }
-  // Runs the event loop until the condition holds (or 10 s pass).
+  // Runs the event loop until the condition holds (or 10 s pass). The loop
+  // returns as soon as it is idle, so the waiting for other threads is here.
   template <typename Condition>
   bool await(Condition condition) {
-    for (int i = 0; i < 1000 && !condition(); ++i) zor::gui::processEvents(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition() && std::chrono::steady_clock::now() < deadline) {
+      if (zor::gui::processEvents(10)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     return condition();
   }
   std::unique_ptr<IFrameWindow> frame;

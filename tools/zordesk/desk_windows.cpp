@@ -1,0 +1,195 @@
+// The desktop's document windows: each kind's client, title and keys.
+#include "desk_windows.h"
+
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "files_window.h"
+#include "headlines_view.h"
+#include "news_page_view.h"
+#include "quote_monitor.h"
+
+namespace {
+
+unsigned long nextWindowId() {
+  static unsigned long id = 100;
+  return ++id;
+}
+
+std::string columnsText(const std::vector<long>& columns) {
+  std::string text;
+  for (long column : columns) text += (text.empty() ? "" : ",") + std::to_string(column);
+  return text;
+}
+
+// The chosen display columns, or the default set when the text names none
+// that can be shown (0..31 without the fixed symbol and name).
+std::vector<long> columnsFromText(const std::string& text) {
+  std::vector<long> columns;
+  std::istringstream in(text);
+  std::string field;
+  while (std::getline(in, field, ',')) {
+    char* end = nullptr;
+    long column = std::strtol(field.c_str(), &end, 10);
+    if (end == field.c_str() || *end != '\0' || column < 0 || column > 31) continue;
+    if (column == QuoteMonitor::symbolColumn || column == QuoteMonitor::nameColumn) continue;
+    columns.push_back(column);
+  }
+  return columns.empty() ? QuoteMonitor::defaultColumns() : columns;
+}
+
+void saveFont(Profile& profile, const char* name, const IFont& current) {
+  Font font(nullptr, name, current.name().c_str(), current.pointSize(), 0);
+  static_cast<IFont&>(font) = current;
+  font.save(&profile, name);
+}
+
+// Applies a font saved under "<name>Charset", if there is one.
+template <typename Apply>
+void loadFont(Profile& profile, const char* name, const IFont& current, Apply apply) {
+  if (profile.getElementWithKey((std::string(name) + "Charset").c_str(), IString()).length() == 0) return;
+  Font font(&profile, name, current.name().c_str(), current.pointSize(), 0);
+  apply(font);
+}
+
+class MonitorWindow : public DeskWindow {
+ public:
+  MonitorWindow(DesktopFrameWindow* frame, DeskData& data, const char* appName, long hapl, std::vector<long> columns)
+      : DeskWindow(frame, monitorType, appName), m_monitor(nextWindowId(), this, data.quotes, hapl, std::move(columns)) {
+    setClient(&m_monitor.table());
+    setTitleText(("Kurse " + std::string(HaPlId(hapl).asString(-3).c_str())).c_str());
+    data.session.requestVenue(hapl);
+  }
+  bTable* table() override { return &m_monitor.table(); }
+  std::string contentsText() const override {
+    return "monitor " + std::to_string(m_monitor.hapl()) + " columns " + columnsText(m_monitor.columns());
+  }
+  long hapl() const override { return m_monitor.hapl(); }
+  void applyFonts(Profile& profile) {
+    bTable& table = m_monitor.table();
+    loadFont(profile, "Cell", *table.cellFont(), [&](IFont& font) { table.setCellFont(&font, 1); });
+    loadFont(profile, "Title", *table.titleBarFont(), [&](IFont& font) { table.setTitleBarFont(&font, 1); });
+  }
+
+ protected:
+  void saveSettings(Profile& profile) override {
+    profile.addOrReplaceElementWithKey("Hapl", m_monitor.hapl());
+    profile.addOrReplaceElementWithKey("Columns", IString(columnsText(m_monitor.columns()).c_str()));
+    saveFont(profile, "Cell", *m_monitor.table().cellFont());
+    saveFont(profile, "Title", *m_monitor.table().titleBarFont());
+  }
+
+ private:
+  QuoteMonitor m_monitor;
+};
+
+class NewsPageWindow : public DeskWindow {
+ public:
+  NewsPageWindow(DesktopFrameWindow* frame, DeskData& data, const char* appName, long page)
+      : DeskWindow(frame, newsPageType, appName), m_view(nextWindowId(), this, data.news, page) {
+    setClient(&m_view.canvas());
+    setTitleText(("Seite " + std::to_string(page)).c_str());
+    data.session.requestNewsPage(page);
+  }
+  std::string contentsText() const override { return "page " + std::to_string(m_view.page()); }
+
+ protected:
+  void saveSettings(Profile& profile) override { profile.addOrReplaceElementWithKey("Page", m_view.page()); }
+
+ private:
+  NewsPageView m_view;
+};
+
+class HeadlinesWindow : public DeskWindow {
+ public:
+  HeadlinesWindow(DesktopFrameWindow* frame, DeskData& data, const char* appName, long first, long count)
+      : DeskWindow(frame, headlinesType, appName),
+        m_view(nextWindowId(), this, data.news, first, count, [frame, &data](long page) {
+          DeskWindowSettings settings;
+          settings.page = page;
+          makeDeskWindow(frame, data, newsPageType, settings);
+        }) {
+    setClient(&m_view.table());
+    setTitleText(("Schlagzeilen ab Seite " + std::to_string(first)).c_str());
+    data.session.watchHeadlines(first, count);
+  }
+  bTable* table() override { return &m_view.table(); }
+  std::string contentsText() const override {
+    return "headlines " + std::to_string(m_view.firstPage()) + " " + std::to_string(m_view.pageCount());
+  }
+
+ protected:
+  void saveSettings(Profile& profile) override {
+    profile.addOrReplaceElementWithKey("FirstPage", m_view.firstPage());
+    profile.addOrReplaceElementWithKey("PageCount", m_view.pageCount());
+  }
+
+ private:
+  HeadlinesView m_view;
+};
+
+class FilesDeskWindow : public DeskWindow {
+ public:
+  FilesDeskWindow(DesktopFrameWindow* frame, DeskData& data, const char* appName)
+      : DeskWindow(frame, filesType, appName), m_files(nextWindowId(), this, data.files) {
+    setClient(&m_files.table());
+    setTitleText("Empfangene Dateien");
+  }
+  bTable* table() override { return &m_files.table(); }
+  std::string contentsText() const override { return "received files"; }
+
+ protected:
+  void saveSettings(Profile&) override {}
+
+ private:
+  FilesWindow m_files;
+};
+
+}  // namespace
+
+DeskWindow::DeskWindow(DesktopFrameWindow* frame, long type, const char* appName)
+    : DesktopChildWindow(nextWindowId(), frame, type, appName) {}
+
+int DeskWindow::save(Profile* profile) {
+  int saved = save(profile->defaultApplicationName().c_str());
+  saveSettings(*profile);
+  return saved && profile->lastError() == 0 ? 1 : 0;
+}
+
+DeskWindow* makeDeskWindow(DesktopFrameWindow* frame, DeskData& data, long type, const DeskWindowSettings& settings,
+                           Profile* profile) {
+  const char* appName = nullptr;
+  IString app;
+  if (profile) {
+    app = profile->defaultApplicationName();
+    appName = app.c_str();
+  }
+  auto number = [profile](const char* key, long value) { return profile ? profile->getIntegerWithKey(key, value) : value; };
+  DeskWindow* window = nullptr;
+  switch (type) {
+    case monitorType: {
+      std::vector<long> columns =
+          profile ? columnsFromText(profile->getElementWithKey("Columns", IString()).c_str()) : QuoteMonitor::defaultColumns();
+      auto* monitor = new MonitorWindow(frame, data, appName, number("Hapl", settings.hapl), std::move(columns));
+      if (profile) monitor->applyFonts(*profile);
+      window = monitor;
+      break;
+    }
+    case headlinesType:
+      window = new HeadlinesWindow(frame, data, appName, number("FirstPage", settings.firstPage),
+                                   number("PageCount", settings.pageCount));
+      break;
+    case newsPageType:
+      window = new NewsPageWindow(frame, data, appName, number("Page", settings.page));
+      break;
+    case filesType:
+      window = new FilesDeskWindow(frame, data, appName);
+      break;
+    default:
+      return nullptr;
+  }
+  window->setAutoDeleteObject();
+  window->show();
+  return window;
+}

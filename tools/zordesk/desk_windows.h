@@ -1,0 +1,62 @@
+// The desktop's document windows, one DesktopChildWindow subclass per kind:
+//   type 8 "Monitor"   quotes of one venue ("Hapl", "Columns", fonts "Cell"/"Title")
+//   type 6 "News"      headlines of a block of pages ("FirstPage", "PageCount")
+//   type 7 "NewsPage"  one news page ("Page")
+//   type 3 "User"      the files received over the broadcast channel
+// Each writes its own keys beside the frame state when the desktop is saved
+// and reads them back when the desktop opens it (makeDeskWindow). Closing a
+// window loses nothing, so every kind lets the close command through.
+//
+// Threads: the desktop frame's.
+#pragma once
+
+#include <string>
+
+#include "market_session.h"
+#include "news_store.h"
+#include "quote_store.h"
+#include "received_files.h"
+#include "zor/zoruil.h"
+
+// What the windows show and whom they ask for data; owned by the application.
+struct DeskData {
+  QuoteStore& quotes;
+  NewsStore& news;
+  ReceivedFiles& files;
+  MarketSession& session;
+};
+
+enum DeskWindowType : long { filesType = 3, headlinesType = 6, newsPageType = 7, monitorType = 8 };
+
+class DeskWindow : public DesktopChildWindow {
+ public:
+  DeskWindow(DesktopFrameWindow* frame, long type, const char* appName);
+  bool processCloseEvent() override { return false; }
+  using DesktopChildWindow::save;
+  // The frame state, then the window's own keys.
+  int save(Profile* profile) override;
+  int loadSettings(Profile*) override { return 1; }
+  // The table the font commands change, or null.
+  virtual bTable* table() { return nullptr; }
+  // One line naming what the window shows ("monitor 2", "page 2001", ...).
+  virtual std::string contentsText() const = 0;
+  // The venue a quote monitor shows, else 0.
+  virtual long hapl() const { return 0; }
+
+ protected:
+  virtual void saveSettings(Profile& profile) = 0;
+};
+
+// Settings of a new window of a kind; unset fields take the kind's defaults.
+struct DeskWindowSettings {
+  long hapl = 2;
+  long firstPage = 2000;
+  long pageCount = 1000;
+  long page = 0;
+};
+
+// Creates, shows and returns a window of the type (null for a type the
+// desktop does not have). With a profile, its default application is the
+// saved window's and its keys override the settings.
+DeskWindow* makeDeskWindow(DesktopFrameWindow* frame, DeskData& data, long type, const DeskWindowSettings& settings,
+                           Profile* profile = nullptr);

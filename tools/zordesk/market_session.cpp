@@ -1,0 +1,197 @@
+// MarketSession: the worker, its queue and the replies it files.
+#include "market_session.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "zor/cp850.h"
+#include "zor/recordfunctions.h"
+#include "zor/tesselclient.h"
+#include "zor/tesselprotocol.h"
+
+namespace {
+
+std::string packedDateText(std::uint16_t date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d", date & 31, (date >> 5) & 15, 1980 + (date >> 9));
+  return text;
+}
+
+std::string packedTimeText(std::uint16_t time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", time >> 11, (time >> 5) & 63, (time & 31) * 2);
+  return text;
+}
+
+}  // namespace
+
+MarketSession::MarketSession(QuoteStore& quotes, NewsStore& news) : m_quotes(quotes), m_news(news), m_feed(quotes) {}
+
+MarketSession::~MarketSession() { stop(); }
+
+void MarketSession::start(const std::string& host, const std::string& feedAddress) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_worker.joinable()) return;
+  m_worker = std::thread([this, host, feedAddress] { run(host, feedAddress); });
+}
+
+void MarketSession::stop() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopping = true;
+    m_jobs.clear();
+  }
+  m_wake.notify_all();
+  // A request in flight ends when the server answers or the links close;
+  // the client's destructor (on the worker) closes them.
+  if (m_worker.joinable()) m_worker.join();
+  m_feed.stop();
+}
+
+void MarketSession::queue(std::function<void()> job) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopping) return;
+    m_jobs.push_back(std::move(job));
+  }
+  m_wake.notify_one();
+}
+
+void MarketSession::requestVenue(long hapl) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_venues.insert(hapl).second) return;
+  }
+  queue([this, hapl] { loadVenue(hapl); });
+}
+
+void MarketSession::watchHeadlines(long first, long count) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_watched.insert({first, count});
+  }
+  queue([this, first, count] { fetchHeadlines(first, count); });
+}
+
+void MarketSession::requestNewsPage(long page) {
+  queue([this, page] { fetchPage(page); });
+}
+
+std::string MarketSession::status() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_status;
+}
+
+void MarketSession::setStatus(std::string text) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_status = std::move(text);
+}
+
+void MarketSession::run(std::string host, std::string feedAddress) {
+  m_client = std::make_unique<TesselClient>(static_cast<short>(::getpid() & 0x7fff));
+  unsigned long rc = m_client->connect(host.c_str());
+  if (rc != 0) {
+    setStatus("keine Verbindung zu " + host + " (" + std::to_string(rc) + ")");
+    std::fprintf(stderr, "zordesk: no session with %s (code %lu)\n", host.c_str(), rc);
+    m_client.reset();
+    return;
+  }
+  m_connected = true;
+  setStatus("verbunden mit " + host);
+  bool feedStarted = feedAddress.empty();
+  auto nextRefresh = std::chrono::steady_clock::now() + std::chrono::seconds(refreshSeconds);
+  std::unique_lock<std::mutex> lock(m_mutex);
+  while (!m_stopping) {
+    if (!m_jobs.empty()) {
+      std::function<void()> job = std::move(m_jobs.front());
+      m_jobs.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+      continue;
+    }
+    if (!feedStarted) {  // the stock lists asked for at the start are in: the feed's updates now find them
+      feedStarted = true;
+      lock.unlock();
+      std::string problem = m_feed.start(feedAddress);
+      if (!problem.empty()) std::fprintf(stderr, "zordesk: quote feed: %s\n", problem.c_str());
+      lock.lock();
+      continue;
+    }
+    if (std::chrono::steady_clock::now() >= nextRefresh) {
+      nextRefresh = std::chrono::steady_clock::now() + std::chrono::seconds(refreshSeconds);
+      m_jobs.push_back([this] { m_quotes.rollOverIfNewDay(); });
+      for (auto [first, count] : m_watched) {
+        m_jobs.push_back([this, first = first, count = count] { fetchHeadlines(first, count); });
+      }
+      continue;
+    }
+    m_wake.wait_until(lock, nextRefresh);
+  }
+  lock.unlock();
+  m_client.reset();
+  m_connected = false;
+}
+
+void MarketSession::loadVenue(long hapl) {
+  short count = m_client->requestStockCount(hapl);
+  std::vector<ExtKurs> records;
+  long securityNumber = 0, expiryCode = 0, strike = 0;
+  bool lastKeyTaken = false;  // the next piece starts at the key of the last record taken
+  while (static_cast<long>(records.size()) < count) {
+    std::optional<TesselBlock> payload =
+        m_client->requestStocks(hapl, securityNumber, expiryCode, strike, stockListPiece + (lastKeyTaken ? 1 : 0));
+    if (!payload) break;
+    long entries = zor::tessel::stockListCount(payload->data(), payload->size());
+    long fresh = 0;
+    for (long i = 0; i < entries; ++i) {
+      TKR record;
+      std::memcpy(&record, payload->data() + zor::tessel::stockListHeadSize + static_cast<std::size_t>(i) * sizeof record,
+                  sizeof record);
+      if (lastKeyTaken && i == 0 && record.securityNumber == securityNumber && record.expiryCode == expiryCode &&
+          record.strike == strike)
+        continue;
+      ExtKurs extKurs;
+      TKR2EK(&record, &extKurs);
+      records.push_back(extKurs);
+      securityNumber = record.securityNumber;
+      expiryCode = record.expiryCode;
+      strike = record.strike;
+      ++fresh;
+    }
+    if (fresh == 0) break;
+    lastKeyTaken = true;
+  }
+  m_quotes.loadStockList(hapl, records.data(), records.size());
+}
+
+void MarketSession::fetchHeadlines(long first, long count) {
+  std::optional<TesselBlock> payload = m_client->requestHeadLines(first, count, 0);
+  if (!payload) return;
+  std::size_t entries = zor::tessel::readU16(payload->data());
+  std::size_t offset = 2;
+  std::vector<Headline> headlines;
+  zor::tessel::NewsEntry entry;
+  for (std::size_t i = 0; i < entries; ++i) {
+    if (!zor::tessel::readNewsEntry(payload->data(), payload->size(), &offset, &entry)) break;
+    if (entry.page < first || entry.page >= first + count) continue;
+    std::size_t length = strnlen(entry.text, entry.length);
+    headlines.push_back(
+        Headline{entry.page, packedDateText(entry.date), packedTimeText(entry.time), cp850ToUtf8(entry.text, length)});
+  }
+  m_news.addHeadlines(headlines);
+}
+
+void MarketSession::fetchPage(long page) {
+  std::optional<TesselBlock> payload = m_client->requestNewsPage(page, 0);
+  if (!payload) return;
+  std::size_t offset = 0;
+  zor::tessel::NewsEntry entry;
+  if (!zor::tessel::readNewsEntry(payload->data(), payload->size(), &offset, &entry)) return;
+  m_news.addPage(page, packedDateText(entry.date), packedTimeText(entry.time),
+                 std::string(entry.text, strnlen(entry.text, entry.length)));
+}

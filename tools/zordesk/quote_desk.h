@@ -1,0 +1,77 @@
+// QuoteDesk: the quote desktop's main window, a DesktopFrameWindow with the
+// application's menu bar:
+//   Datei      Desktop öffnen (the desktop files of the settings directory),
+//              Desktop sichern, Als neuen Desktop sichern, Beenden
+//   Neu        Kursmonitor (one item per venue), Schlagzeilen, Empfangene Dateien
+//   Fenster    (submenu 10000) Untereinander, Nebeneinander, Kacheln,
+//              Überlappend, then the open windows
+//   Schriften  Zellenschrift, Titelschrift of the front window's table
+// The desktop file is "desktop.ini" in the settings directory (the settings
+// profile "settings.ini" beside it). Closing the main window saves the
+// desktop first, so the next start brings the same windows back.
+//
+// Thread: the one that made it (the event loop's).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "desk_windows.h"
+
+class QuoteDesk : public DesktopFrameWindow {
+ public:
+  enum Command : unsigned long {
+    cmdSave = 101,
+    cmdSaveAsNew,
+    cmdExit,
+    cmdOpenMenu = 110,
+    cmdNewHeadlines = 201,
+    cmdNewFiles,
+    cmdNewMonitorMenu = 210,
+    cmdTileVertically = 301,
+    cmdTileHorizontally,
+    cmdTileTotally,
+    cmdCascade,
+    cmdCellFont = 401,
+    cmdTitleFont,
+    cmdOpenFirst = 1100,       // + index of the desktop file listed
+    cmdNewMonitorFirst = 2100  // + venue
+  };
+  // The venues the Neu menu offers monitors for.
+  static const std::vector<long>& menuVenues();
+
+  // settingsDirectory must exist; the desktop file lives in it.
+  QuoteDesk(DeskData& data, const std::string& settingsDirectory);
+  ~QuoteDesk() override;
+
+  // Opens the desktop file; when it holds no readable desktop, opens the
+  // default desktop (monitors, headlines, received files, tiled). Answers
+  // whether the saved desktop was used.
+  bool start();
+  // Saves the desktop into the current desktop file; true when written.
+  bool saveDesktop();
+  // Opens a new window of the type (the received-files window only once).
+  DeskWindow* newWindow(long type, const DeskWindowSettings& settings = {});
+
+  int openWindow(Profile* profile) override;
+  IMenuBar& menu() { return m_menu; }
+  const std::string& settingsDirectory() const { return m_settingsDirectory; }
+  // The desktop files the open menu lists (file names in the settings directory).
+  std::vector<std::string> desktopFiles() const;
+
+ private:
+  class Commands;
+  class MenuFiller;
+  class SaveOnClose;
+  void buildMenu();
+  bool command(unsigned long id);
+  void fontFromDialog(bool cell);
+
+  DeskData& m_data;
+  std::string m_settingsDirectory;
+  IMenuBar m_menu;
+  std::unique_ptr<Commands> m_commands;
+  std::unique_ptr<MenuFiller> m_menuFiller;
+  std::unique_ptr<SaveOnClose> m_saveOnClose;
+  std::vector<std::string> m_listedFiles;  // what the open menu shows now
+};
