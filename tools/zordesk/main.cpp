@@ -165,5 +165,9 @@ int main(int argc, char** argv) {
   if (clock.joinable()) clock.join();
   channel.stop();
   session.stop();
+  // The document windows delete themselves in the event loop; they watch the
+  // stores, so they must go while the stores are still there.
+  desk.closeDesktop();
+  zor::gui::processEvents(2000);
   return 0;
 }
