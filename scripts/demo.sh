@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The main job: installs what is needed, builds, and opens the quote desktop
-# (tools/zordesk) with live quotes and a broadcast file received through
-# SATFEED. With a display it opens a real window.
+# The main job: installs what is needed, builds, starts the market-data
+# server simulator (marketd) on loopback and opens the quote desktop
+# (tools/zordesk) on it, with live quotes, headlines and a broadcast file
+# received through SATFEED. With a display it opens a real window.
 # Without one it runs for a few seconds under its own Xvfb (started with
 # -noreset on a free display; the headless renderer when Xvfb is missing),
 # writes a screenshot PNG and prints its path.
@@ -13,7 +14,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 desk="$root/build/tools/zordesk/zordesk"
 work="${XDG_RUNTIME_DIR:-/tmp}/zordesk-demo-$$"
 mkdir -p "$work"
-cd "$work"   # the broadcast receiver keeps its files here
+cd "$work"   # the demo's stream, settings and server output live here
 export ZOR_USER_PROFILE="$work/os2user.ini"   # the receiver's settings, kept with the demo
 
 # A broadcast file sent over a channel that loses a burst of blocks and
@@ -24,13 +25,34 @@ head -c 60000 /dev/urandom > kurse.bin
 rm -f kurse.bin
 set -- --satfeed "$work/broadcast.stream" "$@"
 
+# The server: every port chosen by the system, the market running from 09:00
+# at one market minute a second so that quotes move on screen.
+mkdir -p server received
+"$root/build/tools/marketd/marketd" --port 0 --pipe '\PIPE\ZOR\DEMO'"$$" --at 09:00 --speed 60 \
+  > server/marketd.out 2> server/marketd.log &
+marketd=$!
+stopMarketd() { kill "$marketd" 2>/dev/null && wait "$marketd" 2>/dev/null || true; }
+trap stopMarketd EXIT
+for _ in $(seq 1 300); do
+  [ -s server/marketd.out ] && break
+  kill -0 "$marketd" 2>/dev/null || { echo "marketd did not start:" >&2; cat server/marketd.log >&2; exit 1; }
+  sleep 0.1
+done
+ports=$(head -1 server/marketd.out)
+control=$(sed -n 's/.*control port \([0-9]*\).*/\1/p' <<<"$ports")
+feed=$(sed -n 's/.*feed port \([0-9]*\).*/\1/p' <<<"$ports")
+echo "$ports"
+set -- --marketd "127.0.0.1:$control" --feed "127.0.0.1:$feed" "$@"
+cd received   # the broadcast receiver delivers here; the received-files window lists it
+
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$desk" "$@"
+  "$desk" "$@"
+  exit
 fi
 
 server=""
-cleanup() { [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true; }
-trap cleanup EXIT
+stopXvfb() { [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true; }
+trap 'stopXvfb; stopMarketd' EXIT
 if [ -x /usr/bin/Xvfb ]; then
   for attempt in $(seq 0 19); do
     n=$(( 300 + ($$ + attempt * 37) % 600 ))
@@ -42,7 +64,7 @@ if [ -x /usr/bin/Xvfb ]; then
       if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then export DISPLAY=":$n"; break 2; fi
       sleep 0.1
     done
-    cleanup
+    stopXvfb
     server=""
   done
 fi

@@ -111,7 +111,7 @@ class HeadlinesWindow : public DeskWindow {
           makeDeskWindow(frame, data, newsPageType, settings);
         }) {
     setClient(&m_view.table());
-    setTitleText(("Schlagzeilen ab Seite " + std::to_string(first)).c_str());
+    setTitleText(first <= 1 ? "Schlagzeilen" : ("Schlagzeilen ab Seite " + std::to_string(first)).c_str());
     data.session.watchHeadlines(first, count);
   }
   bTable* table() override { return &m_view.table(); }

@@ -50,8 +50,8 @@ class DeskWindow : public DesktopChildWindow {
 // Settings of a new window of a kind; unset fields take the kind's defaults.
 struct DeskWindowSettings {
   long hapl = 2;
-  long firstPage = 2000;
-  long pageCount = 1000;
+  long firstPage = 1;  // every news page
+  long pageCount = 65534;
   long page = 0;
 };
 

@@ -5,7 +5,7 @@
 
 namespace {
 constexpr unsigned long rowCountEvent = wmUser + 2;  // parameter 1: the new number of rows
-const char* const kTitles[] = {"Name", "Size", "Time", "Destination"};
+const char* const kTitles[] = {"Datei", "Gr\xC3\xB6\xC3\x9F" "e", "Zeit", "Ziel"};
 }  // namespace
 
 std::string FilesWindow::cellText(const ReceivedFile& file, int column) {

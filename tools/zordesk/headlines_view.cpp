@@ -1,9 +1,18 @@
 // HeadlinesView: columns, painting, Enter and double click, posted refresh.
 #include "headlines_view.h"
 
+#include <algorithm>
+
 namespace {
 constexpr unsigned long reloadEvent = wmUser + 3;
 const char* const kTitles[] = {"Zeit", "Seite", "Schlagzeile"};
+
+// "YYYYMMDD HH:MM:SS" of a headline, which orders by time.
+std::string momentOf(const Headline& headline) {
+  const std::string& d = headline.date;  // DD.MM.YYYY
+  if (d.size() != 10) return headline.time;
+  return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2) + " " + headline.time;
+}
 }  // namespace
 
 class HeadlinesView::Painter : public bTablePaintHandler {
@@ -106,6 +115,8 @@ void HeadlinesView::headlinesChanged() { m_table.postEvent(reloadEvent); }
 
 void HeadlinesView::reload() {
   m_rows = m_news.headlines(m_first, m_count);
+  std::stable_sort(m_rows.begin(), m_rows.end(),
+                   [](const Headline& a, const Headline& b) { return momentOf(a) > momentOf(b); });
   m_table.setnRows(static_cast<long>(m_rows.size()), 1);
   m_table.refresh();  // texts of rows already shown may have changed
 }

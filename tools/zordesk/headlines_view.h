@@ -1,5 +1,5 @@
 // HeadlinesView: a bTable of the headlines of a block of news pages from the
-// NewsStore (time, page, headline), newest page last. Enter on the keyboard
+// NewsStore (time, page, headline), newest first. Enter on the keyboard
 // cursor row, or a double click on a row, opens that row's page through the
 // callback given.
 //
