@@ -11,6 +11,18 @@ if(ZOR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# zor_add_subfolders(): adds every folder directly below the current source
+# folder that has a CMakeLists.txt (bench areas, programs, fuzz areas), so a
+# new one needs no line in its parent.
+function(zor_add_subfolders)
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${entry} AND EXISTS ${entry}/CMakeLists.txt)
+      add_subdirectory(${entry})
+    endif()
+  endforeach()
+endfunction()
+
 # zor_warnings(target): the project's warning set on one target.
 function(zor_warnings target)
   target_compile_options(${target} PRIVATE
