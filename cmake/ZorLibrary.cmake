@@ -23,6 +23,14 @@ function(zor_add_subfolders)
   endforeach()
 endfunction()
 
+# zor_version_script(target map): links the shared library target with the
+# linker version script map (a file beside the calling CMakeLists.txt), and
+# links it again whenever the script changes.
+function(zor_version_script target map)
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${CMAKE_CURRENT_SOURCE_DIR}/${map}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${map})
+endfunction()
+
 # zor_warnings(target): the project's warning set on one target.
 function(zor_warnings target)
   target_compile_options(${target} PRIVATE
