@@ -11,6 +11,26 @@ if(ZOR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# zor_add_subfolders(): adds every folder directly below the current source
+# folder that has a CMakeLists.txt (bench areas, programs, fuzz areas), so a
+# new one needs no line in its parent.
+function(zor_add_subfolders)
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${entry} AND EXISTS ${entry}/CMakeLists.txt)
+      add_subdirectory(${entry})
+    endif()
+  endforeach()
+endfunction()
+
+# zor_version_script(target map): links the shared library target with the
+# linker version script map (a file beside the calling CMakeLists.txt), and
+# links it again whenever the script changes.
+function(zor_version_script target map)
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${CMAKE_CURRENT_SOURCE_DIR}/${map}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${map})
+endfunction()
+
 # zor_warnings(target): the project's warning set on one target.
 function(zor_warnings target)
   target_compile_options(${target} PRIVATE

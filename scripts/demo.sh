@@ -50,22 +50,9 @@ if [ -n "${DISPLAY:-}" ]; then
   exit
 fi
 
-server=""
-stopXvfb() { [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true; }
-trap 'stopXvfb; stopMarketd' EXIT
+source "$root/scripts/lib/xvfb.sh"
+trap 'stop_xvfb; stopMarketd' EXIT
 if [ -x /usr/bin/Xvfb ]; then
-  for attempt in $(seq 0 19); do
-    n=$(( 300 + ($$ + attempt * 37) % 600 ))
-    { [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; } && continue
-    /usr/bin/Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    server=$!
-    for _ in $(seq 1 100); do
-      if ! kill -0 "$server" 2>/dev/null; then server=""; break; fi
-      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then export DISPLAY=":$n"; break 2; fi
-      sleep 0.1
-    done
-    stopXvfb
-    server=""
-  done
+  start_xvfb || true   # without a server the headless renderer draws the screenshot
 fi
 "$desk" --seconds 9 --screenshot "$work/zordesk.png" "$@"

@@ -13,6 +13,15 @@ namespace {
 
 constexpr unsigned long kursHeadSize = 6;
 
+// The count at offset 0; invalidData when the payload is too short for it.
+void decodeCount(const Payload& payload, long* count, unsigned long* error) {
+  if (!payload.has(0, 2)) {
+    *error = RequestObject::invalidData;
+    return;
+  }
+  *count = payload.u16(0);
+}
+
 }  // namespace
 
 void RequestKursObject::decodeData() {
@@ -34,23 +43,9 @@ void RequestKursObject::decodeData() {
   m_kursBlock = block;
 }
 
-void RequestCountHaplObject::decodeData() {
-  Payload payload(m_buffer, m_size);
-  if (!payload.has(0, 2)) {
-    m_error = invalidData;
-    return;
-  }
-  m_count = payload.u16(0);
-}
+void RequestCountHaplObject::decodeData() { decodeCount(Payload(m_buffer, m_size), &m_count, &m_error); }
 
-void RequestCountObject::decodeData() {
-  Payload payload(m_buffer, m_size);
-  if (!payload.has(0, 2)) {
-    m_error = invalidData;
-    return;
-  }
-  m_count = payload.u16(0);
-}
+void RequestCountObject::decodeData() { decodeCount(Payload(m_buffer, m_size), &m_count, &m_error); }
 
 void RequestTickObject::decodeData() {
   Payload payload(m_buffer, m_size);

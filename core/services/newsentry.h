@@ -1,5 +1,6 @@
 // NewsEntry: one entry of a headline, page or title reply, read from a
-// payload with its text cut at the payload's end. Internal to ZORSTD.
+// payload with its text cut at the payload's end, and the walk over the
+// entries of a headline or title reply. Internal to ZORSTD.
 //   0 unused(2) | 2 uint16 page | 4 uint16 packed date | 6 unused(4)
 //   10 uint16 packed time | 12 unused(2) | 14 uint16 text length L | 16 text(L)
 #pragma once
@@ -7,6 +8,7 @@
 #include <cstddef>
 
 #include "payload.h"
+#include "zor/requestobjects.h"
 
 struct NewsEntry {
   static constexpr unsigned long headSize = 16;
@@ -38,3 +40,31 @@ struct NewsEntry {
 // Copies at most capacity - 1 bytes of text into a field of capacity bytes and
 // ends it with NUL; the rest of the field is zero.
 void copyCutText(char* field, std::size_t capacity, const char* text, std::size_t length);
+
+// Walks the entries of a reply that starts with their count: up to claimed
+// entries from offset 2, handing each whole one to keep(entry, index), which
+// stores it and answers true, or answers false to end the walk before it. An
+// entry whose head is cut off, or whose text runs past the payload, sets
+// *error to invalidData and ends the walk; a cut text's entry is still kept.
+// Returns the number of entries kept.
+template <typename Keep>
+unsigned long walkNewsEntries(const Payload& payload, unsigned long claimed, unsigned long* error,
+                              Keep keep) {
+  unsigned long count = 0;
+  unsigned long offset = 2;
+  NewsEntry entry;
+  for (; count < claimed; ++count) {
+    if (!entry.read(payload, offset)) {
+      *error = RequestObject::invalidData;
+      break;
+    }
+    if (!keep(entry, count)) break;
+    if (entry.cut) {
+      *error = RequestObject::invalidData;
+      ++count;  // the cut entry is kept; the payload ends with it
+      break;
+    }
+    offset = entry.next;
+  }
+  return count;
+}

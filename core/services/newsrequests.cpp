@@ -48,35 +48,23 @@ void RequestHeadlinesObject::decodeData() {
     return;
   }
   HeadLine* records = headLineRecords(block);
-  unsigned long count = 0;
-  unsigned long offset = 2;
-  NewsEntry entry;
-  for (; count < claimed; ++count) {
-    if (!entry.read(payload, offset)) {
-      m_error = invalidData;
-      break;
-    }
-    if (static_cast<long>(entry.pageNo) > m_highestPage) break;
+  auto keepHeadline = [&](const NewsEntry& entry, unsigned long index) {
+    auto number = static_cast<unsigned>(index + 1);
+    if (static_cast<long>(entry.pageNo) > m_highestPage) return false;
     if (entry.pageNo == 0) {
       m_error = pageNumberZeroError;
-      std::fprintf(stderr, "Fehler: Headline %u hat pageNo %u! \n", static_cast<unsigned>(count + 1),
-                   entry.pageNo);
-      break;
+      std::fprintf(stderr, "Fehler: Headline %u hat pageNo %u! \n", number, entry.pageNo);
+      return false;
     }
     HeadLine headLine = headLineOf(entry);
-    std::memcpy(&records[count], &headLine, sizeof headLine);
+    std::memcpy(&records[index], &headLine, sizeof headLine);
     if (headLine.minute > 60)
-      std::fprintf(stderr, "Fehler: Headline %u hat Zeit %u:%u:%u! (%X) \n", static_cast<unsigned>(count + 1),
-                   unsigned{headLine.hour}, unsigned{headLine.minute}, unsigned{headLine.second}, entry.time);
-    if (entry.textLength == 0)
-      std::fprintf(stderr, "Headline %u ist leer! \n", static_cast<unsigned>(count + 1));
-    if (entry.cut) {
-      m_error = invalidData;
-      ++count;  // the cut entry is kept; the payload ends with it
-      break;
-    }
-    offset = entry.next;
-  }
+      std::fprintf(stderr, "Fehler: Headline %u hat Zeit %u:%u:%u! (%X) \n", number, unsigned{headLine.hour},
+                   unsigned{headLine.minute}, unsigned{headLine.second}, entry.time);
+    if (entry.textLength == 0) std::fprintf(stderr, "Headline %u ist leer! \n", number);
+    return true;
+  };
+  unsigned long count = walkNewsEntries(payload, claimed, &m_error, keepHeadline);
   block->count = static_cast<std::int32_t>(count);
   m_headLineBlock = block;
 }

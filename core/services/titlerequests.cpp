@@ -46,23 +46,12 @@ PageBlock* decodeTitles(const Payload& payload, TitleForm form, unsigned long* e
   }
   std::memset(block->reserved, 0, sizeof block->reserved);
   Page* records = pageRecords(block);
-  unsigned long count = 0;
-  unsigned long offset = 2;
-  NewsEntry entry;
-  for (; count < claimed; ++count) {
-    if (!entry.read(payload, offset)) {
-      *error = RequestObject::invalidData;
-      break;
-    }
+  auto keepPage = [&](const NewsEntry& entry, unsigned long index) {
     Page page = pageOf(entry, form);
-    std::memcpy(&records[count], &page, sizeof page);
-    if (entry.cut) {
-      *error = RequestObject::invalidData;
-      ++count;  // the cut entry is kept; the payload ends with it
-      break;
-    }
-    offset = entry.next;
-  }
+    std::memcpy(&records[index], &page, sizeof page);
+    return true;
+  };
+  unsigned long count = walkNewsEntries(payload, claimed, error, keepPage);
   block->count = static_cast<std::int32_t>(count);
   *blockSize = static_cast<long>(sizeof(Page) * count + sizeof(PageBlock));
   return block;

@@ -5,8 +5,7 @@
 // can reach it: /run/user/<uid>/zor-pipes when the system provides that
 // runtime directory, else /tmp/zor-pipes-<uid>. The directory is refused
 // unless it is a real directory owned by the user with no access for others.
-// Pipe names are compared without case; "\" separates parts of a name as on
-// the original system.
+// Pipe names are compared without case; "\" separates the levels of a name.
 //
 // Like TCPLINK it has six C-linkage entry points, exported only in the version
 // node PIPELINK_1.0 (open takes the address "\PIPE\name"), and a listening

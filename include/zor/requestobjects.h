@@ -72,7 +72,7 @@ class RequestObject {
 // Stock list: the quote block of ExtKurs records.
 class RequestKursObject : public RequestObject {
  public:
-  RequestKursObject(short type, IString text) : RequestObject(type, text) {}
+  using RequestObject::RequestObject;
   void decodeData() override;
   KursBlock* kursBlock() const { return m_kursBlock; }
 
@@ -93,7 +93,7 @@ class RequestHaplObject : public RequestKursObject {
 // Number of stocks of one venue.
 class RequestCountHaplObject : public RequestHaplObject {
  public:
-  RequestCountHaplObject(short type, IString text, long hapl) : RequestHaplObject(type, text, hapl) {}
+  using RequestHaplObject::RequestHaplObject;
   void decodeData() override;
   long count() const { return m_count; }
 
@@ -104,7 +104,7 @@ class RequestCountHaplObject : public RequestHaplObject {
 // Ticks of one security: the tick block, a copy of the reply.
 class RequestTickObject : public RequestHaplObject {
  public:
-  RequestTickObject(short type, IString text, long hapl) : RequestHaplObject(type, text, hapl) {}
+  using RequestHaplObject::RequestHaplObject;
   void decodeData() override;
   TickBlock* tickBlock() const { return m_tickBlock; }
 
@@ -115,7 +115,7 @@ class RequestTickObject : public RequestHaplObject {
 // A count.
 class RequestCountObject : public RequestObject {
  public:
-  RequestCountObject(short type, IString text) : RequestObject(type, text) {}
+  using RequestObject::RequestObject;
   void decodeData() override;
   long count() const { return m_count; }
 
@@ -126,7 +126,7 @@ class RequestCountObject : public RequestObject {
 // Master data: entries of 62 bytes.
 class RequestStammObject : public RequestObject {
  public:
-  RequestStammObject(short type, IString text) : RequestObject(type, text) {}
+  using RequestObject::RequestObject;
   void decodeData() override;
   StammBlock* stammBlock() const { return m_stammBlock; }
 
@@ -137,7 +137,7 @@ class RequestStammObject : public RequestObject {
 // Symbol search: master data in entries of 64 bytes.
 class RequestSymbolObject : public RequestObject {
  public:
-  RequestSymbolObject(short type, IString text) : RequestObject(type, text) {}
+  using RequestObject::RequestObject;
   void decodeData() override;
   StammBlock* stammBlock() const { return m_stammBlock; }
 
@@ -162,7 +162,7 @@ class RequestHeadlinesObject : public RequestObject {
 // One news page: its text from behind the title line (malloc'd, NUL-terminated).
 class RequestNewsPageObject : public RequestObject {
  public:
-  RequestNewsPageObject(short type, IString text) : RequestObject(type, text) {}
+  using RequestObject::RequestObject;
   void decodeData() override;
   char* pageText() const { return m_pageText; }
   long pageNo() const { return m_pageNo; }
@@ -175,7 +175,7 @@ class RequestNewsPageObject : public RequestObject {
 // Page titles: a page block with titles only.
 class RequestTitlesObject : public RequestObject {
  public:
-  RequestTitlesObject(short type, IString text) : RequestObject(type, text) {}
+  using RequestObject::RequestObject;
   void decodeData() override;
   PageBlock* pageBlock() const { return m_pageBlock; }
   long blockSize() const { return m_blockSize; }
@@ -188,7 +188,7 @@ class RequestTitlesObject : public RequestObject {
 // Page titles with their text behind a tab.
 class RequestFullTitlesObject : public RequestObject {
  public:
-  RequestFullTitlesObject(short type, IString text) : RequestObject(type, text) {}
+  using RequestObject::RequestObject;
   void decodeData() override;
   PageBlock* pageBlock() const { return m_pageBlock; }
   long blockSize() const { return m_blockSize; }
@@ -201,6 +201,6 @@ class RequestFullTitlesObject : public RequestObject {
 // A plot request: the reply is not decoded.
 class RequestOrbiPlotObject : public RequestObject {
  public:
-  RequestOrbiPlotObject(short type, IString text) : RequestObject(type, text) {}
+  using RequestObject::RequestObject;
   void decodeData() override {}
 };

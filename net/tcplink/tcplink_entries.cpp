@@ -4,7 +4,8 @@
 // exported name open ... stop in the version node TCPLINK_1.0 as a
 // non-default version ("open@TCPLINK_1.0"), which the static linker never
 // uses for an ordinary call of open() and only dlvsym finds. The version
-// script keeps the tcplink_* names themselves local.
+// script keeps the tcplink_* names themselves local. open is written here;
+// read, write, setBlock, close and stop are the shared ones of linkio.h.
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -86,25 +87,8 @@ unsigned long tcplink_open(int* handle, const char* address) {
   return 0;
 }
 
-unsigned long tcplink_read(int handle, void* buffer, unsigned length, unsigned* got) {
-  return zor::linkio::readChunks(module, handle, buffer, length, got);
-}
-
-unsigned long tcplink_write(int handle, const void* data, unsigned length, unsigned* sent) {
-  return zor::linkio::writeChunks(module, handle, data, length, sent);
-}
-
-unsigned long tcplink_setBlock(int handle, int block) { return zor::linkio::setBlocking(module, handle, block); }
-
-unsigned long tcplink_close(int handle) { return zor::linkio::closeHandle(module, handle); }
-
-unsigned long tcplink_stop(int handle) { return zor::linkio::stopHandle(module, handle); }
-
 }  // extern "C"
 
 __asm__(".symver tcplink_open,open@TCPLINK_1.0");
-__asm__(".symver tcplink_read,read@TCPLINK_1.0");
-__asm__(".symver tcplink_write,write@TCPLINK_1.0");
-__asm__(".symver tcplink_setBlock,setBlock@TCPLINK_1.0");
-__asm__(".symver tcplink_close,close@TCPLINK_1.0");
-__asm__(".symver tcplink_stop,stop@TCPLINK_1.0");
+
+ZOR_LINKIO_ENTRY_POINTS(tcplink, module, "TCPLINK_1.0");

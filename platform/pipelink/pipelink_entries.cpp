@@ -1,5 +1,7 @@
 // The six transport entry points of PIPELINK (zor/pipelink.h), exported as
-// non-default versions in the node PIPELINK_1.0 like those of TCPLINK.
+// non-default versions in the node PIPELINK_1.0 like those of TCPLINK. open is
+// written here; read, write, setBlock, close and stop are the shared ones of
+// linkio.h.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -35,25 +37,8 @@ unsigned long pipelink_open(int* handle, const char* address) {
   return 0;
 }
 
-unsigned long pipelink_read(int handle, void* buffer, unsigned length, unsigned* got) {
-  return zor::linkio::readChunks(module, handle, buffer, length, got);
-}
-
-unsigned long pipelink_write(int handle, const void* data, unsigned length, unsigned* sent) {
-  return zor::linkio::writeChunks(module, handle, data, length, sent);
-}
-
-unsigned long pipelink_setBlock(int handle, int block) { return zor::linkio::setBlocking(module, handle, block); }
-
-unsigned long pipelink_close(int handle) { return zor::linkio::closeHandle(module, handle); }
-
-unsigned long pipelink_stop(int handle) { return zor::linkio::stopHandle(module, handle); }
-
 }  // extern "C"
 
 __asm__(".symver pipelink_open,open@PIPELINK_1.0");
-__asm__(".symver pipelink_read,read@PIPELINK_1.0");
-__asm__(".symver pipelink_write,write@PIPELINK_1.0");
-__asm__(".symver pipelink_setBlock,setBlock@PIPELINK_1.0");
-__asm__(".symver pipelink_close,close@PIPELINK_1.0");
-__asm__(".symver pipelink_stop,stop@PIPELINK_1.0");
+
+ZOR_LINKIO_ENTRY_POINTS(pipelink, module, "PIPELINK_1.0");

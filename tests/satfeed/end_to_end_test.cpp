@@ -4,7 +4,6 @@
 // One receiver per process: it is started once in a directory of its own.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -175,10 +174,8 @@ TEST(SatfeedEndToEnd, ArchiveFromARealLhaToolUnpacksWithDates) {
   EXPECT_FALSE(exists(home->path() + "update/pack.lzh"));
   EXPECT_EQ(readBytes(home->path() + "update/kurse.txt"), readBytes(dataPath("kurse.txt")));
   EXPECT_EQ(readBytes(home->path() + "update/a.txt"), readBytes(dataPath("a.txt")));
-  struct stat info {};
-  ASSERT_EQ(::stat((home->path() + "update/a.txt").c_str(), &info), 0);
-  std::tm local{};
-  localtime_r(&info.st_mtime, &local);
+  ASSERT_TRUE(exists(home->path() + "update/a.txt"));
+  const std::tm local = localModification(home->path() + "update/a.txt");
   EXPECT_EQ(local.tm_year + 1900, 2001);
   EXPECT_EQ(local.tm_mon + 1, 12);
   EXPECT_EQ(local.tm_mday, 24);

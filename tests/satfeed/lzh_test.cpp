@@ -1,7 +1,6 @@
 // LZH: members unpacked from memory (-lh0-, -lh4-, -lh5-, level 1), failures
 // on damaged members, and extraction of archives with dates and times.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <ctime>
 #include <filesystem>
@@ -79,14 +78,6 @@ class LzhArchiveTest : public ::testing::Test {
     const std::string path = dir.path() + "archive.lzh";
     std::filesystem::copy_file(dataPath(fixture), path, std::filesystem::copy_options::overwrite_existing);
     return path;
-  }
-  // The modification time as local date and time fields.
-  static std::tm localModification(const std::string& path) {
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    std::tm local{};
-    localtime_r(&info.st_mtime, &local);
-    return local;
   }
   TempDir dir;
 };

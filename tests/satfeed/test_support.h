@@ -1,8 +1,12 @@
 // Helpers of the SATFEED tests: a temporary directory removed afterwards,
-// whole-file reads and writes, and the path of the test data.
+// whole-file reads and writes, file modification times, and the path of the
+// test data.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,5 +48,14 @@ inline void writeBytes(const std::string& path, const std::vector<std::uint8_t>&
 inline std::string dataPath(const std::string& name) { return std::string(SATFEED_TEST_DATA) + "/" + name; }
 
 inline bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// The file's modification time as local date and time fields (all zero when
+// the file cannot be read).
+inline std::tm localModification(const std::string& path) {
+  struct stat info {};
+  std::tm local{};
+  if (::stat(path.c_str(), &info) == 0) localtime_r(&info.st_mtime, &local);
+  return local;
+}
 
 }  // namespace satfeed_test

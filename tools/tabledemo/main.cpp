@@ -20,12 +20,12 @@
 
 namespace {
 
-struct ColumnSpec {
+struct ColumnLayout {
   long id;
   bool alignRight;
 };
-const ColumnSpec kColumns[] = {{23, false}, {26, false}, {7, true},  {9, false}, {8, true},   {29, true},
-                               {28, true},  {12, true},  {14, true}, {11, true}, {24, false}, {25, true}};
+const ColumnLayout kColumns[] = {{23, false}, {26, false}, {7, true},  {9, false}, {8, true},   {29, true},
+                                 {28, true},  {12, true},  {14, true}, {11, true}, {24, false}, {25, true}};
 
 // The quotes, shared by the window thread (painting) and the feed thread.
 class QuoteBook {
@@ -65,10 +65,10 @@ class QuotePainter : public bTablePaintHandler {
   int drawCell(IGraphicContext& gc, long row, bColumn* column, IRectangle& cellRect, IRectangle& textRect,
                int flags) override {
     if (!bTablePaintHandler::drawCell(gc, row, column, cellRect, textRect, flags)) return 0;
-    const auto* spec = static_cast<const ColumnSpec*>(column->userData());
-    IString text = m_book.text(row, spec->id);
+    const auto* layout = static_cast<const ColumnLayout*>(column->userData());
+    IString text = m_book.text(row, layout->id);
     long x = textRect.left();
-    if (spec->alignRight) x = textRect.right() - gc.font().textWidth(text.c_str());
+    if (layout->alignRight) x = textRect.right() - gc.font().textWidth(text.c_str());
     gc.drawString(text.c_str(), IPoint(x, textRect.bottom() + 2));
     return 1;
   }
@@ -82,10 +82,10 @@ class QuoteColumns : public bTableHandler {
  public:
   QuoteColumns(const QuoteBook& book, bTable& table) : m_book(book), m_table(table) {}
   long optimalWidth(bColumn* column) override {
-    const auto* spec = static_cast<const ColumnSpec*>(column->userData());
+    const auto* layout = static_cast<const ColumnLayout*>(column->userData());
     long width = column->querySize();
     for (long row = 1; row <= m_book.size(); ++row)
-      width = std::max(width, m_table.cellFont()->textWidth(m_book.text(row, spec->id).c_str()) + 4);
+      width = std::max(width, m_table.cellFont()->textWidth(m_book.text(row, layout->id).c_str()) + 4);
     return width;
   }
 
@@ -156,8 +156,8 @@ int main(int argc, char** argv) {
   frame.setClient(&table);
   QuotePainter painter(book);
   painter.handleEventsFor(&table);
-  for (const ColumnSpec& spec : kColumns)
-    table.addColumn(HaPlColumnId(spec.id).asString(-1), const_cast<ColumnSpec*>(&spec), 0);
+  for (const ColumnLayout& layout : kColumns)
+    table.addColumn(HaPlColumnId(layout.id).asString(-1), const_cast<ColumnLayout*>(&layout), 0);
   QuoteColumns widths(book, table);
   widths.handleEventsFor(&table);
   table.setnRows(book.size(), 0);

@@ -33,7 +33,8 @@ public:
   IScrollBar& moveScrollBoxTo(long position);
   long scrollBoxPosition() const { return m_position; }
 
-  // Parts in the bar's coordinates, for drawing and for tests.
+  // Where the arrows and the scroll box lie, in the bar's coordinates (for
+  // drawing and for tests).
   IRectangle decrementArrowRect() const;
   IRectangle incrementArrowRect() const;
   IRectangle scrollBoxRect() const;

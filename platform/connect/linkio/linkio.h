@@ -1,10 +1,11 @@
 // Socket calls shared by the transport modules TCPLINK and PIPELINK: the
-// bodies of their read, write, setBlock, close and stop entry points.
+// bodies of their read, write, setBlock, close and stop entry points, and a
+// macro that defines those five entry points of one module.
 //
 // Transfers are cut into chunks of at most 16000 bytes and the thread yields
 // after each full chunk, so one large transfer does not monopolise the
-// processor (not after the last one: there is nothing left to hand over). Every failure is written as one line to standard error, starting
-// with the module's name ("TCPLink: recv returned %i"), and returned as the
+// processor (not after the last one: there is nothing left to hand over). Every failure is written as one
+// line to standard error, starting with the module's name ("TCPLink: recv returned %i"), and returned as the
 // socket error number. No state: callable on any thread; stop is meant to be
 // called from another thread than the one blocked on the handle.
 #pragma once
@@ -26,3 +27,29 @@ unsigned long closeHandle(const char* module, int handle);
 unsigned long stopHandle(const char* module, int handle);
 
 }  // namespace zor::linkio
+
+// Defines the C-linkage entry points prefix_read, prefix_write,
+// prefix_setBlock, prefix_close and prefix_stop over the calls above, with
+// moduleName ("TCPLink") starting their error lines, and gives each the
+// exported name read ... stop in the version node versionNode ("TCPLINK_1.0")
+// as a non-default version, which only dlvsym finds. The module writes its
+// own prefix_open and the version script that keeps the prefix_* names local.
+#define ZOR_LINKIO_ENTRY_POINTS(prefix, moduleName, versionNode)                                             \
+  extern "C" unsigned long prefix##_read(int handle, void* buffer, unsigned length, unsigned* got) {         \
+    return zor::linkio::readChunks(moduleName, handle, buffer, length, got);                                 \
+  }                                                                                                          \
+  extern "C" unsigned long prefix##_write(int handle, const void* data, unsigned length, unsigned* sent) {   \
+    return zor::linkio::writeChunks(moduleName, handle, data, length, sent);                                 \
+  }                                                                                                          \
+  extern "C" unsigned long prefix##_setBlock(int handle, int block) {                                        \
+    return zor::linkio::setBlocking(moduleName, handle, block);                                              \
+  }                                                                                                          \
+  extern "C" unsigned long prefix##_close(int handle) {                                                      \
+    return zor::linkio::closeHandle(moduleName, handle);                                                     \
+  }                                                                                                          \
+  extern "C" unsigned long prefix##_stop(int handle) { return zor::linkio::stopHandle(moduleName, handle); } \
+  __asm__(".symver " #prefix "_read,read@" versionNode);                                                     \
+  __asm__(".symver " #prefix "_write,write@" versionNode);                                                   \
+  __asm__(".symver " #prefix "_setBlock,setBlock@" versionNode);                                             \
+  __asm__(".symver " #prefix "_close,close@" versionNode);                                                   \
+  __asm__(".symver " #prefix "_stop,stop@" versionNode)

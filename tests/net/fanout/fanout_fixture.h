@@ -4,28 +4,19 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/support/wait_for.h"
 #include "zor/connect.h"
 #include "zor/fanout.h"
 
 namespace fanout_test {
 
-template <typename Predicate>
-bool waitFor(Predicate predicate, int seconds = 60) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using zor_test::waitFor;
 
 std::string uniquePipe(const char* stem);
 std::string pipePath(const std::string& pipeName);

@@ -2,16 +2,13 @@
 // them, against plain sockets on loopback.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback_peer.h"
 #include "zor/connect.h"
 
 namespace {
@@ -22,51 +19,12 @@ const ConnTransport& tcp() {
   return *transport;
 }
 
-// A listening socket on a port of the system's choosing and the peer socket
-// accepted from it.
-class Peer {
-public:
-  Peer() {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(m_listener, 4);
-    socklen_t size = sizeof address;
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
-    m_port = ntohs(address.sin_port);
-  }
-  ~Peer() {
-    if (m_peer >= 0) ::close(m_peer);
-    ::close(m_listener);
-  }
-  int port() const { return m_port; }
-  int accept() { return m_peer = ::accept(m_listener, nullptr, nullptr); }
-  void send(const std::string& bytes) { ASSERT_EQ(::send(m_peer, bytes.data(), bytes.size(), 0), ssize_t(bytes.size())); }
-  void close() {
-    ::close(m_peer);
-    m_peer = -1;
-  }
-  std::string receiveAll() {
-    std::string all;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::recv(m_peer, buffer, sizeof buffer, 0)) > 0) all.append(buffer, static_cast<std::size_t>(n));
-    return all;
-  }
-
-private:
-  int m_listener = -1;
-  int m_peer = -1;
-  int m_port = 0;
-};
+using zor_test::LoopbackPeer;
 
 // Opens a link to the peer and accepts it; the handle is closed at the end.
 struct Link {
-  explicit Link(Peer& peer) {
-    std::string address = "127.0.0.1:" + std::to_string(peer.port());
-    EXPECT_EQ(tcp().open(&handle, address.c_str()), 0u);
+  explicit Link(LoopbackPeer& peer) {
+    EXPECT_EQ(tcp().open(&handle, peer.address().c_str()), 0u);
     peer.accept();
   }
   ~Link() { tcp().close(handle); }
@@ -76,7 +34,7 @@ struct Link {
 }  // namespace
 
 TEST(TCPLinkEntries, OpenAcceptsNamesAndDottedAddressesAndRefusesMalformedOnes) {
-  Peer peer;
+  LoopbackPeer peer;
   std::string port = std::to_string(peer.port());
   for (std::string address : {"localhost:" + port, "127.0.0.1:" + port, "::127.0.0.1:" + port}) {
     int handle = -1;
@@ -93,7 +51,7 @@ TEST(TCPLinkEntries, OpenAcceptsNamesAndDottedAddressesAndRefusesMalformedOnes) 
 }
 
 TEST(TCPLinkEntries, ReadGathersFullChunksAndReturnsOnAShortOne) {
-  Peer peer;
+  LoopbackPeer peer;
   Link link(peer);
   std::string data(16000 * 2 + 100, 'd');
   data[16000] = '1';
@@ -111,7 +69,7 @@ TEST(TCPLinkEntries, ReadGathersFullChunksAndReturnsOnAShortOne) {
 }
 
 TEST(TCPLinkEntries, PeerClosingGivesZeroBytesButKeepsBytesAlreadyReceived) {
-  Peer peer;
+  LoopbackPeer peer;
   Link link(peer);
   peer.send(std::string(16000, 'q'));  // exactly one full chunk, then the end
   peer.close();
@@ -129,7 +87,7 @@ TEST(TCPLinkEntries, PeerClosingGivesZeroBytesButKeepsBytesAlreadyReceived) {
 }
 
 TEST(TCPLinkEntries, StopReleasesABlockedReadWithAnErrorNumber) {
-  Peer peer;
+  LoopbackPeer peer;
   Link link(peer);
   unsigned long result = 0;
   unsigned got = 99;
@@ -145,7 +103,7 @@ TEST(TCPLinkEntries, StopReleasesABlockedReadWithAnErrorNumber) {
 }
 
 TEST(TCPLinkEntries, WriteSendsEverything) {
-  Peer peer;
+  LoopbackPeer peer;
   int handle = -1;
   std::string address = "127.0.0.1:" + std::to_string(peer.port());
   ASSERT_EQ(tcp().open(&handle, address.c_str()), 0u);
@@ -161,7 +119,7 @@ TEST(TCPLinkEntries, WriteSendsEverything) {
 }
 
 TEST(TCPLinkEntries, WriteToAClosedPeerFailsWithoutASignal) {
-  Peer peer;
+  LoopbackPeer peer;
   Link link(peer);
   peer.close();
   std::string data(1 << 20, 'x');
@@ -174,7 +132,7 @@ TEST(TCPLinkEntries, WriteToAClosedPeerFailsWithoutASignal) {
 }
 
 TEST(TCPLinkEntries, SetBlockAndCloseReportSocketErrors) {
-  Peer peer;
+  LoopbackPeer peer;
   Link link(peer);
   ASSERT_EQ(tcp().setBlock(link.handle, 0), 0u);
   char buffer[8];

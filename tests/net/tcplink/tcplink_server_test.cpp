@@ -3,30 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
-#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <string>
-#include <thread>
 
+#include "tests/support/running_server.h"
+#include "tests/support/thread_stack.h"
+#include "tests/support/wait_for.h"
 #include "zor/connect.h"
 #include "zor/tcplink.h"
 
 namespace {
 
-template <typename Predicate>
-bool waitFor(Predicate predicate, int seconds = 30) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using zor_test::waitFor;
 
 // Answers the client's first message with "echo: " + message, then lets the
 // client join the broadcasts.
@@ -36,12 +28,7 @@ public:
   ~EchoServer() override { closeClients(); }
   void handleClient(void* client) override {
     auto* connection = static_cast<ServerConnection*>(client);
-    pthread_attr_t attributes;
-    pthread_getattr_np(pthread_self(), &attributes);
-    size_t size = 0;
-    pthread_attr_getstacksize(&attributes, &size);
-    pthread_attr_destroy(&attributes);
-    stackSize = size;
+    stackSize = zor_test::currentThreadStackSize();
     char buffer[256];
     unsigned long got = 0;
     if (connection->readMsg(buffer, sizeof buffer, &got) != connOk) return;
@@ -51,16 +38,7 @@ public:
   std::atomic<size_t> stackSize{0};
 };
 
-// Runs a server on its own thread the way an owner does.
-struct Running {
-  explicit Running(TCPLinkServer& s) : server(s) { thread.start([this] { server.run(); }); }
-  ~Running() {
-    server.stopAcceptClients();
-    thread.join();
-  }
-  TCPLinkServer& server;
-  IThread thread;
-};
+using zor_test::RunningServer;
 
 std::string readOne(Connection& link) {
   char buffer[256];
@@ -84,7 +62,7 @@ bool refusesConnections(long port) {
 
 TEST(TCPLinkServer, EachClientRunsOnItsOwnSmallThreadThenJoinsBroadcasts) {
   EchoServer server(0);
-  Running running(server);
+  RunningServer running(server);
   ASSERT_TRUE(waitFor([&] { return server.listeningPort() != 0; }));
   EXPECT_EQ(server.state(), 1);
   std::string address = "localhost:" + std::to_string(server.listeningPort());
@@ -130,7 +108,7 @@ TEST(TCPLinkServer, StoppedBeforeRunNeverAccepts) {
 
 TEST(TCPLinkServer, PortInUseEndsInStateTwo) {
   EchoServer holder(0);
-  Running running(holder);
+  RunningServer running(holder);
   ASSERT_TRUE(waitFor([&] { return holder.listeningPort() != 0; }));
   EchoServer second(holder.listeningPort());
   second.run();  // bind fails: returns at once

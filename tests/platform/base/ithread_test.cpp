@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <pthread.h>
 
+#include "tests/support/thread_stack.h"
 #include "zor/iexception.h"
 #include "zor/ithread.h"
 
@@ -11,12 +11,7 @@ TEST(IThread, RunsBodyWithChosenStackAndJoins) {
   {
     IThread thread;
     thread.setStackSize(65536).start([&] {
-      pthread_attr_t attributes;
-      pthread_getattr_np(pthread_self(), &attributes);
-      size_t size = 0;
-      pthread_attr_getstacksize(&attributes, &size);
-      pthread_attr_destroy(&attributes);
-      stack = size;
+      stack = zor_test::currentThreadStackSize();
     });
     EXPECT_TRUE(thread.isStarted());
     EXPECT_THROW(thread.start([] {}), IException);

@@ -3,61 +3,17 @@
 // the peer is a plain socket speaking the framing byte by byte.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <string>
 #include <vector>
 
+#include "tests/support/loopback_peer.h"
 #include "zor/connect.h"
 #include "zor/connframe.h"
 
 namespace {
 
-class RawPeer {
-public:
-  RawPeer() {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(m_listener, 4);
-    socklen_t size = sizeof address;
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
-    m_port = ntohs(address.sin_port);
-  }
-  ~RawPeer() {
-    if (m_peer >= 0) ::close(m_peer);
-    ::close(m_listener);
-  }
-  std::string address() const { return "127.0.0.1:" + std::to_string(m_port); }
-  int port() const { return m_port; }
-  void accept() { m_peer = ::accept(m_listener, nullptr, nullptr); }
-  void send(const std::string& bytes) { ASSERT_EQ(::send(m_peer, bytes.data(), bytes.size(), 0), ssize_t(bytes.size())); }
-  std::string receive(std::size_t size) {
-    std::string bytes(size, '\0');
-    std::size_t done = 0;
-    while (done < size) {
-      ssize_t n = ::recv(m_peer, bytes.data() + done, size - done, 0);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return bytes;
-  }
-  void closePeer() {
-    ::close(m_peer);
-    m_peer = -1;
-  }
-
-private:
-  int m_listener = -1;
-  int m_peer = -1;
-  int m_port = 0;
-};
+using zor_test::LoopbackPeer;
 
 std::string frame(std::uint32_t announced, const std::string& body) {
   std::string out(4, '\0');
@@ -81,7 +37,7 @@ TEST(Connection, TransportIsChosenByAddress) {
 }
 
 TEST(Connection, MessagesBothWaysAndTheContinuationRule) {
-  RawPeer peer;
+  LoopbackPeer peer;
   Connection link;
   ASSERT_EQ(connOpen(link, peer.address().c_str()), connOk);
   peer.accept();
@@ -106,7 +62,7 @@ TEST(Connection, MessagesBothWaysAndTheContinuationRule) {
 }
 
 TEST(Connection, OversizedAnnouncementClosesTheLink) {
-  RawPeer peer;
+  LoopbackPeer peer;
   Connection link;
   ASSERT_EQ(connOpen(link, peer.address().c_str()), connOk);
   peer.accept();
@@ -119,12 +75,12 @@ TEST(Connection, OversizedAnnouncementClosesTheLink) {
 }
 
 TEST(Connection, PeerClosingInsideAMessageIsAnError) {
-  RawPeer peer;
+  LoopbackPeer peer;
   Connection link;
   ASSERT_EQ(connOpen(link, peer.address().c_str()), connOk);
   peer.accept();
   peer.send(frame(10, "half"));
-  peer.closePeer();
+  peer.close();
   char buffer[16];
   unsigned long got = 0;
   EXPECT_EQ(connReadMsg(link, buffer, sizeof buffer, &got), connErrorLinkClosed);
@@ -140,14 +96,14 @@ TEST(Connection, FailuresOfOpenWriteAndRead) {
   EXPECT_EQ(connOpen(link, "no-port-here"), connErrorInvalidParameter);
   int freePort = 0;
   {
-    RawPeer gone;
+    LoopbackPeer gone;
     freePort = gone.port();
   }
   std::string refused = "127.0.0.1:" + std::to_string(freePort);
   EXPECT_EQ(connOpen(link, refused.c_str()), static_cast<unsigned long>(ECONNREFUSED));
   EXPECT_FALSE(link.isOpen());
 
-  RawPeer peer;
+  LoopbackPeer peer;
   ASSERT_EQ(connOpen(link, peer.address().c_str()), connOk);
   std::vector<char> tooLong(zor::frame::maxMessageLength + 1);
   EXPECT_EQ(connWriteMsg(link, tooLong.data(), tooLong.size(), &got), connErrorInvalidParameter);

@@ -5,25 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "platform/pipelink/pipe_path.h"
+#include "tests/support/running_server.h"
+#include "tests/support/wait_for.h"
 #include "zor/connect.h"
 #include "zor/pipelink.h"
 
 namespace {
 
-template <typename Predicate>
-bool waitFor(Predicate predicate, int seconds = 30) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using zor_test::waitFor;
 
 std::string uniqueName(const char* stem) {
   return std::string("\\PIPE\\ZORTEST\\") + stem + std::to_string(getpid());
@@ -38,15 +30,7 @@ public:
   }
 };
 
-struct Running {
-  explicit Running(PipeLinkServer& s) : server(s) { thread.start([this] { server.run(); }); }
-  ~Running() {
-    server.stopAcceptClients();
-    thread.join();
-  }
-  PipeLinkServer& server;
-  IThread thread;
-};
+using zor_test::RunningServer;
 
 }  // namespace
 
@@ -90,7 +74,7 @@ TEST(PipeLinkServer, ServesClientsAndRemovesThePipeWhenStopped) {
   ASSERT_EQ(zor::pipelink::socketPath(name.c_str(), &path), 0u);
   {
     GreetingServer server(name.c_str());
-    Running running(server);
+    RunningServer running(server);
     ASSERT_TRUE(waitFor([&] { return server.isListening(); }));
     Connection link;
     ASSERT_EQ(connOpen(link, name.c_str()), connOk);
@@ -121,7 +105,7 @@ TEST(PipeLinkServer, ReclaimsAPipeLeftBehind) {
   ASSERT_NE(leftover, nullptr);
   fclose(leftover);
   GreetingServer server(name.c_str());
-  Running running(server);
+  RunningServer running(server);
   ASSERT_TRUE(waitFor([&] { return server.isListening() || server.state() == 2; }));
   EXPECT_TRUE(server.isListening());
 }

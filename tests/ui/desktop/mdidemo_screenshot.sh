@@ -7,36 +7,21 @@
 #   mdidemo_screenshot.sh <mdidemo> <output-dir>
 # Skips (exit 77) when Xvfb is not installed.
 set -euo pipefail
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/scripts/lib/xvfb.sh"
 demo="$1"
 out="$2"
 [ -x /usr/bin/Xvfb ] || { echo "Xvfb is not installed: skipped"; exit 77; }
 rm -rf "$out"
 mkdir -p "$out"
 
-server=""
 app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
+  stop_xvfb
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
-
-for attempt in $(seq 0 19); do
-  n=$(( 300 + ($$ + attempt * 41) % 600 ))
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  /usr/bin/Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  server=$!
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$server" 2>/dev/null; then server=""; break; fi
-    if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then break 2; fi
-    sleep 0.1
-  done
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true
-  server=""
-done
-[ -n "$server" ] || { echo "could not start Xvfb"; exit 1; }
-export DISPLAY=":$n"
+start_xvfb || { echo "could not start Xvfb"; exit 1; }
 
 "$demo" --script "$out" --hold 60 >"$out/demo.log" 2>&1 &
 app=$!
