@@ -85,6 +85,36 @@ TEST(TCPLinkServer, EachClientRunsOnItsOwnSmallThreadThenJoinsBroadcasts) {
   ASSERT_TRUE(waitFor([&] { return server.clientCount() == 1; }));
 }
 
+// Joins the broadcasts first, lets the test broadcast while it is still in
+// handleClient, then writes its snapshot: the client must get both, in the
+// order they were queued.
+class SnapshotServer : public TCPLinkServer {
+public:
+  SnapshotServer() : TCPLinkServer(0) {}
+  ~SnapshotServer() override { closeClients(); }
+  void handleClient(void* client) override {
+    auto* connection = static_cast<ServerConnection*>(client);
+    connection->joinBroadcasts();
+    joined = true;
+    if (!waitFor([this] { return broadcastDone.load(); })) return;
+    connection->writeMsg("snapshot", 8);
+  }
+  std::atomic<bool> joined{false}, broadcastDone{false};
+};
+
+TEST(TCPLinkServer, ClientJoinedInsideHandleClientMissesNoBroadcast) {
+  SnapshotServer server;
+  RunningServer running(server);
+  ASSERT_TRUE(waitFor([&] { return server.listeningPort() != 0; }));
+  Connection link;
+  ASSERT_EQ(connOpen(link, ("localhost:" + std::to_string(server.listeningPort())).c_str()), connOk);
+  ASSERT_TRUE(waitFor([&] { return server.joined.load(); }));
+  ASSERT_EQ(server.broadcastMsg("round", 5, 0), connOk);
+  server.broadcastDone = true;
+  EXPECT_EQ(readOne(link), "round");
+  EXPECT_EQ(readOne(link), "snapshot");
+}
+
 TEST(TCPLinkServer, StoppingEndsABlockedAcceptAndClosesTheListeningSocket) {
   EchoServer server(0);
   IThread thread;
