@@ -18,9 +18,11 @@
 //             every monitor, one line each
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -155,13 +157,24 @@ int main(int argc, char** argv) {
     if (!problem.empty()) std::fprintf(stderr, "zordesk: broadcast channel: %s\n", problem.c_str());
   }
 
+  // With --seconds: a timer thread that posts the end, or gives up when the
+  // desktop was closed first.
+  std::mutex clockMutex;
+  std::condition_variable clockWake;
+  bool loopEnded = false;
   std::thread clock;
   if (options.seconds > 0)
-    clock = std::thread([&desk, seconds = options.seconds] {
-      std::this_thread::sleep_for(std::chrono::seconds(seconds));
-      desk.postEvent(TimeUp::eventId);
+    clock = std::thread([&, seconds = options.seconds] {
+      std::unique_lock<std::mutex> lock(clockMutex);
+      if (!clockWake.wait_for(lock, std::chrono::seconds(seconds), [&] { return loopEnded; }))
+        desk.postEvent(TimeUp::eventId);
     });
   zor::gui::run();
+  {
+    std::lock_guard<std::mutex> lock(clockMutex);
+    loopEnded = true;
+  }
+  clockWake.notify_all();
   if (clock.joinable()) clock.join();
   channel.stop();
   session.stop();

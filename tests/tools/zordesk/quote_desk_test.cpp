@@ -1,0 +1,138 @@
+// The desktop frame headless: the default desktop, saving and a restart
+// that brings back the same windows, places and fonts, one received-files
+// window, the desktop files the open menu lists, and commands from the menu.
+#include "quote_desk.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "zor/gui_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class QuoteDeskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zor::gui::useHeadless(1280, 1024);
+    dir = fs::temp_directory_path() / ("zordesk_desk_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    if (desk) desk->closeDesktop();
+    zor::gui::processEvents(500);
+    desk.reset();
+    fs::remove_all(dir);
+  }
+  QuoteDesk& makeDesk() {
+    if (desk) desk->closeDesktop();
+    zor::gui::processEvents(500);
+    desk = std::make_unique<QuoteDesk>(data, dir.string());
+    desk->moveSizeTo(IRectangle(IPoint(20, 40), ISize(1200, 900)));
+    desk->show();
+    return *desk;
+  }
+  // One line per document window: type, contents, place, state.
+  std::string layout() {
+    std::ostringstream out;
+    for (DesktopChildWindow* child : desk->desktopChildren()) {
+      auto* window = dynamic_cast<DeskWindow*>(child);
+      if (!window) continue;
+      IRectangle r = window->isMaximized() ? window->mdiRestoreRect() : window->rect();
+      out << window->type() << " " << window->contentsText() << " at " << desk->toUpperLeft(r)
+          << (window->isMaximized() ? " maximised" : "") << "\n";
+    }
+    return out.str();
+  }
+  DeskWindow* windowOfType(long type) {
+    for (DesktopChildWindow* child : desk->desktopChildren())
+      if (child->type() == type) return dynamic_cast<DeskWindow*>(child);
+    return nullptr;
+  }
+
+  fs::path dir;
+  QuoteStore quotes;
+  NewsStore news;
+  ReceivedFiles files{fs::temp_directory_path()};
+  MarketSession session{quotes, news};  // never started: requests wait in its queue
+  DeskData data{quotes, news, files, session};
+  std::unique_ptr<QuoteDesk> desk;
+};
+
+}  // namespace
+
+TEST_F(QuoteDeskTest, DefaultDesktopSavedAndBroughtBackByTheNextStart) {
+  QuoteDesk& first = makeDesk();
+  EXPECT_FALSE(first.start());
+  zor::gui::processEvents(500);
+  EXPECT_EQ(first.desktopChildren().size(), 4u);
+  DeskWindowSettings page;
+  page.page = 2001;
+  DeskWindow* pageWindow = first.newWindow(newsPageType, page);
+  DeskWindow* monitor = windowOfType(monitorType);
+  DeskWindow* headlines = windowOfType(headlinesType);
+  ASSERT_TRUE(pageWindow && monitor && headlines);
+  pageWindow->moveSizeTo(IRectangle(IPoint(30, 40), ISize(400, 300)));
+  IFont mono("DejaVu Sans Mono", 14);
+  monitor->table()->setCellFont(&mono, 1);
+  headlines->maximize();
+  zor::gui::processEvents(500);
+  std::string before = layout();
+  ASSERT_TRUE(first.saveDesktop());
+  ASSERT_TRUE(fs::exists(dir / "desktop.ini"));
+
+  QuoteDesk& second = makeDesk();
+  EXPECT_TRUE(second.start());
+  zor::gui::processEvents(500);
+  EXPECT_EQ(layout(), before);
+  EXPECT_NE(before.find("7 page 2001"), std::string::npos);
+  EXPECT_NE(before.find("maximised"), std::string::npos);
+  DeskWindow* reopened = windowOfType(monitorType);
+  ASSERT_NE(reopened, nullptr);
+  IFont* cellFont = reopened->table()->cellFont();
+  EXPECT_EQ(cellFont->pointSize(), 14u);
+  EXPECT_EQ(std::string(cellFont->name().c_str()), "DejaVu Sans Mono");
+}
+
+TEST_F(QuoteDeskTest, OneReceivedFilesWindowAndUnknownTypesSkipped) {
+  QuoteDesk& desktop = makeDesk();
+  DeskWindow* files1 = desktop.newWindow(filesType);
+  DeskWindow* files2 = desktop.newWindow(filesType);
+  EXPECT_EQ(files1, files2);
+  std::ofstream(dir / "desktop.ini") << "[DESKTOP]\nPosAndSize=20,40,1200,900\nMAXIMIZED=0\n"
+                                     << "[WINDOW_1]\nType=99\nPosAndSize=0,0,300,200\n"
+                                     << "[WINDOW_2]\nType=3\nPosAndSize=0,0,300,200\n"
+                                     << "[WINDOW_3]\nType=8\nPosAndSize=10,10,300,200\nHapl=12\nColumns=7,x,99,8\n";
+  ASSERT_TRUE(desktop.open((dir / "desktop.ini").c_str()));
+  zor::gui::processEvents(500);
+  std::string opened = layout();
+  EXPECT_EQ(desktop.desktopChildren().size(), 2u) << opened;
+  EXPECT_NE(opened.find("8 monitor 12 columns 7,8 "), std::string::npos) << opened;  // unusable columns dropped
+}
+
+TEST_F(QuoteDeskTest, MenuCommandsSaveAsNewDesktopAndListTheDesktopFiles) {
+  QuoteDesk& desktop = makeDesk();
+  desktop.newWindow(headlinesType);
+  std::ofstream(dir / "settings.ini") << "[Monitor]\n";
+  std::ofstream(dir / "other.ini") << "[X]\n";
+  desktop.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdSave));
+  desktop.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdSaveAsNew));
+  zor::gui::processEvents(500);
+  EXPECT_TRUE(fs::exists(dir / "desktop2.ini"));
+  EXPECT_EQ(std::string(desktop.desktopFileName().c_str()), (dir / "desktop2.ini").string());
+  EXPECT_EQ(desktop.desktopFiles(), (std::vector<std::string>{"desktop.ini", "desktop2.ini"}));
+
+  desktop.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdNewMonitorFirst + 13));
+  desktop.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdTileTotally));
+  zor::gui::processEvents(500);
+  DeskWindow* monitor = windowOfType(monitorType);
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_EQ(monitor->hapl(), 13);
+}
