@@ -123,8 +123,10 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
 
 QuoteMonitor::~QuoteMonitor() { m_store.removeObserver(this); }
 
+// Only rows on screen are repainted: a row scrolled into view later is
+// painted from the store, which already holds the update.
 void QuoteMonitor::quoteChanged(long hapl, long row) {
-  if (hapl == m_hapl) m_table.refreshRow(row, 1);
+  if (hapl == m_hapl && m_table.isVisible(row)) m_table.refreshRow(row, 1);
 }
 
 void QuoteMonitor::rowsChanged(long hapl, long rows) {

@@ -6,7 +6,7 @@
 //
 // Threads: made, used and destroyed on its window's thread. The store tells
 // it of changes on the network thread; it answers by posting: refreshRow for
-// a changed quote, an event of its own for a new row count, so the network
+// a changed quote on screen, an event of its own for a new row count, so the network
 // thread never waits for the window.
 #pragma once
 
