@@ -77,7 +77,9 @@ int runDesk(const MarketdProcess& server, const fs::path& dir, int seconds, cons
 }  // namespace
 
 TEST(QuoteDesktop, RestartsWithTheSameWindowsAndShowsTheLastBroadcastQuotes) {
-  fs::path dir = fs::temp_directory_path() / ("zordesk_restart_" + std::to_string(::getpid()));
+  // Kept in the build tree after the run: the screenshots, reports, logs and
+  // the saved desktop show what the desktop looked like.
+  fs::path dir = fs::current_path() / "zordesk_restart";
   fs::remove_all(dir);
   fs::create_directories(dir);
   // Six market seconds a second from 17:29:02: the German session ends
@@ -111,5 +113,4 @@ TEST(QuoteDesktop, RestartsWithTheSameWindowsAndShowsTheLastBroadcastQuotes) {
   EXPECT_EQ(second.windows, first.windows);
   EXPECT_EQ(second.quotes, first.quotes);
   client.disconnect();
-  fs::remove_all(dir);
 }
