@@ -1,15 +1,18 @@
 // The desktop frame headless: the default desktop, saving and a restart
 // that brings back the same windows, places and fonts, one received-files
-// window, the desktop files the open menu lists, and commands from the menu.
+// window, the desktop files the open menu lists, commands from the menu and
+// the font dialog.
 #include "quote_desk.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "zor/gui_testing.h"
 
@@ -135,4 +138,25 @@ TEST_F(QuoteDeskTest, MenuCommandsSaveAsNewDesktopAndListTheDesktopFiles) {
   DeskWindow* monitor = windowOfType(monitorType);
   ASSERT_NE(monitor, nullptr);
   EXPECT_EQ(monitor->hapl(), 13);
+}
+
+TEST_F(QuoteDeskTest, CellFontOfTheFrontTableThroughTheFontDialog) {
+  QuoteDesk& desktop = makeDesk();
+  DeskWindowSettings venue;
+  venue.hapl = 12;
+  DeskWindow* monitor = desktop.newWindow(monitorType, venue);
+  ASSERT_NE(monitor, nullptr);
+  zor::gui::processEvents(500);
+  unsigned long before = monitor->table()->cellFont()->pointSize();
+  std::thread user([] {
+    IFontDialog* dialog = nullptr;
+    for (int i = 0; i < 5000 && (dialog = IFontDialog::activeDialog()) == nullptr; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_NE(dialog, nullptr);
+    zor::gui::keyPress(dialog->sizeList(), IKeyboardEvent::down, false, false);
+    zor::gui::mouseClick(dialog->okButton(), IPoint(5, 5), 1, false, false);
+  });
+  desktop.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdCellFont));
+  user.join();
+  EXPECT_GT(monitor->table()->cellFont()->pointSize(), before);
 }
