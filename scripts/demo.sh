@@ -14,35 +14,39 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 desk="$root/build/tools/zordesk/zordesk"
 work="${XDG_RUNTIME_DIR:-/tmp}/zordesk-demo-$$"
 mkdir -p "$work"
-cd "$work"   # the demo's stream, settings and server output live here
+cd "$work"   # the servers' output and the received files live here
 export ZOR_USER_PROFILE="$work/os2user.ini"   # the receiver's settings, kept with the demo
 
-# A broadcast file sent over a channel that loses a burst of blocks and
-# corrupts some bytes; the desktop's receiver rebuilds and delivers it.
-head -c 60000 /dev/urandom > kurse.bin
-"$root/build/tools/satsend/satsend" kurse.bin 'kurse.bin' 50 1 --burst 200:60 --corrupt 0.02 \
-  --seed 4 -o broadcast.stream 2>/dev/null
-rm -f kurse.bin
-set -- --satfeed "$work/broadcast.stream" "$@"
+# The broadcast companion: a file sent live over loopback through a channel
+# that loses a burst of blocks and corrupts some bytes; the desktop's
+# receiver rebuilds and delivers it.
+mkdir -p server received
+head -c 60000 /dev/urandom > server/kurse.bin
+"$root/build/tools/satsend/satsend" server/kurse.bin 'kurse.bin' 50 1 --burst 200:60 --corrupt 0.02 \
+  --seed 4 --serve 0 --rate 2000 > server/satsend.out 2> server/satsend.log &
+satsend=$!
 
 # The server: every port chosen by the system, the market running from 09:00
 # at one market minute a second so that quotes move on screen.
-mkdir -p server received
 "$root/build/tools/marketd/marketd" --port 0 --pipe '\PIPE\ZOR\DEMO'"$$" --at 09:00 --speed 60 \
   > server/marketd.out 2> server/marketd.log &
 marketd=$!
-stopMarketd() { kill "$marketd" 2>/dev/null && wait "$marketd" 2>/dev/null || true; }
-trap stopMarketd EXIT
+stopServers() {
+  kill "$marketd" "$satsend" 2>/dev/null || true
+  wait "$marketd" "$satsend" 2>/dev/null || true
+}
+trap stopServers EXIT
 for _ in $(seq 1 300); do
-  [ -s server/marketd.out ] && break
+  [ -s server/marketd.out ] && [ -s server/satsend.out ] && break
   kill -0 "$marketd" 2>/dev/null || { echo "marketd did not start:" >&2; cat server/marketd.log >&2; exit 1; }
   sleep 0.1
 done
 ports=$(head -1 server/marketd.out)
 control=$(sed -n 's/.*control port \([0-9]*\).*/\1/p' <<<"$ports")
 feed=$(sed -n 's/.*feed port \([0-9]*\).*/\1/p' <<<"$ports")
+broadcast=$(sed -n 's/^satsend: port \([0-9]*\)$/\1/p' server/satsend.out)
 echo "$ports"
-set -- --marketd "127.0.0.1:$control" --feed "127.0.0.1:$feed" "$@"
+set -- --marketd "127.0.0.1:$control" --feed "127.0.0.1:$feed" --satfeed "127.0.0.1:$broadcast" "$@"
 cd received   # the broadcast receiver delivers here; the received-files window lists it
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -51,7 +55,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 source "$root/scripts/lib/xvfb.sh"
-trap 'stop_xvfb; stopMarketd' EXIT
+trap 'stop_xvfb; stopServers' EXIT
 if [ -x /usr/bin/Xvfb ]; then
   start_xvfb || true   # without a server the headless renderer draws the screenshot
 fi

@@ -13,6 +13,17 @@
 //     --protect-ends      never lose the START_BLOCK and the end block
 //     --seed N            seed of the channel simulation (1)
 //     --end-block N       number the end block is sent as (65535)
+//     --serve PORT        instead of writing the stream: listen on 127.0.0.1:PORT
+//                         (0: a port the system chooses), print "satsend: port N"
+//                         on standard output, send the stream to the first
+//                         receiver that connects, then end
+//     --rate N            with --serve: at most N blocks a second (0: no limit)
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +31,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "transmitter.h"
@@ -45,6 +57,49 @@ unsigned long number(const char* text) {
   return value;
 }
 
+// Serves the stream to one receiver on the loopback interface; 0 when all
+// of it was sent.
+int serve(const std::vector<char>& stream, unsigned long port, unsigned long blocksPerSecond) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  socklen_t size = sizeof address;
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    std::perror("satsend: listen");
+    return 1;
+  }
+  std::printf("satsend: port %u\n", static_cast<unsigned>(ntohs(address.sin_port)));
+  std::fflush(stdout);
+  const int receiver = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  ::close(listener);
+  if (receiver < 0) {
+    std::perror("satsend: accept");
+    return 1;
+  }
+  // Paced in slices of a tenth of a second's blocks.
+  const std::size_t record = 35;
+  const std::size_t slice = blocksPerSecond == 0 ? stream.size() : std::max<std::size_t>(1, blocksPerSecond / 10) * record;
+  auto due = std::chrono::steady_clock::now();
+  for (std::size_t at = 0; at < stream.size();) {
+    const std::size_t end = std::min(stream.size(), at + slice);
+    while (at < end) {
+      const ssize_t sent = ::send(receiver, stream.data() + at, end - at, MSG_NOSIGNAL);
+      if (sent <= 0) {
+        std::perror("satsend: send");
+        ::close(receiver);
+        return 1;
+      }
+      at += static_cast<std::size_t>(sent);
+    }
+    if (blocksPerSecond > 0) std::this_thread::sleep_until(due += std::chrono::milliseconds(100));
+  }
+  ::close(receiver);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +107,8 @@ int main(int argc, char** argv) {
   std::string output;
   unsigned long channel = 46;
   unsigned long endBlock = 0xFFFF;
+  long servePort = -1;
+  unsigned long blocksPerSecond = 0;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
@@ -73,6 +130,11 @@ int main(int argc, char** argv) {
       faults.seed = static_cast<std::uint32_t>(number(value()));
     else if (option == "--end-block")
       endBlock = number(value());
+    else if (option == "--serve") {
+      servePort = static_cast<long>(number(value()));
+      if (servePort > 65535) usage("a port is 0..65535");
+    } else if (option == "--rate")
+      blocksPerSecond = number(value());
     else if (option == "--protect-ends")
       faults.protectStartAndEnd = true;
     else if (option == "--burst") {
@@ -115,6 +177,11 @@ int main(int argc, char** argv) {
     stream.push_back(static_cast<char>(channel & 0xFF));
     stream.push_back(static_cast<char>((channel >> 8) & 0xFF));
     stream.insert(stream.end(), block.begin(), block.end());
+  }
+  if (servePort >= 0) {
+    const int served = serve(stream, static_cast<unsigned long>(servePort), blocksPerSecond);
+    if (served == 0) std::fprintf(stderr, "satsend: %zu blocks\n", blocks.size());
+    return served;
   }
   std::ofstream file_out;
   std::ostream* out = &std::cout;
