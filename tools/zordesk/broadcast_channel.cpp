@@ -3,38 +3,22 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 
+#include "tcp_connect.h"
+
 namespace {
 
 constexpr std::size_t kRecordSize = 35;
 
+// A readable file, else HOST:PORT of a stream.
 int openSource(const std::string& source) {
-  if (::access(source.c_str(), R_OK) == 0) return ::open(source.c_str(), O_RDONLY);
-  const auto colon = source.rfind(':');
-  if (colon == std::string::npos) return -1;
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(source.substr(0, colon).c_str(), source.substr(colon + 1).c_str(), &hints, &found) != 0)
-    return -1;
-  int fd = -1;
-  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
-    fd = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
-    if (fd >= 0 && ::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
-      ::close(fd);
-      fd = -1;
-    }
-  }
-  ::freeaddrinfo(found);
-  return fd;
+  if (::access(source.c_str(), R_OK) == 0) return ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  return connectTcp(source);
 }
 
 }  // namespace
