@@ -1,6 +1,7 @@
 // The desktop report: windows, places and the first quotes of each monitor.
 #include "desk_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>

@@ -16,14 +16,14 @@
 namespace {
 
 std::string packedDateText(std::uint16_t date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d", date & 31, (date >> 5) & 15, 1980 + (date >> 9));
+  char text[11];
+  intDate2Str(text, static_cast<short>(date));
   return text;
 }
 
 std::string packedTimeText(std::uint16_t time) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", time >> 11, (time >> 5) & 63, (time & 31) * 2);
+  char text[9];
+  intTime2Str(text, static_cast<short>(time));
   return text;
 }
 
