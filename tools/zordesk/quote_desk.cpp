@@ -130,12 +130,17 @@ bool QuoteDesk::saveDesktop() {
   return false;
 }
 
+DesktopChildWindow* QuoteDesk::filesWindow() const {
+  for (DesktopChildWindow* child : desktopChildren())
+    if (child->type() == filesType) return child;
+  return nullptr;
+}
+
 DeskWindow* QuoteDesk::newWindow(long type, const DeskWindowSettings& settings) {
   if (type == filesType) {  // one list of received files
-    for (DesktopChildWindow* child : desktopChildren()) {
-      if (child->type() != filesType) continue;
-      child->show().setFocus();
-      return dynamic_cast<DeskWindow*>(child);
+    if (DesktopChildWindow* files = filesWindow()) {
+      files->show().setFocus();
+      return dynamic_cast<DeskWindow*>(files);
     }
   }
   return makeDeskWindow(this, m_data, type, settings);
@@ -143,10 +148,7 @@ DeskWindow* QuoteDesk::newWindow(long type, const DeskWindowSettings& settings) 
 
 int QuoteDesk::openWindow(Profile* profile) {
   long type = profile->getIntegerWithKey("Type", 0);
-  if (type == filesType) {
-    for (DesktopChildWindow* child : desktopChildren())
-      if (child->type() == filesType) return 0;
-  }
+  if (type == filesType && filesWindow()) return 0;
   return makeDeskWindow(this, m_data, type, {}, profile) ? 1 : 0;
 }
 

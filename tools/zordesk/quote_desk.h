@@ -66,6 +66,9 @@ class QuoteDesk : public DesktopFrameWindow {
   void buildMenu();
   bool command(unsigned long id);
   void fontFromDialog(bool cell);
+  // The received-files window, if one is open (there is never more than one:
+  // the list has one observer).
+  DesktopChildWindow* filesWindow() const;
 
   DeskData& m_data;
   std::string m_settingsDirectory;
