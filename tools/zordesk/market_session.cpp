@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "zor/cp850.h"
 #include "zor/recordfunctions.h"
+#include "zor/requestobjects.h"
 #include "zor/tesselclient.h"
 #include "zor/tesselprotocol.h"
 
@@ -146,23 +148,25 @@ void MarketSession::loadVenue(long hapl) {
     std::optional<TesselBlock> payload =
         m_client->requestStocks(hapl, securityNumber, expiryCode, strike, stockListPiece + (lastKeyTaken ? 1 : 0));
     if (!payload) break;
-    long entries = zor::tessel::stockListCount(payload->data(), payload->size());
+    // The reply's quote block, decoded by the stock-list request object.
+    RequestHaplObject decoded(zor::tessel::typeStocks, IString(), hapl);
+    decoded.setBuffer(payload->data(), static_cast<unsigned long>(payload->size()));
+    decoded.decodeData();
+    KursBlock* block = decoded.kursBlock();
     long fresh = 0;
-    for (long i = 0; i < entries; ++i) {
-      TKR record;
-      std::memcpy(&record, payload->data() + zor::tessel::stockListHeadSize + static_cast<std::size_t>(i) * sizeof record,
-                  sizeof record);
-      if (lastKeyTaken && i == 0 && record.securityNumber == securityNumber && record.expiryCode == expiryCode &&
-          record.strike == strike)
+    for (long i = 0; block && i < block->count; ++i) {
+      ExtKurs record;
+      std::memcpy(&record, kursRecords(block) + i, sizeof record);
+      if (lastKeyTaken && i == 0 && record.kurs.securityNumber == securityNumber &&
+          record.kurs.expiryCode == expiryCode && record.kurs.strike == strike)
         continue;
-      ExtKurs extKurs;
-      TKR2EK(&record, &extKurs);
-      records.push_back(extKurs);
-      securityNumber = record.securityNumber;
-      expiryCode = record.expiryCode;
-      strike = record.strike;
+      records.push_back(record);
+      securityNumber = record.kurs.securityNumber;
+      expiryCode = record.kurs.expiryCode;
+      strike = record.kurs.strike;
       ++fresh;
     }
+    std::free(block);  // the application's, as for every decoded block
     if (fresh == 0) break;
     lastKeyTaken = true;
   }
