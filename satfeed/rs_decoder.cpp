@@ -1,5 +1,8 @@
 // RS(255,239) decoding: syndromes, the key equation by Euclid's algorithm,
-// Chien search and Forney's error values. Every product is one lookup in the
+// Chien search and Forney's error values. A bounded-distance decoder: it
+// corrects a word only to the codeword within 8 bytes of it and answers -1
+// when there is none, so every solution is checked before it is applied and
+// the corrected word is checked once more. Every product is one lookup in the
 // product table and every quotient a multiplication by the inverse table.
 #include "rs_decoder.h"
 
@@ -8,6 +11,7 @@
 
 #include "galois_field.h"
 #include "reed_solomon.h"
+#include "rs_remainder.h"
 
 namespace satfeed {
 namespace {
@@ -70,23 +74,59 @@ std::uint8_t evaluate(const Poly& p, std::uint8_t x) {
   return value;
 }
 
+// Positions and values of the errors found; applying the list twice restores
+// the word.
+struct ErrorList {
+  int count = 0;
+  unsigned position[T] = {};
+  std::uint8_t value[T] = {};
+
+  void add(unsigned at, std::uint8_t error) {
+    position[count] = at;
+    value[count] = error;
+    ++count;
+  }
+  void applyTo(std::uint8_t* codeword) const {
+    for (int m = 0; m < count; ++m) codeword[position[m]] ^= value[m];
+  }
+};
+
+// Chien search for the roots of sigma (degree e >= 2) and Forney's error
+// values. False unless sigma has e distinct roots.
+bool locateErrors(const Poly& sigma, const Poly& omega, ErrorList& errors) {
+  const auto& t = gf();
+  const int e = sigma.degree;
+  // term_k holds sigma_k * alpha^(i*k) for the current i.
+  std::uint8_t roots[T];
+  int rootCount = 0;
+  std::uint8_t term[kMaxDegree + 1];
+  std::memcpy(term, sigma.c, e + 1);
+  for (unsigned i = 0; i < N && rootCount < e; ++i) {
+    std::uint8_t sum = 0;
+    for (int k = 0; k <= e; ++k) sum ^= term[k];
+    if (sum == 0) roots[rootCount++] = t.exp[i];
+    for (int k = 1; k <= e; ++k) term[k] = t.product[t.exp[k]][term[k]];
+  }
+  if (rootCount != e) return false;
+
+  const std::uint8_t sigmaLeadInverse = t.inverse[sigma.c[e]];
+  for (int m = 0; m < e; ++m) {
+    const std::uint8_t x = roots[m];
+    const std::uint8_t w = t.product[evaluate(omega, x)][sigmaLeadInverse];
+    std::uint8_t d = x;
+    for (int k = 0; k < e; ++k)
+      if (k != m) d = t.product[d][x ^ roots[k]];
+    errors.add(t.posLog[t.inverse[x]], t.product[w][t.inverse[d]]);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool computeSyndromes(const std::uint8_t* codeword, std::uint8_t syndromes[16]) {
-  const auto& t = gf();
-  // Horner's rule per syndrome: S_j = (..(r_254 a^j + r_253) a^j + ..) + r_0.
-  std::uint8_t s[NROOTS] = {};
-  for (int i = N - 1; i >= 0; --i) {
-    const std::uint8_t r = codeword[i];
-    s[0] ^= r;
-    for (unsigned j = 1; j < NROOTS; ++j) s[j] = t.product[t.exp[j]][s[j]] ^ r;
-  }
-  std::uint8_t any = 0;
-  for (unsigned j = 0; j < NROOTS; ++j) {
-    syndromes[j] = s[j];
-    any |= s[j];
-  }
-  return any != 0;
+  const CodewordRemainder remainder = codewordRemainder(codeword);
+  syndromesFromRemainder(remainder, syndromes);
+  return !remainder.isZero();
 }
 
 int decodeWithSyndromes(std::uint8_t* codeword, const std::uint8_t syndromes[16]) {
@@ -113,45 +153,31 @@ int decodeWithSyndromes(std::uint8_t* codeword, const std::uint8_t syndromes[16]
     lambda = lambdaNew;
   }
 
+  // Euclid always ends with some pair; it describes e errors only when
+  // Omega / Lambda is a proper fraction and Lambda(0) != 0 (then the power
+  // series Omega / Lambda reproduces all 16 syndromes) and Lambda has e
+  // distinct roots (checked by the Chien search).
   const Poly& sigma = lambda;
   const Poly& omega = r;
   const int e = sigma.degree;
-  if (e < 1 || e > static_cast<int>(T)) return -1;
+  if (e < 1 || e > static_cast<int>(T) || omega.degree >= e || sigma.c[0] == 0) return -1;
 
+  ErrorList errors;
   if (e == 1) {
-    // A root of 0 is no error location.
-    if (sigma.c[0] == 0) return -1;
+    // One error of value Y = S_0 at X = alpha^position: S_j = S_0 X^j for all j.
     const std::uint8_t x = t.product[sigma.c[1]][t.inverse[sigma.c[0]]];
-    codeword[t.posLog[x]] ^= syndromes[0];
-    return 1;
+    const auto* times = t.product[x];
+    for (unsigned j = 1; j < NROOTS; ++j)
+      if (syndromes[j] != times[syndromes[j - 1]]) return -1;
+    errors.add(t.posLog[x], syndromes[0]);
+  } else if (!locateErrors(sigma, omega, errors)) {
+    return -1;
   }
-
-  // Chien search: term_k holds sigma_k * alpha^(i*k) for the current i.
-  std::uint8_t roots[T];
-  int rootCount = 0;
-  std::uint8_t term[kMaxDegree + 1];
-  std::memcpy(term, sigma.c, e + 1);
-  for (unsigned i = 0; i < N; ++i) {
-    std::uint8_t sum = 0;
-    for (int k = 0; k <= e; ++k) sum ^= term[k];
-    if (sum == 0) {
-      if (rootCount == e) return -1;
-      roots[rootCount++] = t.exp[i];
-    }
-    for (int k = 1; k <= e; ++k) term[k] = t.product[t.exp[k]][term[k]];
-  }
-  if (rootCount != e) return -1;
-
-  // Forney: apply all corrections only once every root is known.
-  const std::uint8_t sigmaLeadInverse = t.inverse[sigma.c[e]];
-  for (int m = 0; m < e; ++m) {
-    const std::uint8_t x = roots[m];
-    const unsigned position = t.posLog[t.inverse[x]];
-    const std::uint8_t w = t.product[evaluate(omega, x)][sigmaLeadInverse];
-    std::uint8_t d = x;
-    for (int k = 0; k < e; ++k)
-      if (k != m) d = t.product[d][x ^ roots[k]];
-    codeword[position] ^= t.product[w][t.inverse[d]];
+  errors.applyTo(codeword);
+  // A guard that costs one remainder: the result must be a codeword.
+  if (!codewordRemainder(codeword).isZero()) {
+    errors.applyTo(codeword);
+    return -1;
   }
   return e;
 }
@@ -159,7 +185,10 @@ int decodeWithSyndromes(std::uint8_t* codeword, const std::uint8_t syndromes[16]
 }  // namespace satfeed
 
 extern "C" int RSDecodeCodeword(unsigned char* codeword) {
+  // Nearly every codeword is clean: a zero remainder says so without syndromes.
+  const satfeed::CodewordRemainder remainder = satfeed::codewordRemainder(codeword);
+  if (remainder.isZero()) return 0;
   std::uint8_t syndromes[satfeed::NROOTS];
-  if (!satfeed::computeSyndromes(codeword, syndromes)) return 0;
+  satfeed::syndromesFromRemainder(remainder, syndromes);
   return satfeed::decodeWithSyndromes(codeword, syndromes);
 }

@@ -8,11 +8,14 @@
 
 namespace satfeed {
 
-// S_j = r(alpha^j) for j = 0..15. Returns true when any syndrome is nonzero.
+// S_j = r(alpha^j) for j = 0..15 (from the remainder modulo g). Returns true
+// when any syndrome is nonzero.
 bool computeSyndromes(const std::uint8_t* codeword, std::uint8_t syndromes[16]);
 
 // Corrects codeword in place from its nonzero syndromes. Result as
-// RSDecodeCodeword: 1..8 bytes corrected, or -1 with the codeword unchanged.
+// RSDecodeCodeword: 1..8 bytes corrected to the one codeword within 8 bytes,
+// or -1 with the codeword unchanged when there is none. A result that is no
+// codeword (syndromes that do not belong to the word) is undone and gives -1.
 int decodeWithSyndromes(std::uint8_t* codeword, const std::uint8_t syndromes[16]);
 
 }  // namespace satfeed

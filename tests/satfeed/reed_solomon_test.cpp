@@ -1,5 +1,6 @@
 // RS(255,239): the code definition, correction of up to 8 bytes anywhere,
-// failures that leave the codeword alone, and the lane-parallel check.
+// failures that leave the codeword alone, words of structure, the remainder
+// check, and the lane-parallel check.
 #include "reed_solomon.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "rs_batch.h"
 #include "rs_decoder.h"
 #include "rs_encoder.h"
+#include "rs_remainder.h"
 
 using namespace satfeed;
 using Codeword = std::array<std::uint8_t, 255>;
@@ -117,6 +119,129 @@ TEST(ReedSolomon, TooManyErrorsFailOrLandOnAnotherCodeword) {
     }
   }
   EXPECT_GT(failures, 180);
+}
+
+// Words of structure, each with the answer of a bounded-distance decoder.
+// A constant word c != 0 has the syndromes (c, 0, .., 0), which no error
+// pattern of fewer than 16 bytes has, so it lies 16 or more bytes from every
+// codeword: with up to 7 bytes changed it is still more than 8 bytes away.
+// g(x) is a codeword of weight 17, so a codeword plus 9 of g's terms lies 8
+// bytes from another codeword and is corrected to that one.
+struct StructuredCase {
+  const char* name;
+  Codeword received;
+  int result;
+  Codeword expected;  // the output word (the received word when -1)
+};
+
+Codeword constantWord(std::uint8_t value) {
+  Codeword c;
+  c.fill(value);
+  return c;
+}
+
+std::vector<StructuredCase> structuredCases() {
+  std::vector<StructuredCase> cases;
+  Codeword word = constantWord(0x57);
+  const std::uint8_t tail[] = {0x01, 0x00, 0x7f, 0xfe, 0x67};
+  std::copy(std::begin(tail), std::end(tail), word.begin() + 175);
+  cases.push_back({"0x57 with bytes 175..179 changed", word, -1, word});
+  word = constantWord(0x01);
+  word[100] = 0x33;
+  cases.push_back({"all 0x01, one byte changed", word, -1, word});
+  for (const std::uint8_t value : {0x01, 0x20, 0x57, 0xff}) {
+    word = constantWord(value);
+    cases.push_back({"constant", word, -1, word});
+    for (unsigned i = 0; i < 7; ++i) word[i * 37 + 3] ^= static_cast<std::uint8_t>(0x5a + i);
+    cases.push_back({"constant, 7 bytes changed", word, -1, word});
+  }
+  word = Codeword{};
+  for (unsigned i = 0; i < 8; ++i) word[i * 31] = 0x57;
+  cases.push_back({"zero word, 8 bytes of 0x57", word, 8, Codeword{}});
+  Codeword data = constantWord(0x57);
+  rsEncode(data.data());
+  word = data;
+  for (unsigned i = 247; i < 255; ++i) word[i] = 0x57;
+  cases.push_back({"codeword of constant data, parity tail overwritten", word, 8, data});
+  // g(x) * x^100: terms at 100..116.
+  const auto& g = generatorPolynomial();
+  Codeword other = data;
+  for (unsigned k = 0; k <= 16; ++k) other[100 + k] ^= g[k];
+  word = data;
+  for (unsigned k = 0; k < 8; ++k) word[100 + k] ^= g[k];
+  cases.push_back({"8 bytes towards a neighbouring codeword", word, 8, data});
+  word = data;
+  for (unsigned k = 0; k < 9; ++k) word[100 + k] ^= g[k];
+  cases.push_back({"9 bytes towards a neighbouring codeword", word, 8, other});
+  return cases;
+}
+
+TEST(ReedSolomon, StructuredWordsGetTheBoundedDistanceAnswer) {
+  for (const StructuredCase& c : structuredCases()) {
+    Codeword single = c.received;
+    EXPECT_EQ(RSDecodeCodeword(single.data()), c.result) << c.name;
+    EXPECT_EQ(single, c.expected) << c.name;
+    // The same through syndromes by the definition, as the lane check gives them.
+    Codeword viaSyndromes = c.received;
+    std::uint8_t s[16];
+    for (unsigned j = 0; j < 16; ++j) s[j] = evaluateAtRoot(c.received, j);
+    EXPECT_EQ(decodeWithSyndromes(viaSyndromes.data(), s), c.result) << c.name;
+    EXPECT_EQ(viaSyndromes, c.expected) << c.name;
+  }
+}
+
+TEST(ReedSolomon, SyndromesThatDoNotBelongToTheWordChangeNothing) {
+  std::mt19937 random(5);
+  const Codeword original = randomCodeword(random);
+  Codeword c = original;
+  corrupt(c, {10, 20, 30}, random);
+  std::uint8_t s[16];
+  for (unsigned j = 0; j < 16; ++j) s[j] = evaluateAtRoot(c, j);
+  Codeword other = randomCodeword(random);
+  const Codeword before = other;
+  EXPECT_EQ(decodeWithSyndromes(other.data(), s), -1);
+  EXPECT_EQ(other, before);
+}
+
+TEST(ReedSolomon, RemainderDecidesLikeTheSyndromesByDefinition) {
+  std::mt19937 random(6);
+  for (int trial = 0; trial < 200; ++trial) {
+    Codeword c = randomCodeword(random);
+    if (trial % 4) c[random() % 255] ^= static_cast<std::uint8_t>(1 + random() % 255);
+    if (trial % 3 == 0) c[random() % 255] ^= static_cast<std::uint8_t>(1 + random() % 255);
+    std::uint8_t s[16];
+    const bool dirty = computeSyndromes(c.data(), s);
+    std::uint8_t any = 0;
+    for (unsigned j = 0; j < 16; ++j) {
+      ASSERT_EQ(s[j], evaluateAtRoot(c, j)) << trial << " S_" << j;
+      any |= s[j];
+    }
+    ASSERT_EQ(dirty, any != 0);
+    ASSERT_EQ(codewordRemainder(c.data()).isZero(), !dirty);
+  }
+}
+
+// The fast clean check must not change any answer: RSDecodeCodeword against
+// syndromes by the definition followed by the shared correction step.
+TEST(ReedSolomon, OneCodewordEntryMatchesTheSyndromePath) {
+  std::mt19937 random(7);
+  for (const unsigned errors : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 16u}) {
+    for (int trial = 0; trial < 40; ++trial) {
+      Codeword received = randomCodeword(random);
+      std::vector<unsigned> all(255);
+      for (unsigned i = 0; i < 255; ++i) all[i] = i;
+      std::shuffle(all.begin(), all.end(), random);
+      corrupt(received, std::vector<unsigned>(all.begin(), all.begin() + errors), random);
+      Codeword reference = received;
+      std::uint8_t s[16];
+      std::uint8_t any = 0;
+      for (unsigned j = 0; j < 16; ++j) any |= s[j] = evaluateAtRoot(received, j);
+      const int expected = any ? decodeWithSyndromes(reference.data(), s) : 0;
+      Codeword c = received;
+      ASSERT_EQ(RSDecodeCodeword(c.data()), expected) << errors << " errors, trial " << trial;
+      ASSERT_EQ(c, reference) << errors << " errors, trial " << trial;
+    }
+  }
 }
 
 TEST(ReedSolomon, LaneSyndromesMatchTheSingleCodewordSyndromes) {
