@@ -2,7 +2,10 @@
 // check of a whole interleaved receive file) against libfec on the same
 // codewords: clean, 4 errors, 8 errors, uncorrectable (12 errors).
 // libfec keeps the bytes in the reverse order: each codeword is reversed once
-// when the inputs are built, outside the timed loops.
+// when the inputs are built, outside the timed loops. The "vs libfec" rows
+// time both one-codeword decoders in turn within each iteration (thread CPU
+// time) and report libfec's time over ours, so that the ratio holds on a busy
+// machine.
 #include <benchmark/benchmark.h>
 
 #include "codeword_correction.h"
@@ -15,6 +18,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <ctime>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -99,9 +103,44 @@ void BM_RS_Libfec(benchmark::State& state) {
   setBytes(state);
 }
 
+// CPU time of the calling thread in seconds (the machine is shared: wall
+// time counts other processes' time slices).
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void BM_RS_PerCodeword_VsLibfec(benchmark::State& state) {
+  const Inputs& in = inputs(static_cast<int>(state.range(0)));
+  void* rs = init_rs_char(8, 0x171, 0, 1, 16, 0);
+  std::vector<std::uint8_t> ours(in.ours.size()), theirs(in.reversed.size());
+  double oursTotal = 0, theirsTotal = 0;
+  for (auto _ : state) {
+    std::memcpy(ours.data(), in.ours.data(), ours.size());
+    std::memcpy(theirs.data(), in.reversed.data(), theirs.size());
+    const double start = threadSeconds();
+    for (std::size_t k = 0; k < kCodewords; ++k) benchmark::DoNotOptimize(RSDecodeCodeword(&ours[k * 255]));
+    const double middle = threadSeconds();
+    for (std::size_t k = 0; k < kCodewords; ++k)
+      benchmark::DoNotOptimize(decode_rs_char(rs, &theirs[k * 255], nullptr, 0));
+    const double end = threadSeconds();
+    oursTotal += middle - start;
+    theirsTotal += end - middle;
+    state.SetIterationTime(middle - start);
+  }
+  free_rs_char(rs);
+  const double codewords = static_cast<double>(state.iterations() * kCodewords);
+  state.counters["ns_per_codeword"] = oursTotal * 1e9 / codewords;
+  state.counters["libfec_ns_per_codeword"] = theirsTotal * 1e9 / codewords;
+  state.counters["libfec_over_ours"] = theirsTotal / oursTotal;
+  setBytes(state);
+}
+
 // Arguments: wrong bytes per codeword.
 BENCHMARK(BM_RS_Ours_PerCodeword)->Arg(0)->Arg(4)->Arg(8)->Arg(12);
 BENCHMARK(BM_RS_Ours_InterleavedFile)->Arg(0)->Arg(4)->Arg(8)->Arg(12);
 BENCHMARK(BM_RS_Libfec)->Arg(0)->Arg(4)->Arg(8)->Arg(12);
+BENCHMARK(BM_RS_PerCodeword_VsLibfec)->Arg(0)->Arg(4)->Arg(8)->Arg(12)->UseManualTime();
 
 }  // namespace
