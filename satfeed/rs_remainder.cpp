@@ -61,8 +61,10 @@ Value loadLittleEndian(const std::uint8_t* bytes) {
   Value value;
   std::memcpy(&value, bytes, sizeof value);
   if constexpr (std::endian::native == std::endian::big) {
-    if constexpr (sizeof value == 8) value = __builtin_bswap64(value);
-    else value = __builtin_bswap32(value);
+    if constexpr (sizeof value == 8)
+      value = __builtin_bswap64(value);
+    else
+      value = __builtin_bswap32(value);
   }
   return value;
 }

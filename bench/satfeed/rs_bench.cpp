@@ -18,8 +18,8 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
 
