@@ -17,8 +17,9 @@ extern "C" {
 __attribute__((visibility("default"))) void RSG_ConstructGaloisField();
 
 // Corrects one 255-byte codeword in place. Returns 0 when it is valid and
-// unchanged, 1..8 for the number of bytes corrected, and -1 when it cannot be
-// corrected (the codeword is then left exactly as it came).
+// unchanged, 1..8 for the number of bytes corrected (to the one codeword within
+// 8 bytes of it), and -1 when no codeword lies that near (the codeword is then
+// left exactly as it came).
 __attribute__((visibility("default"))) int RSDecodeCodeword(unsigned char* codeword);
 
 #ifdef __cplusplus
