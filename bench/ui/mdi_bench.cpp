@@ -4,8 +4,11 @@
 // an 800 x 600 viewport, each followed by processing the queued events (the
 // scroll bars are recomputed after every move). One iteration is both.
 //
-// BM_DesktopSaveOpen/<n>: saving a desktop of n windows (the working copy,
-// one durable write per value, the rename), closing it and opening it again.
+// BM_DesktopSave/<n>: saving a desktop of n windows (one settings batch,
+// one durable replace of the file).
+//
+// BM_DesktopSaveOpen/<n>: saving a desktop of n windows, closing it and
+// opening it again.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -75,6 +78,25 @@ void BM_DesktopSaveOpen(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
+void BM_DesktopSave(benchmark::State& state) {
+  zor::gui::useHeadless(1280, 1024);
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "zor_mdi_bench";
+  std::filesystem::create_directories(dir);
+  std::string file = (dir / "desk.ini").string();
+  BenchDesktop desktop;
+  desktop.show();
+  desktop.setDesktopFileName(file.c_str());
+  for (long i = 0; i < state.range(0); ++i) new BenchWindow(&desktop, 8, nullptr);
+  desktop.cascade();
+  zor::gui::processEvents(10000);
+  for (auto _ : state) {
+    Profile profile(file.c_str());
+    if (!desktop.save(&profile)) state.SkipWithError("save failed");
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_DesktopSave)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_DesktopSaveOpen)->Arg(3)->Arg(20)->Unit(benchmark::kMillisecond);
 }  // namespace
 

@@ -1,6 +1,6 @@
-// PQueue: the list of nodes sorted by internal level, guarded by the list
-// mutex, with the not-empty event posted on the change from 0 to 1 message and
-// reset on the change to 0 (see zor/pqueue.h).
+// PQueue: a chain of nodes per internal level, guarded by the list mutex,
+// with the event posted by a write only for a reader that waits (see
+// zor/pqueue.h).
 #include "zor/pqueue.h"
 
 #include <cstdio>
@@ -66,9 +66,25 @@ unsigned long PQueue::unlock() {
   return rc;
 }
 
+// Gives the first node of every filled level the last node of the level
+// before as its previous node and that one it as its next node.
+void PQueue::linkLevels() {
+  if (!m_levelLinksStale) return;
+  Node* behind = nullptr;
+  for (unsigned filled = m_filledLevels; filled != 0; filled &= filled - 1) {
+    int level = __builtin_ctz(filled);
+    m_firstOfLevel[level]->previous = behind;
+    if (behind) behind->next = m_firstOfLevel[level];
+    behind = m_lastOfLevel[level];
+  }
+  if (behind) behind->next = nullptr;
+  m_levelLinksStale = false;
+}
+
 PQueue::Node* PQueue::getInsertPosition(unsigned char level) {
-  if (!m_head) return nullptr;
-  for (int l = level; l >= 0; --l)
+  if (m_count == 0) return nullptr;
+  linkLevels();
+  for (int l = level < levelCount ? level : levelCount - 1; l >= 0; --l)
     if (m_lastOfLevel[l]) return m_lastOfLevel[l];
   return nullptr;
 }
@@ -82,40 +98,51 @@ unsigned long PQueue::write(void* data, unsigned long length, unsigned char prio
     std::fprintf(stderr, "PQueue::write: new failed\n");
     return unlock();
   }
-  *node = Node{data, length, level, nullptr, nullptr};
-  if (Node* behind = getInsertPosition(level)) {
-    node->previous = behind;
-    node->next = behind->next;
-    if (behind->next) behind->next->previous = node;
-    behind->next = node;
+  // Behind the level's last node; the links to other levels wait for linkLevels.
+  Node* last = m_lastOfLevel[level];
+  *node = Node{data, length, level, nullptr, last};
+  if (last) {
+    last->next = node;
   } else {
-    node->next = m_head;
-    if (m_head) m_head->previous = node;
-    m_head = node;
+    m_firstOfLevel[level] = node;
+    m_filledLevels |= 1u << level;
   }
   m_lastOfLevel[level] = node;
+  m_levelLinksStale = true;
   if (++m_count > m_highestCount) m_highestCount = m_count;
-  if (m_count == 1) {
+  if (m_readerWaiting) {
+    m_readerWaiting = false;
     APIRET posted = DosPostEventSem(m_notEmpty);
-    if (posted != 0) std::fprintf(stderr, "PQueue::write: DosPostEventSem returned %lu\n", posted);
+    if (posted != 0 && posted != zor::semrc::alreadyPosted)
+      std::fprintf(stderr, "PQueue::write: DosPostEventSem returned %lu\n", posted);
   }
   return unlock();
 }
 
-// Waits for the not-empty event and takes the list mutex: 0 with the mutex
-// held and a head present, else the code to return (mutex not held).
+// Takes the list mutex once a message is queued: 0 with the mutex held and a
+// message present, else the code to return (mutex not held). A reader that
+// finds the queue empty resets the event and marks itself waiting under the
+// mutex, so the next write posts the event for it and no write posts it
+// while nobody waits.
 unsigned long PQueue::waitForMessage() {
   for (;;) {
-    APIRET rc = DosWaitEventSem(m_notEmpty, zor::semIndefiniteWait);
+    if (m_closing) return queueClosing;
+    APIRET rc = lock();
+    if (rc != 0) return rc;
+    if (m_count != 0) return 0;
+    m_readerWaiting = true;
+    APIRET reset = DosResetEventSem(m_notEmpty, nullptr);
+    if (reset != 0 && reset != zor::semrc::alreadyReset)
+      std::fprintf(stderr, "PQueue::read: DosResetEventSem returned %lu\n", reset);
+    // The destructor sets the flag before it posts: seen here, or its post
+    // comes after the reset and ends the wait.
+    bool closing = m_closing != 0;
+    unlock();
+    if (closing) return queueClosing;
+    rc = DosWaitEventSem(m_notEmpty, zor::semIndefiniteWait);
     if (rc != 0) std::fprintf(stderr, "PQueue: DosWaitEventSem returned %lu\n", rc);
     if (m_closing) return queueClosing;
     if (rc != 0) return rc;
-    rc = lock();
-    if (rc != 0) return rc;
-    if (m_head) return 0;
-    // Only a second reader can empty the list between the wait and the lock;
-    // wait again instead of reading an empty list.
-    unlock();
   }
 }
 
@@ -123,45 +150,40 @@ unsigned long PQueue::read(void** data, unsigned long* length, unsigned char* pr
   ReaderInside inside(m_readersInside);
   unsigned long rc = waitForMessage();
   if (rc != 0) return rc;
-  Node* node = m_head;
-  m_head = node->next;
-  if (m_head) {
-    m_head->previous = nullptr;
-    // The next read starts at the node behind the new head: fetch it now, so
-    // that a long queue is not walked one cache miss at a time.
-    if (m_head->next) __builtin_prefetch(m_head->next);
+  int level = __builtin_ctz(m_filledLevels);
+  Node* node = m_firstOfLevel[level];
+  if (node == m_lastOfLevel[level]) {
+    m_firstOfLevel[level] = m_lastOfLevel[level] = nullptr;
+    m_filledLevels &= ~(1u << level);
+  } else {
+    // The next read starts there: fetch it now, so that a long queue is not
+    // read one cache miss at a time.
+    m_firstOfLevel[level] = node->next;
+    __builtin_prefetch(node->next);
   }
-  // The removed node was the last of its level exactly when no node of that
-  // level follows; asking the level's last node spares a look at the new head.
-  if (m_lastOfLevel[node->level] == node) m_lastOfLevel[node->level] = nullptr;
-  if (--m_count == 0) {
-    m_head = nullptr;
-    APIRET reset = DosResetEventSem(m_notEmpty, nullptr);
-    if (reset != 0) {
-      std::fprintf(stderr, "PQueue::read: DosResetEventSem returned %lu\n", reset);
-      rc = reset;
-    }
-  }
+  m_levelLinksStale = true;
   void* nodeData = node->data;
   unsigned long nodeLength = node->length;
-  unsigned char nodeLevel = node->level;
   m_pool->giveBack(node);
-  if (m_count == 0) m_pool->trimWhileEmpty();
+  if (--m_count == 0) m_pool->trimWhileEmpty();
   unlock();
   if (data) *data = nodeData;
   if (length) *length = nodeLength;
-  if (priority) *priority = static_cast<unsigned char>(levelCount - 1 - nodeLevel);
-  return rc;
+  if (priority) *priority = static_cast<unsigned char>(levelCount - 1 - level);
+  return 0;
 }
 
 unsigned long PQueue::peek(void** data, unsigned long* length, unsigned char* priority) {
   ReaderInside inside(m_readersInside);
   unsigned long rc = waitForMessage();
   if (rc != 0) return rc;
-  Node* node = m_head;
+  int level = __builtin_ctz(m_filledLevels);
+  const Node* node = m_firstOfLevel[level];
+  void* nodeData = node->data;
+  unsigned long nodeLength = node->length;
   unlock();
-  if (data) *data = node->data;
-  if (length) *length = node->length;
-  if (priority) *priority = static_cast<unsigned char>(levelCount - 1 - node->level);
+  if (data) *data = nodeData;
+  if (length) *length = nodeLength;
+  if (priority) *priority = static_cast<unsigned char>(levelCount - 1 - level);
   return 0;
 }

@@ -1,6 +1,7 @@
 // PQueue::NodePool (see pqueue_node_pool.h).
 #include "pqueue_node_pool.h"
 
+#include <algorithm>
 #include <new>
 
 PQueue::NodePool::~NodePool() {
@@ -21,7 +22,11 @@ PQueue::Node* PQueue::NodePool::take() {
     Block* block = new (std::nothrow) Block;
     if (!block) return nullptr;
     try {
-      m_spares.reserve((m_blockCount + 1) * nodesPerBlock);
+      // Room for every node of every block, so giveBack never allocates;
+      // grown by doubling, not by one block, or a deep queue would copy the
+      // whole stack again for every block.
+      std::size_t needed = (m_blockCount + 1) * nodesPerBlock;
+      if (m_spares.capacity() < needed) m_spares.reserve(std::max(needed, 2 * m_spares.capacity()));
     } catch (const std::bad_alloc&) {
       delete block;
       return nullptr;

@@ -4,12 +4,19 @@
 //
 // The queue stores references only: the data a message points to belongs to
 // the writer and is never released by the queue. A list mutex semaphore
-// guards the list; an event semaphore is posted exactly while the queue holds
-// messages (zor/semaphores.h). Results are 0 or the semaphore's return code;
-// a queue that is being destroyed answers readers with queueClosing (337).
-// The destructor wakes a reader waiting in read or peek and waits until it has
-// left before it releases the semaphores; the owner makes sure no thread calls
-// the queue once its destruction has begun.
+// guards the queue; a reader that finds it empty waits on an event semaphore,
+// which a writer posts only for a waiting reader (zor/semaphores.h). Results
+// are 0 or the semaphore's return code; a queue that is being destroyed
+// answers readers with queueClosing (337). The destructor wakes a reader
+// waiting in read or peek and waits until it has left before it releases the
+// semaphores; the owner makes sure no thread calls the queue once its
+// destruction has begun.
+//
+// The messages are one list of nodes sorted by level (next and previous
+// links). Each level is kept as its own chain with its first and last node,
+// so a write appends behind its level's last node and a read takes the first
+// node of the highest non-empty level without walking; the links between
+// levels are brought up to date when getInsertPosition is asked.
 #pragma once
 
 #include <atomic>
@@ -44,7 +51,9 @@ class PQueue {
   unsigned long peek(void** data, unsigned long* length, unsigned char* priority);
 
   // The node behind which a message of the internal level goes, or null when
-  // it goes in front of the head. Called with the list mutex held.
+  // it goes in front of the head. Called with the list mutex held; from then
+  // until the mutex is released, the next and previous links of all queued
+  // nodes form the whole sorted list.
   Node* getInsertPosition(unsigned char level);
 
   // Take and release the list mutex. A time-out of the request is written to
@@ -64,12 +73,16 @@ class PQueue {
 
  private:
   unsigned long waitForMessage();
+  void linkLevels();
   class NodePool;
 
-  HEV m_notEmpty = nullptr;
+  HEV m_notEmpty = nullptr;  // posted for a waiting reader
   HMTX m_listMutex = nullptr;
-  Node* m_head = nullptr;
+  Node* m_firstOfLevel[levelCount] = {};
   Node* m_lastOfLevel[levelCount] = {};
+  unsigned m_filledLevels = 0;  // bit l set while level l holds messages
+  bool m_levelLinksStale = false;  // the links between levels need linkLevels
+  bool m_readerWaiting = false;
   unsigned long m_count = 0;
   unsigned long m_highestCount = 0;
   std::atomic<long> m_closing{0};

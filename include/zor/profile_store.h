@@ -16,6 +16,8 @@
 // write-protected file or medium, 4384 (0x1120) for an invalid directory or an
 // over-long name; other failures carry the system's error number (errno).
 // A ProfileStore may be used from several threads at once.
+//
+// ProfileBatch writes many values with one durable replace of the file.
 #pragma once
 
 #include <memory>
@@ -54,8 +56,42 @@ public:
   void deleteApplication(std::string_view app);
 
 private:
+  friend class ProfileBatch;
   struct State;
   std::unique_ptr<State> m_state;
+};
+
+struct PendingBatch;
+
+// ProfileBatch: the changes of one save (a desktop, many keys at once)
+// written as one durable replace of the settings file instead of one per
+// value. While a batch is open, every ProfileStore on the same file used by
+// the thread that opened it (also through IProfile and Profile) reads and
+// writes the batch, and the file stays untouched; other threads and processes
+// see the old file until commit. commit() applies the changes, in order, to
+// the file's content of that moment under the file's exclusive lock and
+// replaces the file once, exactly like a single write (temporary file, fsync,
+// rename, fsync of the directory): a crash leaves the old file or the new
+// one, whole. Without commit the changes are dropped. Write failures
+// (write-protected file, errno) surface from commit. One batch per file and
+// thread at a time (a second raises errno EBUSY); used by its own thread only.
+class ProfileBatch {
+public:
+  // Raises like the ProfileStore constructor.
+  explicit ProfileBatch(std::string path);
+  ~ProfileBatch();  // drops what was not committed
+  ProfileBatch(const ProfileBatch&) = delete;
+  ProfileBatch& operator=(const ProfileBatch&) = delete;
+
+  // Writes the changes (nothing when they change nothing) and closes the
+  // batch, also when it raises.
+  void commit();
+
+private:
+  void close();
+
+  ProfileStore m_store;
+  std::unique_ptr<PendingBatch> m_pending;
 };
 
 }  // namespace zor

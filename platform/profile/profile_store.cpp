@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "ini_document.h"
+#include "pending_batch.h"
 #include "write_hook.h"
 #include "zor/iexception.h"
 
@@ -92,6 +94,24 @@ struct ProfileStore::State {
   mutable struct stat version {};
   mutable bool cached = false;
   mutable std::set<std::string> reportedLines;
+  mutable std::string identity;  // set on first use while this thread has a batch open
+
+  // This thread's open batch on the file, or null; caller holds the mutex.
+  PendingBatch* batch() const {
+    if (!threadHasPendingBatch()) return nullptr;
+    if (identity.empty()) identity = settingsFileIdentity(path);
+    return pendingBatchOf(identity);
+  }
+
+  // Takes the change into this thread's batch on the file; false without one.
+  bool record(IniChange change) {
+    std::lock_guard<std::mutex> guard(mutex);
+    PendingBatch* open = batch();
+    if (!open) return false;
+    change.applyTo(open->view);
+    open->changes.push_back(std::move(change));
+    return true;
+  }
 
   void report(const IniDocument& doc) const {
     for (const std::string& line : doc.unknownLines())
@@ -102,6 +122,7 @@ struct ProfileStore::State {
 
   // Brings the cache up to date with the file; caller holds the mutex.
   const IniDocument& current() const {
+    if (const PendingBatch* open = batch()) return open->view;
     struct stat now {};
     if (::stat(path.c_str(), &now) != 0) {
       if (errno != ENOENT) fail("reading " + path, errno);
@@ -238,6 +259,7 @@ bool ProfileStore::containsApplication(std::string_view app) const {
 }
 
 void ProfileStore::writeString(std::string_view app, std::string_view key, std::string_view value) {
+  if (m_state->record({IniChange::Set, std::string(app), std::string(key), std::string(value)})) return;
   m_state->modify(true, [&](IniDocument& doc) {
     if (doc.value(app, key) == value) return false;
     doc.setValue(app, key, value);
@@ -250,11 +272,40 @@ void ProfileStore::writeInteger(std::string_view app, std::string_view key, long
 }
 
 void ProfileStore::deleteKey(std::string_view app, std::string_view key) {
+  if (m_state->record({IniChange::RemoveKey, std::string(app), std::string(key), {}})) return;
   m_state->modify(false, [&](IniDocument& doc) { return doc.removeKey(app, key); });
 }
 
 void ProfileStore::deleteApplication(std::string_view app) {
+  if (m_state->record({IniChange::RemoveApplication, std::string(app), {}, {}})) return;
   m_state->modify(false, [&](IniDocument& doc) { return doc.removeApplication(app); });
+}
+
+ProfileBatch::ProfileBatch(std::string path) : m_store(std::move(path)), m_pending(std::make_unique<PendingBatch>()) {
+  ProfileStore::State& state = *m_store.m_state;
+  std::lock_guard<std::mutex> guard(state.mutex);
+  m_pending->fileIdentity = settingsFileIdentity(state.path);
+  m_pending->view = state.current();
+  openPendingBatch(m_pending.get());
+}
+
+ProfileBatch::~ProfileBatch() { close(); }
+
+void ProfileBatch::close() {
+  if (m_pending) closePendingBatch(m_pending.get());
+}
+
+void ProfileBatch::commit() {
+  close();
+  std::vector<IniChange> changes = std::move(m_pending->changes);
+  m_pending->changes.clear();
+  bool creates = std::any_of(changes.begin(), changes.end(),
+                             [](const IniChange& change) { return change.kind == IniChange::Set; });
+  m_store.m_state->modify(creates, [&](IniDocument& doc) {
+    bool changed = false;
+    for (const IniChange& change : changes) changed = change.applyTo(doc) || changed;
+    return changed;
+  });
 }
 
 }  // namespace zor

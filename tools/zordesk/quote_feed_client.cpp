@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <vector>
 
 #include "quote_feed_message.h"
@@ -41,6 +42,9 @@ void QuoteFeedClient::run(int fd) {
       m_connected = false;
       break;
     }
+    m_lastArrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
     bytes.insert(bytes.end(), chunk, chunk + n);
     zor::frame::Message message;
     for (;;) {

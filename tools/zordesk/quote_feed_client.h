@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -31,6 +32,10 @@ class QuoteFeedClient {
   unsigned long badMessages() const { return m_badMessages; }
   // False once the server closed the link or sent a broken frame.
   bool connected() const { return m_connected; }
+  // Steady-clock nanoseconds of the last receive that brought data (0 before
+  // the first); the store's observers, called on the feed thread, read the
+  // arrival of the message they are told of here.
+  std::int64_t lastArrivalNs() const { return m_lastArrivalNs; }
 
  private:
   void run(int fd);
@@ -40,4 +45,5 @@ class QuoteFeedClient {
   std::atomic<bool> m_running{false};
   std::atomic<bool> m_connected{false};
   std::atomic<unsigned long> m_messages{0}, m_quotes{0}, m_badMessages{0};
+  std::atomic<std::int64_t> m_lastArrivalNs{0};
 };

@@ -24,6 +24,7 @@ class QuoteMonitor::Painter : public bTablePaintHandler {
     long x = textRect.left();
     if (id != symbolColumn && id != nameColumn) x = textRect.right() - gc.font().textWidth(text.c_str());
     gc.drawString(text.c_str(), IPoint(x, textRect.bottom() + 2));
+    if (m_monitor.m_cellPainted) m_monitor.m_cellPainted(row, id, text);
     return 1;
   }
 

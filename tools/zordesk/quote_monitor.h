@@ -10,6 +10,7 @@
 // thread never waits for the window.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,11 @@ class QuoteMonitor : public QuoteStoreObserver {
   // The display column a table column shows.
   static long columnOf(bColumn* column);
 
+  // Called on the window's thread after a cell's text was drawn (for
+  // measuring update-to-pixel latency); empty by default.
+  using CellPainted = std::function<void(long row, long column, const IString& text)>;
+  void setCellPainted(CellPainted hook) { m_cellPainted = std::move(hook); }
+
   void quoteChanged(long hapl, long row) override;
   void rowsChanged(long hapl, long rows) override;
 
@@ -53,4 +59,5 @@ class QuoteMonitor : public QuoteStoreObserver {
   std::unique_ptr<Keys> m_keys;
   std::unique_ptr<Widths> m_widths;
   std::unique_ptr<RowCount> m_rowCount;
+  CellPainted m_cellPainted;
 };

@@ -2,10 +2,11 @@
 // the profiles of the desktop and of the settings.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
-#include "desktop_staging.h"
 #include "desktop_values.h"
 #include "zor/iexception.h"
+#include "zor/profile_store.h"
 #include "zor/ui/desktopchildwindow.h"
 #include "zor/ui/desktopframewindow.h"
 
@@ -172,9 +173,12 @@ void DesktopFrameWindow::closeDesktop() {
 
 int DesktopFrameWindow::save(Profile* profile) {
   try {
-    zor::ui::DesktopStaging staging(profile->iprofile().name().str());
-    Profile working(staging.workingFile().c_str());
-    m_savingFile = IString(staging.workingFile());
+    // All values of the save go into one batch and reach the file in one
+    // durable replace, or not at all.
+    std::string fileName = profile->iprofile().name().str();
+    zor::ProfileBatch batch(fileName);
+    Profile working(fileName.c_str());
+    m_savingFile = IString(fileName);
     int result = 0;
     try {
       result = saveInto(working);
@@ -183,7 +187,7 @@ int DesktopFrameWindow::save(Profile* profile) {
       throw;
     }
     m_savingFile = IString();
-    if (result && !staging.commit()) result = 0;
+    if (result) batch.commit();
     return result;
   } catch (const IException& exception) {
     std::fprintf(stderr, "DesktopFrameWindow::save: Exc: %s\n", exception.text());

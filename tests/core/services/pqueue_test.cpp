@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -247,4 +249,85 @@ TEST(PQueue, FourWritersOneReaderLoseNothing) {
   queue.write(tag(2), 0, 2);
   EXPECT_EQ(readOne(queue).data, tag(2));
   EXPECT_EQ(readOne(queue).data, tag(1));
+}
+
+namespace {
+
+// The list the queue stands for: sorted by internal level, in order of
+// writing within a level.
+struct ModelMessage {
+  void* data;
+  unsigned long length;
+  unsigned char level;
+};
+
+// The queue's nodes from head to tail through the next links, checking each
+// node's previous link on the way; asked with the mutex held.
+std::vector<const PQueue::Node*> nodesOf(PQueue& queue) {
+  std::vector<const PQueue::Node*> nodes;
+  const PQueue::Node* node = queue.getInsertPosition(PQueue::levelCount - 1);  // the tail
+  if (!node) return nodes;
+  while (node->previous) node = node->previous;
+  for (const PQueue::Node* previous = nullptr; node; previous = node, node = node->next) {
+    EXPECT_EQ(node->previous, previous);
+    nodes.push_back(node);
+  }
+  return nodes;
+}
+
+}  // namespace
+
+TEST(PQueue, RandomOperationsAnswerAsASortedList) {
+  std::mt19937 random(20261215);
+  PQueue queue;
+  std::vector<ModelMessage> model;
+  unsigned long highest = 0;
+  long written = 0;
+  for (int step = 0; step < 20000; ++step) {
+    int op = std::uniform_int_distribution<int>(0, 99)(random);
+    // Bursts of writes and of reads, so the queue runs empty and deep.
+    bool writeSide = (step / 500) % 2 == 0 ? op < 70 : op < 35;
+    if (writeSide || model.empty()) {
+      unsigned char priority = static_cast<unsigned char>(std::uniform_int_distribution<int>(0, 20)(random));
+      ++written;
+      ASSERT_EQ(queue.write(tag(written), static_cast<unsigned long>(written % 7), priority), 0u);
+      ModelMessage message{tag(written), static_cast<unsigned long>(written % 7),
+                           static_cast<unsigned char>(15 - std::min<int>(priority, 15))};
+      auto behind = std::find_if(model.begin(), model.end(),
+                                 [&](const ModelMessage& m) { return m.level > message.level; });
+      model.insert(behind, message);
+      highest = std::max<unsigned long>(highest, model.size());
+    } else if (op < 80) {
+      Message got = readOne(queue);
+      ASSERT_EQ(got.data, model.front().data) << "step " << step;
+      ASSERT_EQ(got.length, model.front().length);
+      ASSERT_EQ(got.priority, 15 - model.front().level);
+      model.erase(model.begin());
+    } else if (op < 88) {
+      Message got{};
+      ASSERT_EQ(queue.peek(&got.data, &got.length, &got.priority), 0u);
+      ASSERT_EQ(got.data, model.front().data);
+      ASSERT_EQ(got.priority, 15 - model.front().level);
+    } else {
+      ASSERT_EQ(queue.lock(), 0u);
+      unsigned char level = static_cast<unsigned char>(std::uniform_int_distribution<int>(0, 15)(random));
+      const PQueue::Node* position = queue.getInsertPosition(level);
+      const ModelMessage* expected = nullptr;
+      for (const ModelMessage& m : model)
+        if (m.level <= level) expected = &m;
+      EXPECT_EQ(position ? position->data : nullptr, expected ? expected->data : nullptr) << "step " << step;
+      if (op >= 96) {  // now and then the whole list through the links
+        std::vector<const PQueue::Node*> nodes = nodesOf(queue);
+        EXPECT_EQ(nodes.size(), model.size());
+        for (std::size_t i = 0; i < std::min(nodes.size(), model.size()); ++i) {
+          EXPECT_EQ(nodes[i]->data, model[i].data) << "step " << step << " node " << i;
+          EXPECT_EQ(nodes[i]->length, model[i].length);
+          EXPECT_EQ(nodes[i]->level, model[i].level);
+        }
+      }
+      ASSERT_EQ(queue.unlock(), 0u);
+    }
+    ASSERT_EQ(queue.count(), model.size());
+    ASSERT_EQ(queue.highestCount(), highest);
+  }
 }
