@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -84,6 +85,41 @@ bool closedByServer(int fd) {
   return readsToTheEnd(fd, 1, &bytes);
 }
 
+// Standard error goes to a file while the object lives; text() reads what
+// has been written so far (lines may come from the server's threads later
+// than the event a test waits for).
+class StderrFile {
+public:
+  StderrFile() : m_saved(::dup(2)), m_file(std::tmpfile()) {
+    std::fflush(stderr);
+    ::dup2(fileno(m_file), 2);
+  }
+  ~StderrFile() {
+    std::fflush(stderr);
+    ::dup2(m_saved, 2);
+    ::close(m_saved);
+    std::fclose(m_file);
+  }
+  std::string text() {
+    std::fflush(stderr);
+    std::string out;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+      ssize_t n = ::pread(fileno(m_file), buffer, sizeof buffer, at);
+      if (n <= 0) return out;
+      out.append(buffer, static_cast<std::size_t>(n));
+      at += n;
+    }
+  }
+  bool shows(const std::string& what) {
+    return waitFor([&] { return text().find(what) != std::string::npos; }, 30);
+  }
+
+private:
+  int m_saved;
+  FILE* m_file;
+};
+
 std::string framedHeader(std::uint32_t length) {
   unsigned char header[zor::frame::headerSize];
   zor::frame::encodeHeader(length, header);
@@ -112,13 +148,13 @@ TEST(ServerLimits, AllQueuesTogetherStayBoundedAndTheFurthestBehindGoFirst) {
     for (std::size_t sent = 0; sent < half; sent += 64 * 1024)
       ASSERT_EQ(server.broadcastMsg(message.data(), message.size(), 0), connOk);
   };
-  testing::internal::CaptureStderr();
+  StderrFile errors;
   broadcastHalf();
   std::size_t bytes = 0;
   ASSERT_FALSE(readsToTheEnd(links[0], half - 64 * 1024, &bytes));
   broadcastHalf();
   ASSERT_TRUE(waitFor([&] { return server.subscriberCount() == 1; }, 30));
-  std::string lines = testing::internal::GetCapturedStderr();
+  std::string lines = errors.text();
   std::size_t cut = 0;
   for (std::size_t at = lines.find("total limit of 16777216 bytes"); at != std::string::npos;
        at = lines.find("total limit of 16777216 bytes", at + 1))
@@ -139,9 +175,9 @@ TEST(ServerLimits, AMessageMustArriveWithinTheFrameTimeLimit) {
   int stalled = rawConnect(port);
   std::string partial = framedHeader(1u << 20) + std::string(1000, 'x');
   ASSERT_EQ(::send(stalled, partial.data(), partial.size(), MSG_NOSIGNAL), static_cast<ssize_t>(partial.size()));
-  testing::internal::CaptureStderr();
+  StderrFile errors;
   EXPECT_TRUE(closedByServer(stalled));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("sent no whole message within 300 ms"), std::string::npos);
+  EXPECT_TRUE(errors.shows("sent no whole message within 300 ms"));
 
   // A message in two parts 50 ms apart is well within the limit.
   int slow = rawConnect(port);
@@ -165,10 +201,10 @@ TEST(ServerLimits, ClientsBeyondTheMaximumAreRefused) {
   int first = rawConnect(port);
   int second = rawConnect(port);
   ASSERT_TRUE(waitFor([&] { return server.clientCount() == 2; }));
-  testing::internal::CaptureStderr();
+  StderrFile errors;
   int third = rawConnect(port);
   EXPECT_TRUE(closedByServer(third));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("maximum of 2 clients"), std::string::npos);
+  EXPECT_TRUE(errors.shows("maximum of 2 clients"));
   ::close(first);
   ASSERT_TRUE(waitFor([&] { return server.clientCount() == 1; }));
   int fourth = rawConnect(port);
