@@ -294,24 +294,38 @@ TEST(MarketdHostilePeers, DISABLED_FigureMemoryWithFortyClientsThatNeverRead) {
     ASSERT_EQ(request[i].open(server.request), 0u);
     ASSERT_EQ(request[i].identify(static_cast<short>(i + 1)), "0");
   }
-  // Stock lists of 1,000 quotes of venue 2; each session asks 400 times.
+  // Stock lists of 1,000 quotes of venue 2 (about 70 KB each); each session
+  // asks 300 times: about 840 MB of replies nobody reads.
+  constexpr int rounds = 300;
   auto start = SteadyClock::now();
-  for (int round = 0; round < 400; ++round)
-    for (int i = 0; i < sessions; ++i)
-      request[i].send(requestMessage(static_cast<std::uint32_t>(round), 6, "0000299990000000000000000008"));
-  // One more request on a fresh session is answered.
   RawLink freshData, freshRequest;
   ASSERT_EQ(freshData.open(server.data), 0u);
   ASSERT_EQ(freshData.identify(99), "0");
   ASSERT_EQ(freshRequest.open(server.request), 0u);
   ASSERT_EQ(freshRequest.identify(99), "0");
-  std::this_thread::sleep_for(std::chrono::seconds(5));  // let the requests sent so far be answered
+  double answer = 0;
+  for (int round = 0; round < rounds; ++round) {
+    for (int i = 0; i < sessions; ++i)
+      request[i].send(requestMessage(static_cast<std::uint32_t>(round), 6, "00002100000000000000000008"));
+    if (round == rounds / 2) {  // a normal request of another session in the middle of it
+      auto asked = SteadyClock::now();
+      ASSERT_EQ(freshRequest.send(requestMessage(1, 6, "000020001000001@@@@@@@@@@2")), 0u);
+      ASSERT_TRUE(freshData.receive());
+      answer = std::chrono::duration<double>(SteadyClock::now() - asked).count();
+    }
+  }
+  // Until the server has answered everything: its resident size stays put.
+  long last = -1;
+  auto deadline = SteadyClock::now() + std::chrono::seconds(180);
+  for (int steady = 0; steady < 4 && SteadyClock::now() < deadline;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    long now = server.statusKilobytes("VmRSS");
+    steady = now == last ? steady + 1 : 0;
+    last = now;
+  }
   auto asked = SteadyClock::now();
-  ASSERT_EQ(freshRequest.send(requestMessage(1, 6, "000020001000001@@@@@@@@@@2")), 0u);
-  ASSERT_TRUE(freshData.receive());
-  double answer = std::chrono::duration<double>(SteadyClock::now() - asked).count();
   std::string errors = server.errors();
-  std::printf("[ figure ] 40 sessions never reading, 16,000 stock lists in %.1f s: peak memory %ld kB "
+  std::printf("[ figure ] 40 sessions never reading, 12,000 stock lists in %.1f s: peak memory %ld kB "
               "(%ld kB before), %zu links cut at the total limit, a normal request answered in %.3f s\n",
               std::chrono::duration<double>(asked - start).count(), server.statusKilobytes("VmHWM"), before,
               occurrences(errors, "total limit"), answer);
