@@ -29,6 +29,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 # Only the fuzz targets and what they link are built.
 mapfile -t names < <(ninja -C "$build" -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$/\1/p' | sort -u)
+if [ ${#only[@]} -gt 0 ]; then names=("${only[@]/#/fuzz_}"); fi
 if [ ${#names[@]} -eq 0 ]; then echo "fuzz: no targets"; exit 0; fi
 cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
 
