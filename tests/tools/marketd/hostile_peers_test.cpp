@@ -86,11 +86,15 @@ class MarketdChild {
                 &control, &data, &request, &feed);
   }
   ~MarketdChild() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
+    end();
     std::remove(m_errors.c_str());
+  }
+  // Kills the process (its links end) and waits for it.
+  void end() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
   }
   bool alive() const { return m_pid > 0 && kill(m_pid, 0) == 0; }
   const std::string& firstLine() const { return m_firstLine; }
@@ -148,16 +152,18 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 }
 
 // A live subscriber of the quote feed that notes the longest gap between two
-// update messages while it runs.
+// update messages while it runs. Its end ends the server too: the link may
+// not be closed while its thread reads, so the server closes it.
 class FeedWatcher {
  public:
-  explicit FeedWatcher(long port) {
-    m_open = m_link.open(port) == 0;
+  explicit FeedWatcher(MarketdChild& server) : m_server(server) {
+    m_open = m_link.open(server.feed) == 0;
     if (m_open) m_thread = std::thread([this] { watch(); });
   }
   ~FeedWatcher() {
-    m_link.close();
+    m_server.end();
     if (m_thread.joinable()) m_thread.join();
+    m_link.close();
   }
   bool open() const { return m_open; }
   int updates() const { return m_updates.load(); }
@@ -178,6 +184,7 @@ class FeedWatcher {
       last = now;
     }
   }
+  MarketdChild& m_server;
   RawLink m_link;
   bool m_open = false;
   std::atomic<int> m_updates{0};
@@ -230,7 +237,7 @@ TEST(MarketdHostilePeers, APortOutlivesDescriptorExhaustion) {
 TEST(MarketdHostilePeers, AConnectStormNeitherStallsSubscribersNorLeavesThreads) {
   MarketdChild server(busyMarket());
   ASSERT_GT(server.feed, 0) << server.firstLine() << server.errors();
-  FeedWatcher watcher(server.feed);
+  FeedWatcher watcher(server);
   ASSERT_TRUE(watcher.open());
   ASSERT_TRUE(waitFor([&] { return watcher.updates() >= 3; }, 60));
   int baseline = server.threads();
@@ -267,7 +274,7 @@ TEST(MarketdHostilePeers, APipeThatCannotBeMadeSafelyIsNotAnnounced) {
 TEST(MarketdHostilePeers, DISABLED_FigureFeedGapDuringAConnectStorm) {
   MarketdChild server(busyMarket());
   ASSERT_GT(server.feed, 0);
-  FeedWatcher watcher(server.feed);
+  FeedWatcher watcher(server);
   ASSERT_TRUE(waitFor([&] { return watcher.updates() >= 3; }, 60));
   long quiet = watcher.longestGap();
   watcher.resetGap();
