@@ -3,9 +3,22 @@
 # whole tree) and runs each for FUZZ_SECONDS (default 60) seconds, starting from
 # its seed corpus in tests/fuzz/<area>/corpus/<name>/ when there is one.
 # Fails when any target finds a crash, a leak or undefined behaviour.
+#
+#   scripts/fuzz.sh          the short run of CI (60 s per target)
+#   scripts/fuzz.sh --long   the scheduled run: 600 s per target
+#   scripts/fuzz.sh [--long] NAME...   only the named targets (without fuzz_)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${FUZZ_SECONDS:-60}"
+only=()
+for argument in "$@"; do
+  case "$argument" in
+    --long) seconds="${FUZZ_SECONDS:-600}" ;;
+    --help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "fuzz.sh: unknown option $argument" >&2; exit 2 ;;
+    *) only+=("$argument") ;;
+  esac
+done
 build="$root/build-fuzz"
 "$root/scripts/install-deps.sh"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -16,6 +29,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 # Only the fuzz targets and what they link are built.
 mapfile -t names < <(ninja -C "$build" -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$/\1/p' | sort -u)
+if [ ${#only[@]} -gt 0 ]; then names=("${only[@]/#/fuzz_}"); fi
 if [ ${#names[@]} -eq 0 ]; then echo "fuzz: no targets"; exit 0; fi
 cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
 
@@ -23,6 +37,7 @@ mapfile -t targets < <(find "$build/tests/fuzz" -type f -name 'fuzz_*' -executab
 if [ ${#targets[@]} -eq 0 ]; then echo "fuzz: no targets"; exit 0; fi
 for target in "${targets[@]}"; do
   name="$(basename "$target")"; name="${name#fuzz_}"
+  if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $name "* ]]; then continue; fi
   work="$build/fuzz-work/$name"; mkdir -p "$work/corpus"
   seeds=$(find "$root/tests/fuzz" -type d -path "*/corpus/$name" | head -1)
   echo "fuzz: $name for ${seconds}s"

@@ -23,12 +23,17 @@
 // Outgoing data (broadcasts and writeMsg) is queued per client and written by
 // one I/O thread per server, so a slow client never holds up a broadcast or
 // the other clients. A client whose queue exceeds the limit (queueLimit,
-// default 64 MiB) is disconnected with one line on standard error naming it.
+// default 64 MiB) is disconnected with one line on standard error naming it,
+// and so are the clients furthest behind while all queues together exceed
+// the total limit (totalQueueLimit). A server also limits the number of its
+// clients (maxClients) and the time one message may take to arrive
+// (frameTimeLimit); the receive buffer of a message grows with the bytes that
+// arrive, never with the length a peer announces.
 //
 // Threads: connOpen/connClose on a Connection are not concurrent with other
 // calls on it; one thread may read while another writes. ConnServer's
-// broadcast, broadcastMsg, clientCount and the queue limit may be called from
-// any thread at any time.
+// broadcast, broadcastMsg, clientCount and the limits may be called from any
+// thread at any time.
 #pragma once
 
 #include <atomic>
@@ -168,6 +173,26 @@ public:
   static constexpr unsigned long long defaultQueueLimit = 64ull * 1024 * 1024;
   void setQueueLimit(unsigned long long bytes);
   unsigned long long queueLimit() const;
+  // Limit of bytes queued for all clients of this server together (their
+  // own messages and the broadcasts not yet sent to every client). While it
+  // is exceeded the client furthest behind is disconnected, one line on
+  // standard error each. The default is defaultTotalQueueLimit() (512 MiB, or
+  // an eighth of the physical memory when that is less).
+  static unsigned long long defaultTotalQueueLimit();
+  void setTotalQueueLimit(unsigned long long bytes);
+  unsigned long long totalQueueLimit() const;
+  // Most clients connected at once; one more is closed at once, with one
+  // (rate-limited) line on standard error.
+  static constexpr unsigned long defaultMaxClients = 4096;
+  void setMaxClients(unsigned long clients);
+  unsigned long maxClients() const;
+  // Milliseconds a message may take from its first byte to its last (0: no
+  // limit); a client that is slower is disconnected with one line on standard
+  // error. A link that sends nothing is not limited. Applies to clients
+  // accepted after the call.
+  static constexpr unsigned long defaultFrameTimeLimit = 30000;
+  void setFrameTimeLimit(unsigned long milliseconds);
+  unsigned long frameTimeLimit() const;
 
   // Ends every client link, waits for their threads and refuses new clients.
   // Call it (or multiServer::stopServers) before the object whose handleClient

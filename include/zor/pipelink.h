@@ -2,9 +2,11 @@
 //
 // A named pipe "\PIPE\name" (any case) is a Unix-domain stream socket in a
 // directory of the user's own, created with mode 0700 so that no other user
-// can reach it: /run/user/<uid>/zor-pipes when the system provides that
-// runtime directory, else /tmp/zor-pipes-<uid>. The directory is refused
-// unless it is a real directory owned by the user with no access for others.
+// can reach it: $XDG_RUNTIME_DIR/zor-pipes when that runtime directory is set
+// and the user's (else /run/user/<uid>/zor-pipes when the system provides
+// it), otherwise /tmp/zor-pipes-<uid>. The directory is refused, with a line
+// on standard error, unless it is a real directory owned by the user with no
+// access for others (another user may have made /tmp/zor-pipes-<uid> first).
 // Pipe names are compared without case; "\" separates the levels of a name.
 //
 // Like TCPLINK it has six C-linkage entry points, exported only in the version

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "diagnostics.h"
+#include "linkio.h"
 #include "zor/iexception.h"
 #include "zor/tcplink.h"
 
@@ -89,10 +91,8 @@ void TCPLinkServer::acceptClients() {
   while (state() == 1) {
     int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;  // that one client is gone
-      std::fprintf(stderr, "accept returned %lu\n", static_cast<unsigned long>(errno));
-      setState(2);
-      break;
+      if (zor::linkio::keepAccepting("TCPLink", errno)) continue;
+      break;  // the listening socket is closed
     }
     setsockopt(client, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
     ServerConnection* connection = nullptr;
@@ -101,7 +101,7 @@ void TCPLinkServer::acceptClients() {
       connection->setStackSize(clientStackSize);
       connection->start();
     } catch (const IException& e) {
-      std::fprintf(stderr, "TCPLinkServer::acceptClients: %s\n", e.text());
+      zor::linkio::report("TCPLinkServer::acceptClients: %s", e.text());
       delete connection;
     }
   }

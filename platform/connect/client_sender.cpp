@@ -43,11 +43,6 @@ struct ClientSender::Client {
   std::uint64_t ownBytes = 0;  // bytes of own messages not yet sent
 
   std::uint64_t queued(std::uint64_t logEnd) const { return (joined ? logEnd - position : 0) + ownBytes; }
-  void dropOwn() {
-    own.clear();
-    ownSent = 0;
-    ownBytes = 0;
-  }
 };
 
 struct ClientSender::Batch {
@@ -58,7 +53,8 @@ struct ClientSender::Batch {
   iovec iov[maxPieces];
 };
 
-ClientSender::ClientSender(unsigned long long queueLimit) : m_queueLimit(queueLimit) {
+ClientSender::ClientSender(unsigned long long queueLimit, unsigned long long totalLimit)
+    : m_queueLimit(queueLimit), m_totalLimit(totalLimit) {
   m_epoll = epoll_create1(EPOLL_CLOEXEC);
   m_wakeEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (m_epoll < 0 || m_wakeEvent < 0) {
@@ -141,8 +137,9 @@ unsigned long ClientSender::send(unsigned long id, const void* head, std::size_t
     if (headSize > 0) std::memcpy(message.bytes.data(), head, headSize);
     if (bodySize > 0) std::memcpy(message.bytes.data() + headSize, body, bodySize);
     client.ownBytes += message.bytes.size();
+    m_ownTotal += message.bytes.size();
     client.own.push_back(std::move(message));
-    useful = !client.blocked || client.queued(m_log.end()) > m_queueLimit;
+    useful = !client.blocked || client.queued(m_log.end()) > m_queueLimit || heldBytes() > m_totalLimit;
   }
   if (useful && m_idle && !m_wakePending) {
     m_wakePending = true;
@@ -170,6 +167,27 @@ unsigned long long ClientSender::queueLimit() const {
   return m_queueLimit;
 }
 
+void ClientSender::setTotalLimit(unsigned long long bytes) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_totalLimit = bytes;
+}
+
+unsigned long long ClientSender::totalLimit() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_totalLimit;
+}
+
+std::uint64_t ClientSender::heldBytes() const { return m_ownTotal + (m_log.end() - m_lowestPosition); }
+
+void ClientSender::dropClient(Client& client) {
+  client.dead = true;
+  m_ownTotal -= client.ownBytes;
+  client.own.clear();
+  client.ownSent = 0;
+  client.ownBytes = 0;
+  client.stop(client.socket);  // its reading thread sees the end of the link
+}
+
 void ClientSender::dropRemoved() {
   bool any = false;
   for (auto it = m_clients.begin(); it != m_clients.end();) {
@@ -178,6 +196,7 @@ void ClientSender::dropRemoved() {
       continue;
     }
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->second->socket, nullptr);
+    m_ownTotal -= it->second->ownBytes;
     it = m_clients.erase(it);
     any = true;
   }
@@ -191,9 +210,34 @@ void ClientSender::evictOverLimit() {
     std::fprintf(stderr,
                  "ConnServer: client %s exceeded its send queue limit of %llu bytes and was disconnected\n",
                  client.name.c_str(), m_queueLimit);
-    client.dead = true;
-    client.dropOwn();
-    client.stop(client.socket);  // its reading thread sees the end of the link
+    dropClient(client);
+  }
+}
+
+void ClientSender::evictOverTotal() {
+  // The log's held part is measured from the lowest position of the clients
+  // that are still served, so it is recomputed after each eviction.
+  for (;;) {
+    std::uint64_t lowest = m_log.end();
+    Client* furthest = nullptr;
+    std::uint64_t most = 0;
+    for (auto& entry : m_clients) {
+      Client& client = *entry.second;
+      if (client.dead || client.removed) continue;
+      if (client.joined) lowest = std::min(lowest, client.position);
+      std::uint64_t queued = client.queued(m_log.end());
+      if (queued > most) {
+        most = queued;
+        furthest = &client;
+      }
+    }
+    m_lowestPosition = lowest;
+    if (furthest == nullptr || heldBytes() <= m_totalLimit) return;
+    std::fprintf(stderr,
+                 "ConnServer: client %s was disconnected: %llu bytes were queued for it while the queues of "
+                 "all clients held over their total limit of %llu bytes\n",
+                 furthest->name.c_str(), static_cast<unsigned long long>(most), m_totalLimit);
+    dropClient(*furthest);
   }
 }
 
@@ -244,9 +288,7 @@ void ClientSender::finishBatch(Batch& batch, long sent, int error) {
     if (error == EAGAIN || error == EWOULDBLOCK) {
       client.blocked = true;
     } else if (error != EINTR) {
-      client.dead = true;  // the peer is gone; its reading thread ends the client
-      client.dropOwn();
-      client.stop(client.socket);
+      dropClient(client);  // the peer is gone; its reading thread ends the client
     }
     return;
   }
@@ -256,6 +298,7 @@ void ClientSender::finishBatch(Batch& batch, long sent, int error) {
   }
   std::size_t left = static_cast<std::size_t>(sent);
   client.ownBytes -= left;
+  m_ownTotal -= left;
   while (left > 0) {
     std::size_t rest = client.own.front().bytes.size() - client.ownSent;
     if (left < rest) {
@@ -277,6 +320,7 @@ void ClientSender::ioLoop() {
   while (!m_stopping) {
     dropRemoved();
     evictOverLimit();
+    evictOverTotal();
     releaseLog();
     batches.clear();
     bool anyBlocked = false;
@@ -295,7 +339,12 @@ void ClientSender::ioLoop() {
     if (batches.empty()) {
       // Sleep until a byte arrives for a client that can take it, or until
       // the slowest client may have run over its limit.
-      m_wakeAbove = anyWaiting ? m_log.end() : (m_joined > 0 ? m_lowestPosition + m_queueLimit : noWake);
+      // A sleeping thread is also woken before the log alone would take the
+      // held bytes over the total limit.
+      std::uint64_t roomInTotal = m_totalLimit > m_ownTotal ? m_totalLimit - m_ownTotal : 0;
+      m_wakeAbove = anyWaiting ? m_log.end()
+                               : (m_joined > 0 ? m_lowestPosition + std::min<std::uint64_t>(m_queueLimit, roomInTotal)
+                                               : noWake);
       m_idle = true;
     }
     lock.unlock();

@@ -13,7 +13,10 @@
 //
 // A client whose queued bytes exceed the limit is dropped from sending,
 // named in one line on standard error, and its link is stopped through the
-// transport, which ends its reading thread. A client whose socket fails is
+// transport, which ends its reading thread. The same happens, furthest behind
+// first, while the bytes held for all clients together (their own queues and
+// the part of the broadcast log not yet sent to every client) exceed the
+// total limit. A client whose socket fails is
 // dropped and stopped quietly (its reading thread sees the end of the link).
 //
 // All members may be called from any thread; remove() waits for the I/O
@@ -36,7 +39,7 @@ class ClientSender {
 public:
   using StopLink = unsigned long (*)(int handle);
 
-  explicit ClientSender(unsigned long long queueLimit);
+  ClientSender(unsigned long long queueLimit, unsigned long long totalLimit);
   ~ClientSender();
   ClientSender(const ClientSender&) = delete;
   ClientSender& operator=(const ClientSender&) = delete;
@@ -57,6 +60,8 @@ public:
 
   void setQueueLimit(unsigned long long bytes);
   unsigned long long queueLimit() const;
+  void setTotalLimit(unsigned long long bytes);
+  unsigned long long totalLimit() const;
 
 private:
   struct Client;
@@ -65,6 +70,9 @@ private:
   void ioLoop();
   void dropRemoved();     // the following four with m_mutex held
   void evictOverLimit();
+  void evictOverTotal();
+  std::uint64_t heldBytes() const;  // own queues and the unsent part of the log
+  void dropClient(Client& client);
   void releaseLog();
   bool buildBatch(Client& client, Batch& batch);
   void finishBatch(Batch& batch, long sent, int error);
@@ -74,6 +82,8 @@ private:
   std::unordered_map<unsigned long, std::unique_ptr<Client>> m_clients;
   BroadcastLog m_log;
   unsigned long long m_queueLimit;
+  unsigned long long m_totalLimit;
+  std::uint64_t m_ownTotal = 0;        // bytes in the own queues of live clients
   std::uint64_t m_lowestPosition = 0;  // lowest position of a joined client
   unsigned long m_joined = 0;          // joined clients still being served
   std::uint64_t m_wakeAbove = 0;       // a sleeping I/O thread is woken once the log passes this

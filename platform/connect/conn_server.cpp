@@ -1,12 +1,17 @@
 // ConnServer: state word, run, the broadcasts and the client set of a
 // transport server (zor/connect.h).
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "client_registry.h"
 #include "zor/connect.h"
 #include "zor/connframe.h"
 
 using zor::connect_detail::ClientRegistry;
 
-ConnServer::ConnServer() : m_clients(std::make_unique<ClientRegistry>(defaultQueueLimit)) {}
+ConnServer::ConnServer()
+    : m_clients(std::make_unique<ClientRegistry>(defaultQueueLimit, defaultTotalQueueLimit())) {}
 
 ConnServer::~ConnServer() { closeClients(); }
 
@@ -38,5 +43,25 @@ unsigned long ConnServer::subscriberCount() const { return m_clients->sender().j
 void ConnServer::setQueueLimit(unsigned long long bytes) { m_clients->sender().setQueueLimit(bytes); }
 
 unsigned long long ConnServer::queueLimit() const { return m_clients->sender().queueLimit(); }
+
+unsigned long long ConnServer::defaultTotalQueueLimit() {
+  constexpr unsigned long long ceiling = 512ull * 1024 * 1024;
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return ceiling;
+  return std::min(ceiling, static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize) / 8);
+}
+
+void ConnServer::setTotalQueueLimit(unsigned long long bytes) { m_clients->sender().setTotalLimit(bytes); }
+
+unsigned long long ConnServer::totalQueueLimit() const { return m_clients->sender().totalLimit(); }
+
+void ConnServer::setMaxClients(unsigned long clients) { m_clients->setMaxClients(clients); }
+
+unsigned long ConnServer::maxClients() const { return m_clients->maxClients(); }
+
+void ConnServer::setFrameTimeLimit(unsigned long milliseconds) { m_clients->setFrameTimeLimit(milliseconds); }
+
+unsigned long ConnServer::frameTimeLimit() const { return m_clients->frameTimeLimit(); }
 
 void ConnServer::closeClients() { m_clients->closeAll(); }

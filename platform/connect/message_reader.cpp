@@ -1,7 +1,11 @@
 // Streaming framed messages out of a transport handle (message_reader.h).
 #include "message_reader.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "zor/connframe.h"
@@ -16,6 +20,28 @@ unsigned long MessageReader::fail(unsigned long code) {
   return code;
 }
 
+void MessageReader::setFrameTimeLimit(unsigned long milliseconds, const std::string& peerName) {
+  m_frameTimeLimit = std::chrono::milliseconds(milliseconds);
+  m_peerName = peerName;
+}
+
+unsigned long MessageReader::awaitBytes() {
+  if (m_frameTimeLimit.count() == 0 || !messagePending()) return connOk;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_frameStart + m_frameTimeLimit -
+                                                                      std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd ready{m_handle, POLLIN, 0};
+    int n = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left.count() + 1, 1 << 30)));
+    if (n > 0) return connOk;  // bytes, the end of the link or an error: the read tells
+    if (n < 0 && errno != EINTR) return connOk;
+  }
+  std::fprintf(stderr, "ConnServer: client %s sent no whole message within %lld ms and was disconnected\n",
+               m_peerName.c_str(), static_cast<long long>(m_frameTimeLimit.count()));
+  m_transport->stop(m_handle);
+  return fail(ETIMEDOUT);
+}
+
 unsigned long MessageReader::fill() {
   if (m_begin == m_end) m_begin = m_end = 0;
   if (m_end == chunkSize) {  // move the unread tail to the front
@@ -23,11 +49,14 @@ unsigned long MessageReader::fill() {
     m_end -= m_begin;
     m_begin = 0;
   }
+  bool pending = messagePending();
+  if (awaitBytes() != connOk) return m_failure;
   unsigned got = 0;
   unsigned long rc = m_transport->read(m_handle, m_buffer.get() + m_end,
                                        static_cast<unsigned>(chunkSize - m_end), &got);
   if (rc != connOk) return fail(rc);
   if (got == 0) return fail(connErrorLinkClosed);
+  if (!pending) m_frameStart = std::chrono::steady_clock::now();  // a message begins
   m_end += got;
   return connOk;
 }
@@ -52,11 +81,13 @@ unsigned long MessageReader::read(void* buffer, unsigned long size, unsigned lon
   while (delivered < size && m_bodyLeft > 0) {
     unsigned long wanted = std::min<unsigned long>(size - delivered, m_bodyLeft);
     if (m_begin == m_end && wanted >= chunkSize) {
-      // A long body: straight into the caller's buffer, no further than its end.
+      // A long body: straight into the caller's buffer, no further than its
+      // end (one chunk per read under a time limit, so no read outlives it).
+      if (awaitBytes() != connOk) return m_failure;
+      unsigned long most = m_frameTimeLimit.count() > 0 ? chunkSize : 1u << 30;
       unsigned direct = 0;
       unsigned long rc = m_transport->read(m_handle, out + delivered,
-                                           static_cast<unsigned>(std::min<unsigned long>(wanted, 1u << 30)),
-                                           &direct);
+                                           static_cast<unsigned>(std::min<unsigned long>(wanted, most)), &direct);
       if (rc != connOk) return fail(rc);
       if (direct == 0) return fail(connErrorLinkClosed);
       delivered += direct;
@@ -73,6 +104,7 @@ unsigned long MessageReader::read(void* buffer, unsigned long size, unsigned lon
   *got = delivered;
   if (m_bodyLeft > 0) return connErrorMoreData;
   m_inMessage = false;
+  if (m_frameTimeLimit.count() > 0 && m_end > m_begin) m_frameStart = std::chrono::steady_clock::now();
   return connOk;
 }
 

@@ -6,12 +6,21 @@
 // arrived; bodies longer than the buffer go straight into the caller's
 // memory, asked for no further than the message's own end. After the first
 // failure (peer closed, socket error, message over the limit) the reader is
-// dead and every later call answers the same code. Used by one thread at a time.
+// dead and every later call answers the same code. Memory never grows with the
+// length a peer announces: the buffer is fixed and bodies go to the caller.
+//
+// On server links a message may be given a time limit from its first byte to
+// its last (setFrameTimeLimit): while a message is incomplete every wait for
+// more bytes has that deadline, and a peer that misses it is disconnected
+// (ETIMEDOUT, one line on standard error). An idle link has no deadline.
+// Used by one thread at a time.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "zor/connect.h"
 
@@ -23,6 +32,9 @@ public:
 
   unsigned long read(void* buffer, unsigned long size, unsigned long* got);
   bool failed() const { return m_failure != connOk; }
+  // milliseconds 0: no limit. peerName names the peer in the line written
+  // when it misses the limit.
+  void setFrameTimeLimit(unsigned long milliseconds, const std::string& peerName);
 
   static constexpr std::size_t chunkSize = 16000;
 
@@ -30,6 +42,10 @@ private:
   // Reads more bytes behind those buffered; connOk or the failure.
   unsigned long fill();
   unsigned long fail(unsigned long code);
+  // Waits until the handle has bytes, within the deadline of an incomplete
+  // message; connOk or the failure.
+  unsigned long awaitBytes();
+  bool messagePending() const { return m_inMessage || m_end > m_begin; }
 
   const ConnTransport* m_transport;
   int m_handle;
@@ -39,6 +55,9 @@ private:
   bool m_inMessage = false;
   std::uint32_t m_bodyLeft = 0;
   unsigned long m_failure = connOk;
+  std::chrono::milliseconds m_frameTimeLimit{0};
+  std::chrono::steady_clock::time_point m_frameStart{};
+  std::string m_peerName;
 };
 
 }  // namespace zor::connect_detail

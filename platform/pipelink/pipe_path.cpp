@@ -8,7 +8,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+#include "diagnostics.h"
 
 namespace zor::pipelink {
 
@@ -17,19 +20,38 @@ namespace {
 constexpr unsigned long invalidParameter = 87;
 constexpr std::size_t maxNameLength = 64;
 
-// The user's pipe directory; made on first use and checked every time.
+// A directory that is the user's alone: a real directory (no link), owned by
+// the user, no access for others. Answers 0 or EACCES after saying why.
+unsigned long checkOwnDirectory(const std::string& directory) {
+  struct stat info {};
+  if (lstat(directory.c_str(), &info) < 0) return static_cast<unsigned long>(errno);
+  if (!S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 077) != 0) {
+    zor::linkio::report("PipeLink: refusing the pipe directory %s: it is %s", directory.c_str(),
+                        !S_ISDIR(info.st_mode)      ? "not a directory"
+                        : info.st_uid != getuid()   ? "owned by another user"
+                                                    : "open to other users");
+    return EACCES;
+  }
+  return 0;
+}
+
+// The user's pipe directory; made on first use and checked every time:
+// $XDG_RUNTIME_DIR/zor-pipes when that runtime directory is set (else
+// /run/user/<uid>, which is what it names on most systems) and is the
+// user's own, otherwise /tmp/zor-pipes-<uid>. Someone else may have made
+// the latter first; it is then refused, never used.
 unsigned long pipeDirectory(std::string* directory) {
   std::string uid = std::to_string(getuid());
+  const char* fromEnvironment = std::getenv("XDG_RUNTIME_DIR");
+  std::string runtime = fromEnvironment != nullptr && fromEnvironment[0] == '/' ? fromEnvironment
+                                                                                 : "/run/user/" + uid;
   struct stat info {};
-  std::string runtime = "/run/user/" + uid;
   if (lstat(runtime.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid())
     *directory = runtime + "/zor-pipes";
   else
     *directory = "/tmp/zor-pipes-" + uid;
   if (mkdir(directory->c_str(), 0700) < 0 && errno != EEXIST) return static_cast<unsigned long>(errno);
-  if (lstat(directory->c_str(), &info) < 0) return static_cast<unsigned long>(errno);
-  if (!S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 077) != 0) return EACCES;
-  return 0;
+  return checkOwnDirectory(*directory);
 }
 
 }  // namespace

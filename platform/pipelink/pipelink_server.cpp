@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "pipe_path.h"
+#include "diagnostics.h"
+#include "linkio.h"
 #include "zor/iexception.h"
 #include "zor/pipelink.h"
 
@@ -109,10 +111,8 @@ void PipeLinkServer::acceptClients() {
   while (state() == 1) {
     int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      std::fprintf(stderr, "accept returned %lu\n", static_cast<unsigned long>(errno));
-      setState(2);
-      break;
+      if (zor::linkio::keepAccepting("PipeLink", errno)) continue;
+      break;  // the listening socket is closed
     }
     ServerConnection* connection = nullptr;
     try {
@@ -120,7 +120,7 @@ void PipeLinkServer::acceptClients() {
       connection->setStackSize(clientStackSize);
       connection->start();
     } catch (const IException& e) {
-      std::fprintf(stderr, "PipeLinkServer::acceptClients: %s\n", e.text());
+      zor::linkio::report("PipeLinkServer::acceptClients: %s", e.text());
       delete connection;
     }
   }

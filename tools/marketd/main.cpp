@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     std::printf("marketd: control port %ld, data port %ld, request port %ld, feed port %ld, pipe %s, "
                 "%zu securities, %zu trades, seed %llu\n",
                 servers[0].server->listeningPort(), servers[1].server->listeningPort(),
-                servers[2].server->listeningPort(), feed->tcpPort(), options->pipe.c_str(),
+                servers[2].server->listeningPort(), feed->tcpPort(), feed->pipeAnnouncement().c_str(),
                 start.day->universe().securities().size(), start.day->tradeCount(),
                 static_cast<unsigned long long>(options->seed));
     std::fflush(stdout);

@@ -1,11 +1,15 @@
 // QuoteFeed (quote_feed.h).
 #include "quote_feed.h"
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "zor/connframe.h"
 #include "zor/packedkurs.h"
+#include "zor/pipelink.h"
 #include "zor/recordfunctions.h"
 #include "zor/tesselprotocol.h"
 
@@ -49,18 +53,59 @@ std::vector<std::vector<unsigned char>> QuoteFeed::messages(const Market::Now& n
   return out;
 }
 
-void QuoteFeed::handleClient(void* clientPointer) {
-  auto* client = static_cast<ServerConnection*>(clientPointer);
-  // Between two rounds: the client joins, then gets the quotes as they are
-  // now; the next round carries every trade since the last one, so nothing
-  // after the snapshot is missed and nothing older follows it.
-  std::lock_guard<std::mutex> round(m_round);
-  client->joinBroadcasts();
-  Market::Now now = m_market.now();
+std::vector<unsigned char> QuoteFeed::framed(const std::vector<std::vector<unsigned char>>& messages) {
+  std::vector<unsigned char> block;
+  for (const auto& message : messages) {
+    unsigned char header[zor::frame::headerSize];
+    zor::frame::encodeHeader(static_cast<std::uint32_t>(message.size()), header);
+    block.insert(block.end(), header, header + sizeof header);
+    block.insert(block.end(), message.begin(), message.end());
+  }
+  return block;
+}
+
+std::shared_ptr<const std::vector<unsigned char>> QuoteFeed::snapshot() {
+  if (m_snapshot && m_snapshotRound == m_rounds && m_rounds > 0) return m_snapshot;
+  // Before the first round there is no round state to share: the quotes as
+  // they are now.
+  Market::Now now = m_rounds > 0 ? m_roundNow : m_market.now();
   std::vector<std::size_t> all(now.day->universe().securities().size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-  for (const auto& message : messages(now, all, kindSnapshot)) {
-    if (client->writeMsg(message.data(), message.size()) != 0) return;
+  m_snapshot = std::make_shared<const std::vector<unsigned char>>(framed(messages(now, all, kindSnapshot)));
+  m_snapshotRound = m_rounds;
+  return m_snapshot;
+}
+
+namespace {
+// A client that connected and closed at once (a connect storm) gets nothing.
+bool peerHasClosed(int handle) {
+  pollfd link{handle, POLLRDHUP, 0};
+  return ::poll(&link, 1, 0) > 0 && (link.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+}  // namespace
+
+void QuoteFeed::handleClient(void* clientPointer) {
+  auto* client = static_cast<ServerConnection*>(clientPointer);
+  if (peerHasClosed(client->handle())) return;
+  // Between two rounds: the client joins and gets the quotes as of the last
+  // round; the next round carries every trade since then, so nothing after
+  // the snapshot is missed and nothing older follows it. The snapshot is
+  // queued under the round lock (one copy of a shared block), so no round's
+  // update can overtake it.
+  std::lock_guard<std::mutex> round(m_round);
+  client->joinBroadcasts();
+  std::shared_ptr<const std::vector<unsigned char>> block = snapshot();
+  if (!block->empty()) client->server()->broadcast(block->data(), block->size(), client->clientId());
+}
+
+std::string QuoteFeed::pipeAnnouncement() {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    auto* server = dynamic_cast<PipeLinkServer*>(pipeServer());
+    if (server != nullptr && server->isListening()) return server->pipeName();
+    if ((server != nullptr && server->state() == 2) || std::chrono::steady_clock::now() > deadline)
+      return "none (" + std::string(pipeName()) + " could not be created)";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 
@@ -86,15 +131,11 @@ void QuoteFeed::publish() {
       }
     }
     if (!changed.empty()) {
-      std::vector<unsigned char> block;  // framed messages: one broadcast call for the round
-      for (const auto& message : messages(now, changed, kindUpdate)) {
-        unsigned char header[zor::frame::headerSize];
-        zor::frame::encodeHeader(static_cast<std::uint32_t>(message.size()), header);
-        block.insert(block.end(), header, header + sizeof header);
-        block.insert(block.end(), message.begin(), message.end());
-      }
+      std::vector<unsigned char> block = framed(messages(now, changed, kindUpdate));  // one call for the round
       broadcast(block.data(), block.size(), 0);
     }
+    ++m_rounds;
+    m_roundNow = now;
     round.unlock();
     lock.lock();
     m_wake.wait_for(lock, std::chrono::milliseconds(m_interval), [this] { return m_stopping; });

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,12 +33,20 @@ class QuoteFeed : public multiServer {
 
   void handleClient(void* client) override;
 
+  // The pipe to announce: the pipe name once its server listens, or a text
+  // saying there is none when it could not be created (waits up to 10 s for
+  // the pipe server to come up or fail).
+  std::string pipeAnnouncement();
+
   static constexpr std::uint16_t kindSnapshot = 20;
   static constexpr std::uint16_t kindUpdate = 21;
   static constexpr std::size_t imagesPerMessage = 500;
 
  private:
   void publish();
+  // The framed snapshot messages for a client joining now; with m_round held.
+  std::shared_ptr<const std::vector<unsigned char>> snapshot();
+  static std::vector<unsigned char> framed(const std::vector<std::vector<unsigned char>>& messages);
   // The messages (without framing) of the quotes at the given indices.
   static std::vector<std::vector<unsigned char>> messages(const Market::Now& now,
                                                           const std::vector<std::size_t>& indices,
@@ -45,6 +55,11 @@ class QuoteFeed : public multiServer {
   Market& m_market;
   long m_interval;
   std::mutex m_round;  // held for one round and for a new client's snapshot
+  // Guarded by m_round: the state of the last round and its snapshot.
+  std::uint64_t m_rounds = 0;
+  Market::Now m_roundNow{};
+  std::uint64_t m_snapshotRound = 0;
+  std::shared_ptr<const std::vector<unsigned char>> m_snapshot;
   std::mutex m_lock;
   std::condition_variable m_wake;
   bool m_stopping = false;

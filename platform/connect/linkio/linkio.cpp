@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
+#include <thread>
+
+#include "diagnostics.h"
 
 namespace zor::linkio {
 
@@ -35,7 +38,7 @@ unsigned long readChunks(const char* module, int handle, void* buffer, unsigned 
     while (n < 0 && errno == EINTR);
     if (n < 0) {
       int error = errno;
-      std::fprintf(stderr, "%s: recv returned %i\n", module, error);
+      report("%s: recv returned %i", module, error);
       return static_cast<unsigned long>(error);
     }
     if (n == 0) {
@@ -49,10 +52,10 @@ unsigned long readChunks(const char* module, int handle, void* buffer, unsigned 
   }
   if (peerClosed && total == 0) {
     if (stoppedHere(handle)) {
-      std::fprintf(stderr, "%s: recv returned %i\n", module, ECANCELED);
+      report("%s: recv returned %i", module, ECANCELED);
       return ECANCELED;
     }
-    std::fprintf(stderr, "%s: recv returned 0 bytes\n", module);
+    report("%s: recv returned 0 bytes", module);
     return 0;
   }
   // Bytes that came before the end of the link are handed out; the next call
@@ -77,10 +80,10 @@ unsigned long writeChunks(const char* module, int handle, const void* data, unsi
   }
   if (n < 0) {
     int error = errno;
-    std::fprintf(stderr, "%s: send returned %i\n", module, error);
+    report("%s: send returned %i", module, error);
     return static_cast<unsigned long>(error);
   }
-  if (n == 0) std::fprintf(stderr, "%s: send returned 0 bytes\n", module);
+  if (n == 0) report("%s: send returned 0 bytes", module);
   *sent = total;
   return 0;
 }
@@ -89,7 +92,7 @@ unsigned long setBlocking(const char* module, int handle, int block) {
   int nonBlocking = block == 0 ? 1 : 0;
   if (::ioctl(handle, FIONBIO, &nonBlocking) < 0) {
     int error = errno;
-    std::fprintf(stderr, "%s: ioctl returned %i\n", module, error);
+    report("%s: ioctl returned %i", module, error);
     return static_cast<unsigned long>(error);
   }
   return 0;
@@ -98,7 +101,7 @@ unsigned long setBlocking(const char* module, int handle, int block) {
 unsigned long closeHandle(const char* module, int handle) {
   if (::close(handle) < 0) {
     int error = errno;
-    std::fprintf(stderr, "%s: close returned %i\n", module, error);
+    report("%s: close returned %i", module, error);
     return static_cast<unsigned long>(error);
   }
   return 0;
@@ -107,10 +110,27 @@ unsigned long closeHandle(const char* module, int handle) {
 unsigned long stopHandle(const char* module, int handle) {
   if (::shutdown(handle, SHUT_RDWR) < 0) {
     int error = errno;
-    std::fprintf(stderr, "%s: so_cancel returned %i\n", module, error);
+    report("%s: so_cancel returned %i", module, error);
     return static_cast<unsigned long>(error);
   }
   return 0;
+}
+
+bool keepAccepting(const char* module, int error) {
+  switch (error) {
+    case EINTR:
+    case ECONNABORTED:  // that one client is gone
+      return true;
+    case EBADF:
+    case EINVAL:  // the listening socket was shut down or closed
+    case ENOTSOCK:
+    case EOPNOTSUPP:
+      return false;
+    default:  // out of descriptors, buffers or memory, a protocol error: wait and go on
+      report("%s: accept returned %i; still listening", module, error);
+      std::this_thread::sleep_for(acceptBackOff);
+      return true;
+  }
 }
 
 }  // namespace zor::linkio

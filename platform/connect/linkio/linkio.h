@@ -4,15 +4,20 @@
 //
 // Transfers are cut into chunks of at most 16000 bytes and the thread yields
 // after each full chunk, so one large transfer does not monopolise the
-// processor (not after the last one: there is nothing left to hand over). Every failure is written as one
-// line to standard error, starting with the module's name ("TCPLink: recv returned %i"), and returned as the
-// socket error number. No state: callable on any thread; stop is meant to be
-// called from another thread than the one blocked on the handle.
+// processor (not after the last one: there is nothing left to hand over).
+// Every failure is written as one line to standard error, starting with the
+// module's name ("TCPLink: recv returned %i"), and returned as the socket
+// error number; identical lines are rate-limited (diagnostics.h). No state
+// beyond that: callable on any thread; stop is meant to be called from
+// another thread than the one blocked on the handle.
 #pragma once
+
+#include <chrono>
 
 namespace zor::linkio {
 
 inline constexpr unsigned chunkSize = 16000;
+inline constexpr std::chrono::milliseconds acceptBackOff{100};
 
 // Receives up to length bytes. Returns as soon as one chunk comes back short.
 // A peer that closed gives 0 bytes with result 0; a link stopped by stop()
@@ -25,6 +30,13 @@ unsigned long setBlocking(const char* module, int handle, int block);
 unsigned long closeHandle(const char* module, int handle);
 // Cancels the calls blocked on the handle: both directions are shut down.
 unsigned long stopHandle(const char* module, int handle);
+
+// After accept() failed with error: false when the listening socket itself
+// is closed or shut down (the loop ends); true otherwise. A failure that is
+// not about one client (out of descriptors, memory or buffers, a protocol
+// error) is reported as one rate-limited line and waited out for
+// acceptBackOff, so a listening port survives descriptor exhaustion.
+bool keepAccepting(const char* module, int error);
 
 }  // namespace zor::linkio
 

@@ -2,9 +2,13 @@
 // points, and PipeLinkServer serving clients of the connection library.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/pipelink/pipe_path.h"
@@ -65,6 +69,72 @@ TEST(PipePath, NamesMapToOneFileInAPrivateDirectory) {
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(info.st_uid, getuid());
+  }
+}
+
+// Points $XDG_RUNTIME_DIR at a fresh private directory for one test and
+// puts the variable back afterwards.
+class RuntimeDirectory {
+public:
+  RuntimeDirectory() {
+    char pattern[] = "/tmp/zor-runtime-XXXXXX";
+    path = mkdtemp(pattern);
+    const char* old = getenv("XDG_RUNTIME_DIR");
+    m_hadOld = old != nullptr;
+    if (m_hadOld) m_old = old;
+    setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+  }
+  ~RuntimeDirectory() {
+    if (m_hadOld)
+      setenv("XDG_RUNTIME_DIR", m_old.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::remove_all(path);
+  }
+  std::string path;
+
+private:
+  bool m_hadOld = false;
+  std::string m_old;
+};
+
+TEST(PipePath, PipesLiveInTheRuntimeDirectoryWhenThereIsOne) {
+  RuntimeDirectory runtime;
+  std::string path;
+  ASSERT_EQ(zor::pipelink::socketPath("\\PIPE\\QUOTES", &path), 0u);
+  EXPECT_EQ(path, runtime.path + "/zor-pipes/quotes.pipe");
+  struct stat info {};
+  ASSERT_EQ(lstat((runtime.path + "/zor-pipes").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(PipePath, ADirectoryThatIsNotTheUsersAloneIsRefused) {
+  // What another user could have put there first: a directory open to all,
+  // a link to a directory of theirs, a plain file, and (when the test may
+  // give files away) a private directory of another owner.
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string&)> make;  // false: cannot be set up here
+  };
+  const Case cases[] = {
+      {"open to others", [](const std::string& d) { return mkdir(d.c_str(), 0700) == 0 && chmod(d.c_str(), 0777) == 0; }},
+      {"a symbolic link", [](const std::string& d) { return symlink("/tmp", d.c_str()) == 0; }},
+      {"a file", [](const std::string& d) { return close(open(d.c_str(), O_CREAT | O_WRONLY, 0600)) == 0; }},
+      {"another owner", [](const std::string& d) {
+         return geteuid() == 0 && mkdir(d.c_str(), 0700) == 0 && chown(d.c_str(), 65534, 65534) == 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    RuntimeDirectory runtime;
+    if (!c.make(runtime.path + "/zor-pipes")) continue;
+    std::string path;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zor::pipelink::socketPath("\\PIPE\\QUOTES", &path), static_cast<unsigned long>(EACCES)) << c.what;
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("refusing the pipe directory"), std::string::npos)
+        << c.what;
+    GreetingServer server("\\PIPE\\QUOTES");
+    server.run();
+    EXPECT_EQ(server.state(), 2) << c.what;
   }
 }
 
