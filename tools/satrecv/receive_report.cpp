@@ -52,17 +52,24 @@ std::string ReceiveReport::startRefusal() const {
   return "";
 }
 
-void ReceiveReport::draw(const std::string& text) {
+void ReceiveReport::draw(const std::string& text, int phase) {
   if (!m_terminal) return;
   const long long now = nowMs();
-  if (m_drawn && now - m_lastDraw < kDrawIntervalMs) return;
+  if (m_drawn && phase == m_phase && now - m_lastDraw < kDrawIntervalMs) return;
+  m_phase = phase;
   m_lastDraw = now;
   m_drawn = true;
   std::fprintf(stderr, "\r\033[Ksatrecv: %s", text.c_str());
   std::fflush(stderr);
 }
 
-void ReceiveReport::blocksArrived(unsigned long taken) { draw(std::to_string(taken) + " blocks taken"); }
+void ReceiveReport::blocksArrived(unsigned long taken) { draw(std::to_string(taken) + " blocks taken", 1); }
+
+void ReceiveReport::inputEnded(unsigned long taken, unsigned long ignored) {
+  if (m_drawn) std::fprintf(stderr, "\r\033[K");
+  m_drawn = false;
+  std::fprintf(stderr, "satrecv: %lu blocks taken, %lu ignored\n", taken, ignored);
+}
 
 void ReceiveReport::decodingWaits(std::size_t readyFiles) {
   std::string decoding;
@@ -72,10 +79,10 @@ void ReceiveReport::decodingWaits(std::size_t readyFiles) {
     decoding = m_decoding;
     done = m_entries.size();
   }
-  std::string text = "decoding, " + std::to_string(readyFiles) + " file(s) waiting, " + std::to_string(done) +
+  std::string text = "decoding: " + std::to_string(readyFiles) + " received file(s) left, " + std::to_string(done) +
                      " finished";
   if (!decoding.empty()) text += " (" + escapedName(decoding.substr(decoding.rfind('/') + 1)) + ")";
-  draw(text);
+  draw(text, 2);
 }
 
 int ReceiveReport::finish(bool allDecoded, unsigned long taken, double waitSeconds) {

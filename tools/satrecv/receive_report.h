@@ -38,6 +38,8 @@ class ReceiveReport {
   // most a few times a second, only on a terminal.
   void blocksArrived(unsigned long taken);
   void decodingWaits(std::size_t readyFiles);
+  // The line "N blocks taken, M ignored" once the input has ended.
+  void inputEnded(unsigned long taken, unsigned long ignored);
 
   // Prints the outcome and returns the exit status. allDecoded: no ready file
   // was left waiting; taken: blocks the receiver took.
@@ -50,13 +52,15 @@ class ReceiveReport {
     long long size;
     std::string reason;
   };
-  void draw(const std::string& text);
+  // Draws at most every kDrawIntervalMs, and at once when the phase changes.
+  void draw(const std::string& text, int phase);
 
   const bool m_terminal;
   mutable std::mutex m_mutex;
   std::vector<Entry> m_entries;  // guarded by m_mutex
   std::string m_decoding;        // guarded by m_mutex: the receive file being decoded
   long long m_lastDraw = 0;
+  int m_phase = 0;
   bool m_drawn = false;
 };
 

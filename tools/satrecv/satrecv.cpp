@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     report.blocksArrived(taken);
   }
   if (fd > 0) ::close(fd);
-  std::fprintf(stderr, "satrecv: %lu blocks taken, %lu ignored\n", taken, ignored);
+  report.inputEnded(taken, ignored);
 
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(waitSeconds * 1000));
