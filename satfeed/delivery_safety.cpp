@@ -32,7 +32,8 @@ std::string unsafeDeliveryDirectory(const std::string& directory, const Receiver
   const struct {
     const char* what;
     std::string path;
-  } own[] = {{"the receive directory", dirs.recdat}, {"the working directory", dirs.work},
+  } own[] = {{"the receive directory", dirs.recdat},
+             {"the working directory", dirs.work},
              {"the protocol directory", directoryOf(dirs.transaFile)}};
   for (const auto& [what, path] : own) {
     const std::string ownPath = resolved(path);

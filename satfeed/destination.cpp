@@ -17,7 +17,8 @@ Destination inside(const std::string& directory, std::string_view systemName) {
 // the receiver's own files.
 Destination insideSetting(const std::string& directory, std::string_view systemName,
                           const ReceiverDirectories& dirs) {
-  if (std::string why = unsafeDeliveryDirectory(directory, dirs); !why.empty()) return Destination{"", std::move(why)};
+  if (std::string why = unsafeDeliveryDirectory(directory, dirs); !why.empty())
+    return Destination{"", std::move(why)};
   return inside(directory, systemName);
 }
 

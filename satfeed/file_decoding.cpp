@@ -14,6 +14,15 @@
 #include "trace.h"
 
 namespace satfeed {
+namespace {
+
+// A delivery that failed for a reason that will not pass by itself.
+bool permanentFailure(int error) {
+  return error == ENAMETOOLONG || error == ENOTDIR || error == EISDIR || error == ELOOP || error == EINVAL ||
+         error == EILSEQ;
+}
+
+}  // namespace
 
 FileDecoder::FileDecoder(ReceiverDirectories directories, const SatfeedSettings& settings)
     : m_dirs(std::move(directories)), m_settings(settings) {}
@@ -118,7 +127,8 @@ void FileDecoder::Fehlerkorrektur(const CodewordRegions& regions) {
   } else {
     if (m_fenster) reportDetail("Decodierung fehlgeschlagen:  korr. Fehler=%u", counts.correctedBytes);
     reportStatus("kein Datenfile generiert: %u Codew. falsch", counts.failedCodewords);
-    notRebuilt(m_header->name, std::to_string(counts.failedCodewords) + " of " + std::to_string(regions.depth) +
+    notRebuilt(m_header->name, std::to_string(counts.failedCodewords) + " of " +
+                                   std::to_string(regions.depth) +
                                    " codewords have more errors than the code repairs");
   }
 }
@@ -136,19 +146,13 @@ bool FileDecoder::MakeOriginDataFile(const CodewordRegions& regions,
 
 int FileDecoder::refuse(const std::string& reason) {
   traceLine("Ziel abgelehnt: %s", reason.c_str());
-  emitEvent(SATFEED_EVENT_REFUSED, m_header ? m_header->name : std::string(), m_header ? m_header->base.size : 0,
-            reason);
+  emitEvent(SATFEED_EVENT_REFUSED, m_header ? m_header->name : std::string(),
+            m_header ? m_header->base.size : 0, reason);
   return kSetAside;
 }
 
 void FileDecoder::notRebuilt(const std::string& subject, const std::string& reason) {
   emitEvent(SATFEED_EVENT_NOT_REBUILT, subject, 0, reason);
-}
-
-// A delivery that failed for a reason that will not pass by itself.
-static bool permanentFailure(int error) {
-  return error == ENAMETOOLONG || error == ENOTDIR || error == EISDIR || error == ELOOP || error == EINVAL ||
-         error == EILSEQ;
 }
 
 int FileDecoder::RSCopyFile(const std::string& recPath) {

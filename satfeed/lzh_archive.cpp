@@ -68,7 +68,8 @@ int EACFi(const std::uint8_t* member, std::size_t available, const std::string& 
   traceLine("nach DECOMPRESSLZH()");
   if (status != LzhStatus::ok) {
     traceLine("DECOMPRESSLZH() %s: %s", header.name.c_str(), lzhStatusText(status));
-    emitEvent(SATFEED_EVENT_NOT_REBUILT, header.name, 0, std::string("archive member: ") + lzhStatusText(status));
+    emitEvent(SATFEED_EVENT_NOT_REBUILT, header.name, 0,
+              std::string("archive member: ") + lzhStatusText(status));
     return 0;
   }
   if (!writeFileAtomically(output, unpacked.data(), unpacked.size())) {

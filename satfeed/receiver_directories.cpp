@@ -21,12 +21,14 @@ ReceiverDirectories makeReceiverDirectories(const std::string& cwd, const Satfee
   d.recdat = d.cwd + "recdat/";
   d.refused = d.recdat + "refused/";
   d.work = d.cwd + "work/";
-  const std::string fallbackRoot =
-      defaultDeliveryRoot.empty() || defaultDeliveryRoot.front() != '/' ? d.cwd + defaultDeliveryRoot : defaultDeliveryRoot;
+  const std::string fallbackRoot = defaultDeliveryRoot.empty() || defaultDeliveryRoot.front() != '/'
+                                       ? d.cwd + defaultDeliveryRoot
+                                       : defaultDeliveryRoot;
   d.deliveryRoot = directorySetting(settings, "pathDelivery", withFinalSlash(fallbackRoot), d.cwd);
   d.update = d.deliveryRoot + "update/";
   d.user = directorySetting(settings, "pathUser", d.deliveryRoot + "USER/", d.cwd);
-  d.chartUpdates = directorySetting(settings, "pathOrbiplotUpdates", d.deliveryRoot + "ORBIPLOT/UPDATES/", d.cwd);
+  d.chartUpdates =
+      directorySetting(settings, "pathOrbiplotUpdates", d.deliveryRoot + "ORBIPLOT/UPDATES/", d.cwd);
   d.settingsFile = settings.path();
   if (const auto trace = settings.readString("traceFile"); trace && !trace->empty()) {
     d.traceFile = toLinuxPath(*trace);

@@ -46,7 +46,8 @@ void BM_Pipeline_ReceiveFileToDelivery(benchmark::State& state) {
   std::ofstream(root + "recdat/01000000.rec", std::ios::binary)
       .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   satfeed::SatfeedSettings settings(root + "os2user.ini");
-  satfeed::FileDecoder decoder(satfeed::makeReceiverDirectories(root, settings, root + "received/"), settings);
+  satfeed::FileDecoder decoder(satfeed::makeReceiverDirectories(root, settings, root + "received/"),
+                               settings);
   const bool freshDestination = state.range(0) != 0;
   for (auto _ : state) {
     if (freshDestination) {

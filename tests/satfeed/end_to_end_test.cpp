@@ -130,13 +130,15 @@ TEST(SatfeedExports, DataAndFunctions) {
 
 TEST(SatfeedEndToEnd, CleanChannelDeliversTheFile) {
   const auto original = pseudoRandom(50000, 1);
-  ASSERT_TRUE(transmit(streamOf({"\\clean.dat", 1, 5, original}), home->path() + "received/update/clean.dat"));
+  ASSERT_TRUE(
+      transmit(streamOf({"\\clean.dat", 1, 5, original}), home->path() + "received/update/clean.dat"));
   EXPECT_EQ(readBytes(home->path() + "received/update/clean.dat"), original);
 }
 
 TEST(SatfeedEndToEnd, TheOperatorsTraceFileShowsWhatHappened) {
   const auto original = pseudoRandom(1000, 6);
-  ASSERT_TRUE(transmit(streamOf({"\\traced.dat", 1, 5, original}), home->path() + "received/update/traced.dat"));
+  ASSERT_TRUE(
+      transmit(streamOf({"\\traced.dat", 1, 5, original}), home->path() + "received/update/traced.dat"));
   const auto bytes = readBytes(home->path() + "trace.txt");
   const std::string trace(bytes.begin(), bytes.end());
   for (const char* line : {"RSDatenEmpfangStart()", "1.Header ok", "Decodefile --> ok", "RSCopyFile(ok)"})
@@ -190,7 +192,8 @@ TEST(SatfeedEndToEnd, ChannelLosingMoreThanTheCodeRepairsDeliversNothing) {
   satfeed::ChannelFaults faults;
   faults.burstStart = 500;
   faults.burstLength = 200;  // 6200 bytes: 13 or 14 per codeword
-  EXPECT_FALSE(transmit(streamOf({"toomuch.dat", 1, 0, original}, faults), home->path() + "received/toomuch.dat"));
+  EXPECT_FALSE(
+      transmit(streamOf({"toomuch.dat", 1, 0, original}, faults), home->path() + "received/toomuch.dat"));
   EXPECT_TRUE(noReadyFiles());
   for (const auto& entry : fs::directory_iterator(home->path() + "recdat"))
     EXPECT_NE(entry.path().extension(), ".rec") << "the receive file is given up";

@@ -132,10 +132,10 @@ TEST_F(DecodingTest, DestinationsByGroup) {
     EXPECT_EQ(d.path, c.expected) << c.name;
   }
   const std::string longComponent(kMaxNameComponent + 1, 'n');
-  for (const std::string& refused : std::vector<std::string>
-       {"..\\up.dat", "\\a\\..\\..\\up.dat", "C:\\x\\..", "sub\\", "a/../../b", ".config\\zor\\os2user.ini",
-        "\\.bashrc", "a\\.hidden\\b", "C:\\.profile", ".", "evil\ndelivered /etc/shadow 1", "tab\there",
-        "del\x7f", "\\d\\" + longComponent})
+  for (const std::string& refused : std::vector<std::string>{
+           "..\\up.dat", "\\a\\..\\..\\up.dat", "C:\\x\\..", "sub\\", "a/../../b",
+           ".config\\zor\\os2user.ini", "\\.bashrc", "a\\.hidden\\b", "C:\\.profile", ".",
+           "evil\ndelivered /etc/shadow 1", "tab\there", "del\x7f", "\\d\\" + longComponent})
     for (std::uint32_t group : {0u, 5u, 50u})
       EXPECT_FALSE(destinationOf(refused, group).accepted()) << refused;
   EXPECT_TRUE(destinationOf("a.b\\c..d", 0).accepted());
@@ -201,7 +201,8 @@ TEST_F(DecodingTest, BadHeadersAndRefusedNamesAreGivenUp) {
 TEST_F(DecodingTest, FailedDeliveryIsRetried) {
   std::filesystem::remove_all(dirs.update);
   std::filesystem::create_directories(dirs.update);  // recreated below
-  std::filesystem::permissions(dirs.update, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(dirs.update,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const auto image = buildReceiveImage(TransmitFile{"r.dat", 1, 1, content(500, 7)});
   const int result = decode(image);
   std::filesystem::permissions(dirs.update, std::filesystem::perms::owner_all);
@@ -219,7 +220,8 @@ TEST_F(DecodingTest, DeliveryThatCannotSucceedIsSetAside) {
   EXPECT_EQ(decode(buildReceiveImage(TransmitFile{"taken.dat", 1, 0, content(300, 8)})), kSetAside);
   std::filesystem::create_directories(dirs.deliveryRoot + "file");
   writeBytes(dirs.deliveryRoot + "file/plain", {1});
-  EXPECT_EQ(decode(buildReceiveImage(TransmitFile{"file\\plain\\below.dat", 1, 0, content(300, 9)})), kSetAside);
+  EXPECT_EQ(decode(buildReceiveImage(TransmitFile{"file\\plain\\below.dat", 1, 0, content(300, 9)})),
+            kSetAside);
 }
 
 TEST_F(DecodingTest, ArchivesAreUnpackedAfterDelivery) {
@@ -264,7 +266,8 @@ TEST(DeliverySafety, DirectoriesThatReachTheReceiversFilesAreRefused) {
   };
   for (const Case& c : cases) {
     std::filesystem::remove(ini);
-    if (c.key != std::string("pathDelivery")) zor::ProfileStore(ini).writeString("SATFEED", "pathDelivery", "received");
+    if (c.key != std::string("pathDelivery"))
+      zor::ProfileStore(ini).writeString("SATFEED", "pathDelivery", "received");
     if (!c.value.empty()) zor::ProfileStore(ini).writeString("SATFEED", c.key, c.value);
     SatfeedSettings settings(ini);
     const ReceiverDirectories dirs = makeReceiverDirectories(dir.path(), settings, dir.path() + "received/");

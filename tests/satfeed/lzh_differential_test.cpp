@@ -44,11 +44,14 @@ Bytes generate(const std::string& kind, std::size_t size, std::uint32_t seed) {
     const Bytes text = readBytes(dataPath("kurse.txt"));
     while (out.size() < size) {
       const std::size_t start = nextRandom(state) % (text.size() - 80);
-      out.insert(out.end(), text.begin() + static_cast<long>(start), text.begin() + static_cast<long>(start) + 50);
-      for (const char c : std::to_string(nextRandom(state) % 100000) + "\n") out.push_back(static_cast<std::uint8_t>(c));
+      out.insert(out.end(), text.begin() + static_cast<long>(start),
+                 text.begin() + static_cast<long>(start) + 50);
+      for (const char c : std::to_string(nextRandom(state) % 100000) + "\n")
+        out.push_back(static_cast<std::uint8_t>(c));
     }
   } else if (kind == "runs") {  // runs up to past the longest match
-    while (out.size() < size) out.insert(out.end(), 1 + nextRandom(state) % 300, static_cast<std::uint8_t>(nextRandom(state)));
+    while (out.size() < size)
+      out.insert(out.end(), 1 + nextRandom(state) % 300, static_cast<std::uint8_t>(nextRandom(state)));
   } else if (kind == "far") {  // a random block repeated at distances near the window, slightly changed
     Bytes block(8180);
     for (auto& b : block) b = static_cast<std::uint8_t>(nextRandom(state));
@@ -105,7 +108,8 @@ Verdict liblhasa(const Bytes& archive) {
     if (const LHAFileHeader* header = lha_reader_next_file(reader)) {
       announced = header->length;
       std::uint8_t chunk[65536];
-      for (std::size_t n; (n = lha_reader_read(reader, chunk, sizeof chunk)) > 0 && v.bytes.size() <= announced;)
+      for (std::size_t n;
+           (n = lha_reader_read(reader, chunk, sizeof chunk)) > 0 && v.bytes.size() <= announced;)
         v.bytes.insert(v.bytes.end(), chunk, chunk + n);
     }
     lha_reader_free(reader);
@@ -127,10 +131,12 @@ std::vector<Member> membersOf(const Bytes& archive) {
   std::vector<Member> members;
   for (std::size_t offset = 0; offset < archive.size() && archive[offset] != 0;) {
     LzhMemberHeader header;
-    if (parseLzhMemberHeader(archive.data() + offset, archive.size() - offset, header) != LzhStatus::ok) break;
+    if (parseLzhMemberHeader(archive.data() + offset, archive.size() - offset, header) != LzhStatus::ok)
+      break;
     const std::size_t length = header.dataOffset + header.dataLength;
-    Member m{header.name, header.method, Bytes(archive.begin() + static_cast<long>(offset),
-                                               archive.begin() + static_cast<long>(offset + length))};
+    Member m{header.name, header.method,
+             Bytes(archive.begin() + static_cast<long>(offset),
+                   archive.begin() + static_cast<long>(offset + length))};
     m.archive.push_back(0);
     members.push_back(std::move(m));
     offset += length;
@@ -168,7 +174,8 @@ std::vector<std::pair<std::string, Bytes>> mutationsOf(const Member& m, std::uin
   copies.emplace_back("cut short", std::move(cut));
   for (int delta : {1, -1}) {
     Bytes sized = m.archive;
-    std::uint32_t original = sized[11] | sized[12] << 8 | sized[13] << 16 | static_cast<std::uint32_t>(sized[14]) << 24;
+    std::uint32_t original =
+        sized[11] | sized[12] << 8 | sized[13] << 16 | static_cast<std::uint32_t>(sized[14]) << 24;
     original += static_cast<std::uint32_t>(delta);
     for (int i = 0; i < 4; ++i) sized[11 + i] = static_cast<std::uint8_t>(original >> (8 * i));
     resum(sized);

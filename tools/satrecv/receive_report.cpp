@@ -35,7 +35,8 @@ std::string escapedName(std::string_view name) {
   return text;
 }
 
-void ReceiveReport::onEvent(void* context, int event, const char* subject, long long size, const char* reason) {
+void ReceiveReport::onEvent(void* context, int event, const char* subject, long long size,
+                            const char* reason) {
   auto* report = static_cast<ReceiveReport*>(context);
   std::lock_guard lock(report->m_mutex);
   if (event == SATFEED_EVENT_DECODING) {
@@ -79,8 +80,8 @@ void ReceiveReport::decodingWaits(std::size_t readyFiles) {
     decoding = m_decoding;
     done = m_entries.size();
   }
-  std::string text = "decoding: " + std::to_string(readyFiles) + " received file(s) left, " + std::to_string(done) +
-                     " finished";
+  std::string text = "decoding: " + std::to_string(readyFiles) + " received file(s) left, " +
+                     std::to_string(done) + " finished";
   if (!decoding.empty()) text += " (" + escapedName(decoding.substr(decoding.rfind('/') + 1)) + ")";
   draw(text, 2);
 }

@@ -18,9 +18,9 @@ namespace satrecv {
 
 // Exit statuses besides 0 (every file delivered) and 2 (command line, library
 // or input unusable).
-inline constexpr int kExitCannotRun = 1;     // the receiver refused to start, no working directory
-inline constexpr int kExitNotRebuilt = 3;    // nothing delivered, or a file lost or left waiting
-inline constexpr int kExitFileRefused = 4;   // a transmitted file was refused
+inline constexpr int kExitCannotRun = 1;    // the receiver refused to start, no working directory
+inline constexpr int kExitNotRebuilt = 3;   // nothing delivered, or a file lost or left waiting
+inline constexpr int kExitFileRefused = 4;  // a transmitted file was refused
 
 std::string escapedName(std::string_view name);
 

@@ -16,8 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
   auto newBlock = reinterpret_cast<BlockFunction>(::dlsym(library, "NewFileBlock32"));
   if (!start || !newBlock) fail("the library lacks StartSATFEED or NewFileBlock32");
 
-  auto setHandler = reinterpret_cast<void (*)(SATFEED_EventHandler, void*)>(
-      ::dlsym(library, "SATFEED_SetEventHandler"));
+  auto setHandler =
+      reinterpret_cast<void (*)(SATFEED_EventHandler, void*)>(::dlsym(library, "SATFEED_SetEventHandler"));
   if (!setHandler) fail("the library lacks SATFEED_SetEventHandler");
 
   int fd = 0;

@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
   NewsStore news;
   // The receiver delivers below its delivery root, worked out as it does.
   const satfeed::SatfeedSettings receiverSettings(satfeed::userProfilePath());
-  ReceivedFiles files(satfeed::makeReceiverDirectories(std::filesystem::current_path().string(), receiverSettings,
-                                                       satfeed::defaultDeliveryRoot())
+  ReceivedFiles files(satfeed::makeReceiverDirectories(std::filesystem::current_path().string(),
+                                                       receiverSettings, satfeed::defaultDeliveryRoot())
                           .deliveryRoot);
   MarketSession session(quotes, news);
   BroadcastChannel channel(files, options.satfeedLibrary);
