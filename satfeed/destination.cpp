@@ -1,5 +1,6 @@
 #include "destination.h"
 
+#include "delivery_safety.h"
 #include "paths.h"
 #include "trace.h"
 
@@ -8,8 +9,17 @@ namespace {
 
 Destination inside(const std::string& directory, std::string_view systemName) {
   const std::string name = toLinuxPath(systemName);
-  if (!isConfinedName(name)) return Destination{"", "name leaves its directory: " + std::string(systemName)};
+  if (std::string why = refusedNameReason(name); !why.empty()) return Destination{"", std::move(why)};
   return Destination{directory + name, ""};
+}
+
+// A directory named by a setting read again now: refused when it would reach
+// the receiver's own files.
+Destination insideSetting(const std::string& directory, std::string_view systemName,
+                          const ReceiverDirectories& dirs) {
+  if (std::string why = unsafeDeliveryDirectory(directory, dirs); !why.empty())
+    return Destination{"", std::move(why)};
+  return inside(directory, systemName);
 }
 
 std::string_view withoutLeadingBackslash(std::string_view name) {
@@ -18,8 +28,9 @@ std::string_view withoutLeadingBackslash(std::string_view name) {
 }
 
 Destination generalRule(std::string_view name, const ReceiverDirectories& dirs) {
-  if (hasDriveLetter(name)) return inside(dirs.recdat, fileNameAndExtension(name));
-  // The root of the current drive becomes the configured delivery root.
+  // Linux has no drives: a name on a drive goes into the delivery root under
+  // its file name and extension; the root of the current drive is the root.
+  if (hasDriveLetter(name)) return inside(dirs.deliveryRoot, fileNameAndExtension(name));
   while (!name.empty() && (name.front() == '\\' || name.front() == '/')) name.remove_prefix(1);
   return inside(dirs.deliveryRoot, name);
 }
@@ -51,12 +62,12 @@ Destination RSDestinationOfGroup(const AcceptedHeader& header, const ReceiverDir
     case 3:
     case 16:
     case 17:
-      return inside(directorySetting(settings, "pathOrbiplotUpdates", dirs.chartUpdates, dirs.cwd),
-                    withoutLeadingBackslash(name));
+      return insideSetting(directorySetting(settings, "pathOrbiplotUpdates", dirs.chartUpdates, dirs.cwd),
+                           withoutLeadingBackslash(name), dirs);
     case 50:
     case 51:
-      return inside(directorySetting(settings, "pathUser", dirs.user, dirs.cwd),
-                    withoutLeadingBackslash(name));
+      return insideSetting(directorySetting(settings, "pathUser", dirs.user, dirs.cwd),
+                           withoutLeadingBackslash(name), dirs);
     default:
       traceLine("..GRUPPE UNDEFINIERT");
       return generalRule(name, dirs);

@@ -2,11 +2,13 @@
 //   0, 8..15 and undefined groups: the general rule; 1, 4..7: update directory;
 //   2, 3, 16, 17: INI pathOrbiplotUpdates; 50, 51: INI pathUser.
 // General rule: a name with a drive letter names a drive that cannot be
-// selected, so the file goes to the recdat directory under its file name and
-// extension; any other name goes below the configured delivery root. A name
-// that would leave its directory (absolute after the drop of one leading
-// backslash, or with a ".." component) is refused. Pure apart from reading
-// the INI keys again.
+// selected, so the file goes into the delivery root under its file name and
+// extension; any other name goes below the delivery root. Names are refused
+// as refusedNameReason (paths.h) says: absolute after the drop of one leading
+// backslash, a component starting with '.', control characters, too long.
+// A directory setting read again that would reach the receiver's own files
+// (delivery_safety.h) refuses the delivery. Pure apart from reading the INI
+// keys and resolving those directories.
 #pragma once
 
 #include <string>
@@ -18,7 +20,7 @@ namespace satfeed {
 
 struct Destination {
   std::string path;     // Linux path of the delivered file
-  std::string refusal;  // why the name was refused; empty when accepted
+  std::string refusal;  // why it was refused (never quotes the name); empty when accepted
   bool accepted() const { return refusal.empty(); }
 };
 

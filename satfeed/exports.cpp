@@ -1,5 +1,6 @@
 // The exports of libsatfeed.so (zor/satfeed.h), with C linkage.
 #include "receiver.h"
+#include "receiver_events.h"
 #include "zor/satfeed.h"
 
 namespace {
@@ -22,5 +23,9 @@ int function1(void) { return data1; }
 int function2(void) { return data2; }
 
 int SATFEED_Ordinal1(void) { return ordinalValue; }
+
+void SATFEED_SetEventHandler(SATFEED_EventHandler handler, void* context) {
+  satfeed::setEventHandler(handler, context);
+}
 
 }  // extern "C"

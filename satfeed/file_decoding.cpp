@@ -2,14 +2,27 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "codeword_correction.h"
 #include "file_io.h"
 #include "galois_field.h"
 #include "lzh_archive.h"
 #include "paths.h"
+#include "receiver_events.h"
 #include "trace.h"
 
 namespace satfeed {
+namespace {
+
+// A delivery that failed for a reason that will not pass by itself.
+bool permanentFailure(int error) {
+  return error == ENAMETOOLONG || error == ENOTDIR || error == EISDIR || error == ELOOP || error == EINVAL ||
+         error == EILSEQ;
+}
+
+}  // namespace
 
 FileDecoder::FileDecoder(ReceiverDirectories directories, const SatfeedSettings& settings)
     : m_dirs(std::move(directories)), m_settings(settings) {}
@@ -28,13 +41,11 @@ int FileDecoder::Decoding(const std::string& recPath) {
     m_header = acceptHeader(m_rec.data(), m_rec.size());
   if (!m_header) {
     traceLine("Header nicht lesbar oder nicht vorhanden\noder *.rec zu klein");
+    notRebuilt(recPath, "no readable header, or the receive file is shorter than its header says");
     return 1;
   }
   m_destination = RSDestinationOfGroup(*m_header, m_dirs, m_settings);
-  if (!m_destination.accepted()) {
-    traceLine("Ziel abgelehnt: %s", m_destination.refusal.c_str());
-    return 1;
-  }
+  if (!m_destination.accepted()) return 1;
 
   const std::uint32_t size = m_header->base.size;
   const std::uint32_t lh = m_header->base.lh;
@@ -49,7 +60,10 @@ int FileDecoder::Decoding(const std::string& recPath) {
                  static_cast<long>(size));
 
   const std::int64_t red = static_cast<std::int64_t>(m_rec.size()) - size - 2 * lh - g.ex;
-  if (!GetReduFileFromReceive(red)) return 1;
+  if (!GetReduFileFromReceive(red)) {
+    notRebuilt(m_header->name, red < 0 ? "the receive file is too short" : "working files cannot be written");
+    return 1;
+  }
 
   CodewordRegions regions;
   regions.data = m_rec.data() + lh;
@@ -70,6 +84,7 @@ bool FileDecoder::GetReduFileFromReceive(std::int64_t red) {
             static_cast<long>(m_rec.size()), static_cast<long>(h.base.size), static_cast<long>(m_geometry.ex),
             static_cast<long>(h.base.lh), 2u);
   if (red < 0) return false;  // the regions overlap the trailer: nothing to split
+  CreatePathDirs(m_dirs.work);
   moveAsideUnlessExists(work("test.red"), work("test.re"));
   const std::uint8_t* data = m_rec.data() + h.base.lh;
   return writeWholeFile(work("test.red"), data + h.base.size + m_geometry.ex,
@@ -80,7 +95,10 @@ bool FileDecoder::GetReduFileFromReceive(std::int64_t red) {
 void FileDecoder::Fehlerkorrektur(const CodewordRegions& regions) {
   moveAsideUnlessExists(work("test.enc"), work("test.en"));
   FileHandle enc = openOrCreate(work("test.enc"), Sharing::denyWrite);
-  if (!enc.isOpen()) return;
+  if (!enc.isOpen()) {
+    notRebuilt(m_header->name, "working files cannot be written");
+    return;
+  }
   traceLine("Encode File offen");
   m_enc.resize(static_cast<std::size_t>(regions.depth) * N);
   std::vector<std::uint32_t> changed;
@@ -91,7 +109,10 @@ void FileDecoder::Fehlerkorrektur(const CodewordRegions& regions) {
                        ::ftruncate(enc.fd(), static_cast<off_t>(m_enc.size())) == 0;
   enc.close();
   traceLine("Encode File geschlossen");
-  if (!written) return;
+  if (!written) {
+    notRebuilt(m_header->name, "working files cannot be written");
+    return;
+  }
 
   if (counts.failedCodewords == 0) {
     traceLine("Decodefile --> ok");
@@ -100,10 +121,15 @@ void FileDecoder::Fehlerkorrektur(const CodewordRegions& regions) {
       traceLine("..OriginDataFile ok");
       if (m_fenster) reportDetail("Decodierung erfolgreich:  korr. Fehler=%u ", counts.correctedBytes);
       reportStatus("Datenfile generiert: %u Codew. falsch", counts.failedCodewords);
+    } else {
+      notRebuilt(m_header->name, "working files cannot be written");
     }
   } else {
     if (m_fenster) reportDetail("Decodierung fehlgeschlagen:  korr. Fehler=%u", counts.correctedBytes);
     reportStatus("kein Datenfile generiert: %u Codew. falsch", counts.failedCodewords);
+    notRebuilt(m_header->name, std::to_string(counts.failedCodewords) + " of " +
+                                   std::to_string(regions.depth) +
+                                   " codewords have more errors than the code repairs");
   }
 }
 
@@ -118,24 +144,43 @@ bool FileDecoder::MakeOriginDataFile(const CodewordRegions& regions,
   return writeFileAtomically(work("test.clo"), m_original.data(), m_original.size());
 }
 
+int FileDecoder::refuse(const std::string& reason) {
+  traceLine("Ziel abgelehnt: %s", reason.c_str());
+  emitEvent(SATFEED_EVENT_REFUSED, m_header ? m_header->name : std::string(),
+            m_header ? m_header->base.size : 0, reason);
+  return kSetAside;
+}
+
+void FileDecoder::notRebuilt(const std::string& subject, const std::string& reason) {
+  emitEvent(SATFEED_EVENT_NOT_REBUILT, subject, 0, reason);
+}
+
 int FileDecoder::RSCopyFile(const std::string& recPath) {
-  if (m_active.exchange(true)) return 0;
+  if (m_active.exchange(true)) return kRetryLater;
   m_decodeSuccess = false;
+  emitEvent(SATFEED_EVENT_DECODING, recPath, 0, "");
   const int decoded = Decoding(recPath);
   m_active.store(false);
-  if (decoded == 0) return 0;
+  if (decoded == 0) return kRetryLater;
+  if (m_header && !m_destination.accepted()) return refuse(m_destination.refusal);
 
   const std::string& destination = m_destination.path;
   traceLine("ORIGINAL=%s cwd=%s Rec=%s", destination.c_str(), m_dirs.cwd.c_str(), recPath.c_str());
   reportStatus("->Original: %s ..", destination.c_str());
-  int result = 1;
+  int result = kFinished;
   if (m_decodeSuccess) {
     CreatePathDirs(destination);
     if (deliverAtomically(work("test.clo"), destination, m_original.data(), m_original.size())) {
       traceLine("RSCopyFile(ok) %s %s", destination.c_str(), "test.clo");
-      if (m_header->base.ver >= 2) MNOS2Ex(destination);
+      if (m_header->base.ver >= 2)
+        MNOS2Ex(destination);
+      else
+        emitEvent(SATFEED_EVENT_DELIVERED, destination, static_cast<long long>(m_original.size()), "");
+    } else if (const int error = errno; permanentFailure(error)) {
+      result = refuse(std::string("cannot be delivered: ") + std::strerror(error));
     } else {
-      result = 0;
+      traceLine("RSCopyFile(retry) %s: %s", destination.c_str(), std::strerror(error));
+      result = kRetryLater;
     }
   } else {
     traceLine("RSCopyFile(error) %s %s", destination.c_str(), "test.clo");

@@ -24,6 +24,11 @@
 
 namespace satfeed {
 
+// Results of RSCopyFile.
+inline constexpr int kRetryLater = 0;  // nothing was done, or a passing failure of the delivery
+inline constexpr int kFinished = 1;    // the receive file is finished with (delivered or not)
+inline constexpr int kSetAside = 2;    // refused for good: the receive file is kept aside, not retried
+
 // The largest receive file block reception can write: 65521 blocks of 31 bytes.
 inline constexpr std::size_t kMaxReceiveFileSize = 65521u * 31u;
 
@@ -31,8 +36,8 @@ class FileDecoder {
  public:
   FileDecoder(ReceiverDirectories directories, const SatfeedSettings& settings);
 
-  // Decodes and delivers the receive file at recPath. 0: nothing was done or
-  // delivery failed (try again later); nonzero: the receive file is finished.
+  // Decodes and delivers the receive file at recPath: kRetryLater,
+  // kFinished or kSetAside. Each outcome is also an event (receiver_events.h).
   int RSCopyFile(const std::string& recPath);
 
   // INI "fenster": adds the per-codeword lines to the decode report.
@@ -51,6 +56,8 @@ class FileDecoder {
   void Fehlerkorrektur(const CodewordRegions& regions);
   bool MakeOriginDataFile(const CodewordRegions& regions, const std::vector<std::uint32_t>& changed);
   std::string work(const char* name) const { return m_dirs.work + name; }
+  int refuse(const std::string& reason);
+  void notRebuilt(const std::string& subject, const std::string& reason);
 
   ReceiverDirectories m_dirs;
   const SatfeedSettings& m_settings;

@@ -109,7 +109,9 @@ bool writeFileAtomically(const std::string& path, const std::uint8_t* data, std:
   FileHandle file(fd);
   ::fchmod(fd, 0644);
   if (!writeAll(fd, data, length) || !file.close() || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
     ::unlink(temporary.c_str());
+    errno = error;
     return false;
   }
   return true;

@@ -53,7 +53,8 @@ bool readWholeFile(int fd, std::size_t maxSize, std::vector<std::uint8_t>& data)
 // Writes data as the whole content of path (created or replaced).
 bool writeWholeFile(const std::string& path, const std::uint8_t* data, std::size_t length);
 
-// Writes data to path through a temporary file beside it and a rename.
+// Writes data to path through a temporary file beside it and a rename; on
+// failure errno tells why.
 bool writeFileAtomically(const std::string& path, const std::uint8_t* data, std::size_t length);
 
 // Copies from to `to` atomically (temporary file and rename).
@@ -62,7 +63,8 @@ bool copyFileAtomically(const std::string& from, const std::string& to);
 // Puts the file `from` in place at `to` atomically without copying it (a hard
 // link under a temporary name, then a rename); where that is impossible (for
 // example another file system) writes data, the same content, atomically.
-// `from` must never be rewritten in place afterwards.
+// `from` must never be rewritten in place afterwards. On failure errno tells
+// why.
 bool deliverAtomically(const std::string& from, const std::string& to, const std::uint8_t* data,
                        std::size_t length);
 

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
 #include "file_io.h"
 #include "paths.h"
+#include "receiver_events.h"
 #include "trace.h"
 
 namespace satfeed {
@@ -54,8 +56,9 @@ int EACFi(const std::uint8_t* member, std::size_t available, const std::string& 
   const std::string name = toLinuxPath(header.name);
   const std::string output = targetDirectory + name;
   traceLine("EACFi(1) FN1=%s FnLen=%d wohin=%s", header.name.c_str(), header.nameLength, output.c_str());
-  if (!isConfinedName(name)) {
-    traceLine("EACFi(error) %s leaves %s", header.name.c_str(), targetDirectory.c_str());
+  if (const std::string why = refusedNameReason(name); !why.empty()) {
+    traceLine("EACFi(error) %s: %s", header.name.c_str(), why.c_str());
+    emitEvent(SATFEED_EVENT_REFUSED, header.name, header.unpackedSize, "archive member: " + why);
     return 0;
   }
   traceLine("vor DECOMPRESSLZH() sizeOrg=%d size=%d", static_cast<int>(header.unpackedSize),
@@ -65,13 +68,20 @@ int EACFi(const std::uint8_t* member, std::size_t available, const std::string& 
   traceLine("nach DECOMPRESSLZH()");
   if (status != LzhStatus::ok) {
     traceLine("DECOMPRESSLZH() %s: %s", header.name.c_str(), lzhStatusText(status));
+    emitEvent(SATFEED_EVENT_NOT_REBUILT, header.name, 0,
+              std::string("archive member: ") + lzhStatusText(status));
     return 0;
   }
-  if (!writeFileAtomically(output, unpacked.data(), unpacked.size())) return 0;
+  if (!writeFileAtomically(output, unpacked.data(), unpacked.size())) {
+    emitEvent(SATFEED_EVENT_NOT_REBUILT, header.name, 0,
+              std::string("archive member cannot be written: ") + std::strerror(errno));
+    return 0;
+  }
   traceLine("EACFi(2) Decom. %s size=%u to %s size=%u", archivePath.c_str(), header.packedSize,
             output.c_str(), header.unpackedSize);
   const DosDateTime when = fromDos(header.date, header.time);
   setFileTimes(output, when);
+  emitEvent(SATFEED_EVENT_DELIVERED, output, static_cast<long long>(unpacked.size()), "");
   char status_text[512];
   std::snprintf(status_text, sizeof status_text, "\r\n%s %u %d.%d.%d %d:%2.2d", output.c_str(),
                 header.unpackedSize, when.day, when.month, when.year, when.hour, when.minute);

@@ -30,18 +30,23 @@ std::string_view fileNameAndExtension(std::string_view systemPath) {
   return cut == std::string_view::npos ? systemPath : systemPath.substr(cut + 1);
 }
 
-bool isConfinedName(std::string_view linuxName) {
-  if (linuxName.empty() || linuxName.front() == '/') return false;
-  std::string_view last;
+std::string refusedNameReason(std::string_view linuxName) {
+  if (linuxName.empty()) return "empty name";
+  if (linuxName.front() == '/') return "absolute name";
+  if (linuxName.size() > kMaxDeliveredName) return "name too long for the system";
+  for (const char c : linuxName)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "control character in the name";
   std::size_t start = 0;
-  while (start <= linuxName.size()) {
+  for (;;) {
     auto end = linuxName.find('/', start);
     if (end == std::string_view::npos) end = linuxName.size();
-    last = linuxName.substr(start, end - start);
-    if (last == "..") return false;
+    const std::string_view component = linuxName.substr(start, end - start);
+    if (component == "..") return "name leaves its directory (..)";
+    if (!component.empty() && component.front() == '.') return "name component starts with '.'";
+    if (component.size() > kMaxNameComponent) return "name too long for the system";
+    if (end == linuxName.size()) return component.empty() ? "name of a directory, not a file" : "";
     start = end + 1;
   }
-  return !last.empty() && last != ".";
 }
 
 void CreatePathDirs(const std::string& path) {

@@ -5,6 +5,7 @@
 // Linux paths ending in '/'. Pure functions apart from CreatePathDirs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,10 +23,17 @@ bool hasDriveLetter(std::string_view systemPath);
 // The last component of a system path (after the last '\', '/' or ':').
 std::string_view fileNameAndExtension(std::string_view systemPath);
 
-// True when the relative name stays inside the directory it is appended to:
-// not absolute, no ".." component, and it names a file (last component not
-// empty, "." or "..").
-bool isConfinedName(std::string_view linuxName);
+// Why a transmitted name (Linux form, relative to the directory it is
+// delivered into) is refused, or empty when it is taken. Refused: an absolute
+// name; a component that starts with '.' (hidden files, "." and ".."); control
+// characters; an empty last component (a directory); a component or a whole
+// name too long for the system (room is kept for the temporary name beside
+// the destination). Names come from the broadcast, so the reasons quote none.
+std::string refusedNameReason(std::string_view linuxName);
+
+// Longest component and longest name refusedNameReason takes.
+inline constexpr std::size_t kMaxNameComponent = 255 - 32;
+inline constexpr std::size_t kMaxDeliveredName = 1024;
 
 // Creates every directory level of path (all of it when it ends in '/', the
 // levels of its directory otherwise); errors are ignored.

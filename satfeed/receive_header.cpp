@@ -96,8 +96,9 @@ std::vector<std::uint8_t> buildHeader(const std::string& name, std::uint16_t ver
   put16(header + 2, version);
   put32(header + 8, group);
   put32(header + 12, size);
-  header[22] = static_cast<std::uint8_t>(name.size());
-  std::memcpy(header + kNameOffset, name.data(), std::min<std::size_t>(name.size(), kMaxNameLength));
+  // The length field holds at most 31; a longer name runs on into the extension.
+  header[22] = static_cast<std::uint8_t>(std::min<std::size_t>(name.size(), kMaxNameLength));
+  std::memcpy(header + kNameOffset, name.data(), std::min(name.size(), kMaxTransmittedName));
   put16(header + 16, static_cast<unsigned>(TestCheckSum(header)) & 0xFFFF);
   return std::vector<std::uint8_t>(header, header + lh);
 }

@@ -23,6 +23,8 @@ inline constexpr unsigned kMaxHeaderLength = 310;
 inline constexpr unsigned wActVer = 2;
 inline constexpr unsigned kMaxNameLength = 31;
 inline constexpr std::size_t kNameOffset = 23;
+// The longest NUL-terminated name a full header can carry.
+inline constexpr std::size_t kMaxTransmittedName = kMaxHeaderLength - kNameOffset - 1;
 
 struct BaseHeader {
   std::uint16_t lh = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,10 +17,12 @@
 #include <vector>
 
 #include "block_reception.h"
+#include "delivery_safety.h"
 #include "file_decoding.h"
 #include "file_io.h"
 #include "paths.h"
 #include "receiver_directories.h"
+#include "receiver_events.h"
 #include "settings.h"
 #include "trace.h"
 #include "zor/clock.h"
@@ -61,6 +64,8 @@ class Receiver {
  private:
   void AutoDecode();
   void pollOnce(int& quietCycles);
+  int refuseToStart(const std::string& why);
+  void setAside(const std::string& receiveFile, const std::string& readyFile);
 
   std::mutex m_startMutex;
   bool m_started = false;
@@ -78,11 +83,18 @@ int Receiver::StartSATFEED() {
   const bool first = !m_started;
   if (first) {
     m_settings = std::make_unique<SatfeedSettings>(userProfilePath());
-    m_dirs = makeReceiverDirectories(currentDirectory(), *m_settings);
+    m_dirs = makeReceiverDirectories(currentDirectory(), *m_settings, defaultDeliveryRoot());
+  } else {
+    // The trace file is read again at every start.
+    m_dirs.traceFile = makeReceiverDirectories(m_dirs.cwd, *m_settings, m_dirs.deliveryRoot).traceFile;
   }
-  if (const auto traceFile = m_settings->readString("traceFile"); traceFile && !traceFile->empty())
-    setTraceFile(toLinuxPath(*traceFile));
-  if (first) CreatePathDirs(m_dirs.transaFile);
+  if (const std::string why = unsafeReceiverDirectories(m_dirs); !why.empty()) return refuseToStart(why);
+  if (!m_dirs.traceFile.empty()) setTraceFile(m_dirs.traceFile);
+  if (first) {
+    CreatePathDirs(m_dirs.transaFile);
+    CreatePathDirs(m_dirs.work);
+    CreatePathDirs(m_dirs.deliveryRoot);
+  }
 
   const std::tm today = zor::localNow();
   char proName[32];
@@ -125,6 +137,22 @@ int Receiver::StartSATFEED() {
   return 0;
 }
 
+int Receiver::refuseToStart(const std::string& why) {
+  traceLine("StartSATFEED abgelehnt: %s", why.c_str());
+  emitEvent(SATFEED_EVENT_START_REFUSED, m_dirs.cwd, 0, why);
+  if (!m_started) m_settings.reset();
+  return -1;
+}
+
+// Keeps a refused receive file for the operator, out of the polling.
+void Receiver::setAside(const std::string& receiveFile, const std::string& readyFile) {
+  CreatePathDirs(m_dirs.refused);
+  const std::string kept = m_dirs.refused + receiveFile.substr(receiveFile.rfind('/') + 1);
+  if (std::rename(receiveFile.c_str(), kept.c_str()) != 0) ::unlink(receiveFile.c_str());
+  traceLine("abgelegt: %s", kept.c_str());
+  ::unlink(readyFile.c_str());
+}
+
 void Receiver::AutoDecode() {
   const int current = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
   ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), std::min(current + kPriorityDrop, 19));
@@ -157,7 +185,12 @@ void Receiver::pollOnce(int& quietCycles) {
     traceLine("..finde: %s size=%lu", readyFile.c_str(), static_cast<unsigned long>(info.st_size));
     traceLine("szTempName=%s szReceiveFile=%s", readyFile.c_str(), receiveFile.c_str());
     traceLine(".. decodiere");
-    if (m_decoder->RSCopyFile(receiveFile) != 0) {
+    const int result = m_decoder->RSCopyFile(receiveFile);
+    if (result == kSetAside) {
+      setAside(receiveFile, readyFile);
+      return;
+    }
+    if (result != kRetryLater) {
       ::unlink(receiveFile.c_str());
       ::unlink(readyFile.c_str());
       return;

@@ -2,7 +2,9 @@
 // reception of channel 46, the file decoder and the auto-decode thread that
 // polls the recdat directory for ready files every 5 seconds. StartSATFEED
 // sets it up on the first call; later calls only renew the day's protocol
-// file, the directories and the integer settings. The receiver lives until the
+// file, the directories and the integer settings. A start is refused (-1) when
+// a delivery directory would reach the receiver's own files. Refused receive
+// files are set aside in recdat/refused/. The receiver lives until the
 // process ends (the auto-decode thread with it). Thread safe.
 #pragma once
 

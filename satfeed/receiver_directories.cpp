@@ -13,16 +13,27 @@ std::string directorySetting(const SatfeedSettings& settings, const char* key, c
   return withFinalSlash(path);
 }
 
-ReceiverDirectories makeReceiverDirectories(const std::string& cwd, const SatfeedSettings& settings) {
+ReceiverDirectories makeReceiverDirectories(const std::string& cwd, const SatfeedSettings& settings,
+                                            const std::string& defaultDeliveryRoot) {
   ReceiverDirectories d;
   d.cwd = withFinalSlash(cwd);
   d.transaFile = d.cwd + "TRANSA/auto.dat";
   d.recdat = d.cwd + "recdat/";
-  d.update = d.cwd + "update/";
-  d.user = directorySetting(settings, "pathUser", d.cwd + "USER/", d.cwd);
-  d.chartUpdates = directorySetting(settings, "pathOrbiplotUpdates", d.cwd + "ORBIPLOT/UPDATES/", d.cwd);
-  d.deliveryRoot = directorySetting(settings, "pathDelivery", d.cwd, d.cwd);
-  d.work = d.cwd;
+  d.refused = d.recdat + "refused/";
+  d.work = d.cwd + "work/";
+  const std::string fallbackRoot = defaultDeliveryRoot.empty() || defaultDeliveryRoot.front() != '/'
+                                       ? d.cwd + defaultDeliveryRoot
+                                       : defaultDeliveryRoot;
+  d.deliveryRoot = directorySetting(settings, "pathDelivery", withFinalSlash(fallbackRoot), d.cwd);
+  d.update = d.deliveryRoot + "update/";
+  d.user = directorySetting(settings, "pathUser", d.deliveryRoot + "USER/", d.cwd);
+  d.chartUpdates =
+      directorySetting(settings, "pathOrbiplotUpdates", d.deliveryRoot + "ORBIPLOT/UPDATES/", d.cwd);
+  d.settingsFile = settings.path();
+  if (const auto trace = settings.readString("traceFile"); trace && !trace->empty()) {
+    d.traceFile = toLinuxPath(*trace);
+    if (d.traceFile.front() != '/') d.traceFile = d.cwd + d.traceFile;
+  }
   return d;
 }
 

@@ -15,6 +15,13 @@ std::string userProfilePath() {
   return std::string(home && *home ? home : ".") + "/.config/zor/os2user.ini";
 }
 
+std::string defaultDeliveryRoot() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+    return std::string(data) + "/zor/received/";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.local/share/zor/received/";
+}
+
 SatfeedSettings::SatfeedSettings(std::string profilePath) : m_path(std::move(profilePath)) {
   try {
     m_store = std::make_unique<zor::ProfileStore>(m_path);

@@ -25,12 +25,18 @@ inline constexpr std::size_t kMaxTextSetting = 259;
 
 std::string userProfilePath();
 
+// Where deliveries go when the settings name no root: a directory of its own,
+// $XDG_DATA_HOME/zor/received/, else $HOME/.local/share/zor/received/.
+std::string defaultDeliveryRoot();
+
 class SatfeedSettings {
  public:
   explicit SatfeedSettings(std::string profilePath);
   ~SatfeedSettings();
   SatfeedSettings(const SatfeedSettings&) = delete;
   SatfeedSettings& operator=(const SatfeedSettings&) = delete;
+
+  const std::string& path() const { return m_path; }
 
   // Text keys are cut to kMaxTextSetting bytes, as the profile call did.
   std::optional<std::string> readString(std::string_view key) const;

@@ -38,8 +38,8 @@ std::size_t largestContentSize(std::size_t nameLength) {
 }
 
 std::vector<std::uint8_t> buildReceiveImage(const TransmitFile& file) {
-  if (file.name.empty() || file.name.size() > kMaxNameLength)
-    throw std::invalid_argument("name must have 1 to 31 characters");
+  if (file.name.empty() || file.name.size() > kMaxTransmittedName)
+    throw std::invalid_argument("name must have 1 to " + std::to_string(kMaxTransmittedName) + " characters");
   if (file.content.empty() || file.content.size() > largestContentSize(file.name.size()))
     throw std::invalid_argument("content size does not fit one broadcast");
   const auto size = static_cast<std::uint32_t>(file.content.size());

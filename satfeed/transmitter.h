@@ -16,7 +16,7 @@ namespace satfeed {
 using Block = std::array<std::uint8_t, 33>;
 
 struct TransmitFile {
-  std::string name;  // 1..31 characters, the system's path form
+  std::string name;  // 1..kMaxTransmittedName (286) characters, the system's path form
   std::uint16_t version = 1;
   std::uint32_t group = 0;
   std::vector<std::uint8_t> content;  // at least 1 byte

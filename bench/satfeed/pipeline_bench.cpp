@@ -46,12 +46,13 @@ void BM_Pipeline_ReceiveFileToDelivery(benchmark::State& state) {
   std::ofstream(root + "recdat/01000000.rec", std::ios::binary)
       .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   satfeed::SatfeedSettings settings(root + "os2user.ini");
-  satfeed::FileDecoder decoder(satfeed::makeReceiverDirectories(root, settings), settings);
+  satfeed::FileDecoder decoder(satfeed::makeReceiverDirectories(root, settings, root + "received/"),
+                               settings);
   const bool freshDestination = state.range(0) != 0;
   for (auto _ : state) {
     if (freshDestination) {
       state.PauseTiming();
-      std::filesystem::remove(root + "big.dat");
+      std::filesystem::remove(root + "received/big.dat");
       state.ResumeTiming();
     }
     if (decoder.RSCopyFile(root + "recdat/01000000.rec") != 1 || decoder.failedCodewords() != 0)

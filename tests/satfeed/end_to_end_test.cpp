@@ -49,7 +49,8 @@ class ReceiverEnvironment : public ::testing::Environment {
   void SetUp() override {
     home = new TempDir;
     ::setenv("ZOR_USER_PROFILE", (home->path() + "os2user.ini").c_str(), 1);
-    std::ofstream(home->path() + "os2user.ini") << "[SATFEED]\ntraceFile=" << home->path() << "trace.txt\n";
+    std::ofstream(home->path() + "os2user.ini")
+        << "[SATFEED]\ntraceFile=" << home->path() << "trace.txt\npathDelivery=received\n";
     if (::chdir(home->path().c_str()) != 0) throw std::runtime_error("chdir failed");
     library = new Library;
     library->handle = ::dlopen(SATFEED_LIBRARY, RTLD_NOW);
@@ -123,19 +124,21 @@ TEST(SatfeedExports, DataAndFunctions) {
   EXPECT_EQ(library->StartSATFEED(), 0);  // a second start keeps everything running
   library->StopSATFEED();
   EXPECT_TRUE(fs::is_directory(home->path() + "TRANSA"));
-  EXPECT_TRUE(fs::is_directory(home->path() + "USER"));
-  EXPECT_TRUE(fs::is_directory(home->path() + "ORBIPLOT/UPDATES"));
+  EXPECT_TRUE(fs::is_directory(home->path() + "received/USER"));
+  EXPECT_TRUE(fs::is_directory(home->path() + "received/ORBIPLOT/UPDATES"));
 }
 
 TEST(SatfeedEndToEnd, CleanChannelDeliversTheFile) {
   const auto original = pseudoRandom(50000, 1);
-  ASSERT_TRUE(transmit(streamOf({"\\clean.dat", 1, 5, original}), home->path() + "update/clean.dat"));
-  EXPECT_EQ(readBytes(home->path() + "update/clean.dat"), original);
+  ASSERT_TRUE(
+      transmit(streamOf({"\\clean.dat", 1, 5, original}), home->path() + "received/update/clean.dat"));
+  EXPECT_EQ(readBytes(home->path() + "received/update/clean.dat"), original);
 }
 
 TEST(SatfeedEndToEnd, TheOperatorsTraceFileShowsWhatHappened) {
   const auto original = pseudoRandom(1000, 6);
-  ASSERT_TRUE(transmit(streamOf({"\\traced.dat", 1, 5, original}), home->path() + "update/traced.dat"));
+  ASSERT_TRUE(
+      transmit(streamOf({"\\traced.dat", 1, 5, original}), home->path() + "received/update/traced.dat"));
   const auto bytes = readBytes(home->path() + "trace.txt");
   const std::string trace(bytes.begin(), bytes.end());
   for (const char* line : {"RSDatenEmpfangStart()", "1.Header ok", "Decodefile --> ok", "RSCopyFile(ok)"})
@@ -147,8 +150,8 @@ TEST(SatfeedEndToEnd, HundredTwentyConsecutiveLostBlocksAreRepaired) {
   satfeed::ChannelFaults faults;
   faults.burstStart = 1000;
   faults.burstLength = 120;
-  ASSERT_TRUE(transmit(streamOf({"lost.dat", 1, 0, original}, faults), home->path() + "lost.dat"));
-  EXPECT_EQ(readBytes(home->path() + "lost.dat"), original);
+  ASSERT_TRUE(transmit(streamOf({"lost.dat", 1, 0, original}, faults), home->path() + "received/lost.dat"));
+  EXPECT_EQ(readBytes(home->path() + "received/lost.dat"), original);
 }
 
 TEST(SatfeedEndToEnd, ScatteredCorruptedBytesAreRepaired) {
@@ -156,26 +159,26 @@ TEST(SatfeedEndToEnd, ScatteredCorruptedBytesAreRepaired) {
   satfeed::ChannelFaults faults;
   faults.corruptRate = 0.2;  // about 700 bytes, at most a few per codeword
   faults.seed = 11;
-  ASSERT_TRUE(transmit(streamOf({"\\c.dat", 1, 50, original}, faults), home->path() + "USER/c.dat"));
-  EXPECT_EQ(readBytes(home->path() + "USER/c.dat"), original);
+  ASSERT_TRUE(transmit(streamOf({"\\c.dat", 1, 50, original}, faults), home->path() + "received/USER/c.dat"));
+  EXPECT_EQ(readBytes(home->path() + "received/USER/c.dat"), original);
 }
 
 TEST(SatfeedEndToEnd, DamagedFrontHeaderUsesTheTrailer) {
   const auto original = pseudoRandom(3000, 4);
   auto blocks = streamOf({"\\front.dat", 1, 2, original});
   blocks[0][2 + 16] ^= 0x5A;  // the front copy's checksum
-  ASSERT_TRUE(transmit(blocks, home->path() + "ORBIPLOT/UPDATES/front.dat"));
-  EXPECT_EQ(readBytes(home->path() + "ORBIPLOT/UPDATES/front.dat"), original);
+  ASSERT_TRUE(transmit(blocks, home->path() + "received/ORBIPLOT/UPDATES/front.dat"));
+  EXPECT_EQ(readBytes(home->path() + "received/ORBIPLOT/UPDATES/front.dat"), original);
 }
 
 TEST(SatfeedEndToEnd, ArchiveFromARealLhaToolUnpacksWithDates) {
   const auto archive = readBytes(dataPath("two.lzh"));
-  ASSERT_TRUE(transmit(streamOf({"\\pack.lzh", 2, 4, archive}), home->path() + "update/kurse.txt"));
-  EXPECT_FALSE(exists(home->path() + "update/pack.lzh"));
-  EXPECT_EQ(readBytes(home->path() + "update/kurse.txt"), readBytes(dataPath("kurse.txt")));
-  EXPECT_EQ(readBytes(home->path() + "update/a.txt"), readBytes(dataPath("a.txt")));
-  ASSERT_TRUE(exists(home->path() + "update/a.txt"));
-  const std::tm local = localModification(home->path() + "update/a.txt");
+  ASSERT_TRUE(transmit(streamOf({"\\pack.lzh", 2, 4, archive}), home->path() + "received/update/kurse.txt"));
+  EXPECT_FALSE(exists(home->path() + "received/update/pack.lzh"));
+  EXPECT_EQ(readBytes(home->path() + "received/update/kurse.txt"), readBytes(dataPath("kurse.txt")));
+  EXPECT_EQ(readBytes(home->path() + "received/update/a.txt"), readBytes(dataPath("a.txt")));
+  ASSERT_TRUE(exists(home->path() + "received/update/a.txt"));
+  const std::tm local = localModification(home->path() + "received/update/a.txt");
   EXPECT_EQ(local.tm_year + 1900, 2001);
   EXPECT_EQ(local.tm_mon + 1, 12);
   EXPECT_EQ(local.tm_mday, 24);
@@ -189,7 +192,8 @@ TEST(SatfeedEndToEnd, ChannelLosingMoreThanTheCodeRepairsDeliversNothing) {
   satfeed::ChannelFaults faults;
   faults.burstStart = 500;
   faults.burstLength = 200;  // 6200 bytes: 13 or 14 per codeword
-  EXPECT_FALSE(transmit(streamOf({"toomuch.dat", 1, 0, original}, faults), home->path() + "toomuch.dat"));
+  EXPECT_FALSE(
+      transmit(streamOf({"toomuch.dat", 1, 0, original}, faults), home->path() + "received/toomuch.dat"));
   EXPECT_TRUE(noReadyFiles());
   for (const auto& entry : fs::directory_iterator(home->path() + "recdat"))
     EXPECT_NE(entry.path().extension(), ".rec") << "the receive file is given up";

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 
+#include "delivery_safety.h"
 #include "destination.h"
 #include "interleave.h"
+#include "paths.h"
 #include "receive_header.h"
 #include "test_support.h"
 #include "transmitter.h"
@@ -103,7 +105,7 @@ class DecodingTest : public ::testing::Test {
 
   TempDir dir;
   SatfeedSettings settings{dir.path() + "os2user.ini"};
-  ReceiverDirectories dirs = makeReceiverDirectories(dir.path(), settings);
+  ReceiverDirectories dirs = makeReceiverDirectories(dir.path(), settings, dir.path() + "received/");
   FileDecoder decoder{dirs, settings};
 };
 
@@ -122,16 +124,21 @@ TEST_F(DecodingTest, DestinationsByGroup) {
       {"\\x\\e.dat", 0, dirs.deliveryRoot + "x/e.dat"},
       {"f.dat", 99, dirs.deliveryRoot + "f.dat"},
       {"0x12345 wrong", 0x10000 + 5, dirs.update + "0x12345 wrong"},
-      {"C:\\far\\away\\g.dat", 8, dirs.recdat + "g.dat"},
+      {"C:\\far\\away\\g.dat", 8, dirs.deliveryRoot + "g.dat"},
   };
   for (const Case& c : cases) {
     const Destination d = destinationOf(c.name, c.group);
     EXPECT_TRUE(d.accepted()) << c.name;
     EXPECT_EQ(d.path, c.expected) << c.name;
   }
-  for (const char* refused : {"..\\up.dat", "\\a\\..\\..\\up.dat", "C:\\x\\..", "sub\\", "a/../../b"})
+  const std::string longComponent(kMaxNameComponent + 1, 'n');
+  for (const std::string& refused : std::vector<std::string>{
+           "..\\up.dat", "\\a\\..\\..\\up.dat", "C:\\x\\..", "sub\\", "a/../../b",
+           ".config\\zor\\os2user.ini", "\\.bashrc", "a\\.hidden\\b", "C:\\.profile", ".",
+           "evil\ndelivered /etc/shadow 1", "tab\there", "del\x7f", "\\d\\" + longComponent})
     for (std::uint32_t group : {0u, 5u, 50u})
       EXPECT_FALSE(destinationOf(refused, group).accepted()) << refused;
+  EXPECT_TRUE(destinationOf("a.b\\c..d", 0).accepted());
   EXPECT_FALSE(destinationOf("\\\\abs.dat", 5).accepted());
 }
 
@@ -186,24 +193,35 @@ TEST_F(DecodingTest, BadHeadersAndRefusedNamesAreGivenUp) {
   noHeader[noHeader.size() - 31 + 16] ^= 1;
   EXPECT_EQ(decode(noHeader), 1);
   EXPECT_FALSE(exists(dirs.deliveryRoot + "h.dat"));
-  EXPECT_EQ(decode(buildReceiveImage(TransmitFile{"..\\up.dat", 1, 0, content(10, 6)})), 1);
+  EXPECT_EQ(decode(buildReceiveImage(TransmitFile{"..\\up.dat", 1, 0, content(10, 6)})), kSetAside);
   EXPECT_FALSE(exists(dir.path() + "../up.dat"));
   EXPECT_EQ(decoder.RSCopyFile(dirs.recdat + "missing.rec"), 0);
 }
 
 TEST_F(DecodingTest, FailedDeliveryIsRetried) {
   std::filesystem::remove_all(dirs.update);
-  std::filesystem::create_directories(dir.path() + "update");  // recreated below
-  std::filesystem::permissions(dir.path() + "update",
+  std::filesystem::create_directories(dirs.update);  // recreated below
+  std::filesystem::permissions(dirs.update,
                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const auto image = buildReceiveImage(TransmitFile{"r.dat", 1, 1, content(500, 7)});
   const int result = decode(image);
-  std::filesystem::permissions(dir.path() + "update", std::filesystem::perms::owner_all);
+  std::filesystem::permissions(dirs.update, std::filesystem::perms::owner_all);
   if (::geteuid() != 0) {
     EXPECT_EQ(result, 0);  // root writes anyway
   }
   EXPECT_EQ(decode(image), 1);
   EXPECT_TRUE(exists(dirs.update + "r.dat"));
+}
+
+// A delivery that can never succeed is refused once and set aside, not
+// decoded again every polling cycle.
+TEST_F(DecodingTest, DeliveryThatCannotSucceedIsSetAside) {
+  std::filesystem::create_directories(dirs.deliveryRoot + "taken.dat");
+  EXPECT_EQ(decode(buildReceiveImage(TransmitFile{"taken.dat", 1, 0, content(300, 8)})), kSetAside);
+  std::filesystem::create_directories(dirs.deliveryRoot + "file");
+  writeBytes(dirs.deliveryRoot + "file/plain", {1});
+  EXPECT_EQ(decode(buildReceiveImage(TransmitFile{"file\\plain\\below.dat", 1, 0, content(300, 9)})),
+            kSetAside);
 }
 
 TEST_F(DecodingTest, ArchivesAreUnpackedAfterDelivery) {
@@ -212,6 +230,62 @@ TEST_F(DecodingTest, ArchivesAreUnpackedAfterDelivery) {
   EXPECT_FALSE(exists(dirs.update + "pack.lzh"));
   for (const char* name : {"longername.txt", "mid.txt", "x.txt"})
     EXPECT_EQ(readBytes(dirs.update + name), readBytes(dataPath(name))) << name;
+}
+
+}  // namespace
+
+namespace {
+
+// The receiver starts only with delivery directories that reach none of its
+// own files; a setting read again at delivery time is held to the same rule.
+TEST(DeliverySafety, DirectoriesThatReachTheReceiversFilesAreRefused) {
+  TempDir dir;
+  const std::string ini = dir.path() + "cfg/os2user.ini";
+  std::filesystem::create_directories(dir.path() + "cfg");
+  std::filesystem::create_symlink(dir.path(), dir.path() + "alias");
+  struct Case {
+    const char* key;
+    std::string value;
+    bool safe;
+  };
+  const std::vector<Case> cases = {
+      {"pathDelivery", "", true},  // the default below
+      {"pathDelivery", dir.path() + "received", true},
+      {"pathDelivery", "out", true},  // relative to the receiver's directory
+      {"pathDelivery", dir.path(), false},
+      {"pathDelivery", ".", false},
+      {"pathDelivery", dir.path() + "cfg", false},
+      {"pathDelivery", "/", false},
+      {"pathDelivery", dir.path() + "alias", false},
+      {"pathDelivery", dir.path() + "recdat\\inner", false},
+      {"pathDelivery", dir.path() + "work", false},
+      {"pathUser", dir.path() + "TRANSA", false},
+      {"pathOrbiplotUpdates", dir.path() + "cfg\\", false},
+      {"traceFile", dir.path() + "received/trace.txt", false},
+      {"traceFile", dir.path() + "trace.txt", true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(ini);
+    if (c.key != std::string("pathDelivery"))
+      zor::ProfileStore(ini).writeString("SATFEED", "pathDelivery", "received");
+    if (!c.value.empty()) zor::ProfileStore(ini).writeString("SATFEED", c.key, c.value);
+    SatfeedSettings settings(ini);
+    const ReceiverDirectories dirs = makeReceiverDirectories(dir.path(), settings, dir.path() + "received/");
+    EXPECT_EQ(unsafeReceiverDirectories(dirs).empty(), c.safe) << c.key << "=" << c.value;
+  }
+}
+
+TEST(DeliverySafety, ChangedUserDirectoryIsCheckedAtDelivery) {
+  TempDir dir;
+  const std::string ini = dir.path() + "os2user.ini";
+  zor::ProfileStore(ini).writeString("SATFEED", "pathDelivery", "received");
+  SatfeedSettings settings(ini);
+  const ReceiverDirectories dirs = makeReceiverDirectories(dir.path(), settings, dir.path() + "x/");
+  ASSERT_TRUE(unsafeReceiverDirectories(dirs).empty());
+  zor::ProfileStore(ini).writeString("SATFEED", "pathUser", dir.path());  // holds the settings file
+  const auto image = buildReceiveImage(TransmitFile{"u.dat", 1, 50, {1}});
+  const Destination d = RSDestinationOfGroup(*acceptHeader(image.data(), image.size()), dirs, settings);
+  EXPECT_FALSE(d.accepted());
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // satrecv: a receiving application of the broadcast. Loads libsatfeed.so,
 // starts it, hands every block record (channel id 16-bit little-endian, then
 // the 33-byte block) to NewFileBlock32 and, when the input ends, waits until
-// the receiver has decoded every ready file and reports the delivered files.
-// Works in the current directory, which becomes the receiver's directory.
+// the receiver has decoded every ready file and reports what the receiver
+// delivered, refused or could not rebuild (receive_report.h). The receiver's
+// own files go to the working directory (work_directory.h); deliveries go to
+// its delivery root (docs/satfeed.md).
 //
-//   satrecv [--lib PATH] [--wait SECONDS] [--tcp HOST:PORT | FILE | -]
+//   satrecv [--lib PATH] [--wait SECONDS] [--workdir DIR] [--tcp HOST:PORT | FILE | -]
 // The library is --lib, else $SATFEED_LIBRARY, else the one of the build tree,
 // else libsatfeed.so.1 from the library path. The trace sinks write to the
 // file named by the settings key "traceFile" of the application "SATFEED".
@@ -12,17 +14,20 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <thread>
+
+#include "receive_report.h"
+#include "work_directory.h"
+#include "zor/satfeed.h"
 
 namespace fs = std::filesystem;
 
@@ -67,38 +72,10 @@ int connectTo(const std::string& endpoint) {
   return fd;
 }
 
-bool readyFilesLeft(const fs::path& recdat) {
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(recdat, error))
-    if (entry.path().extension() == ".rdy") return true;
-  return false;
-}
-
-// Status-change times of the files below cwd (nanoseconds), to tell which
-// files the receiver delivered.
-std::map<std::string, long long> changeTimes(const fs::path& cwd) {
-  std::map<std::string, long long> times;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(cwd, error); it != fs::recursive_directory_iterator();
-       it.increment(error)) {
-    struct stat info {};
-    if (it->is_regular_file() && ::stat(it->path().c_str(), &info) == 0)
-      times[fs::relative(it->path(), cwd).string()] =
-          info.st_ctim.tv_sec * 1000000000LL + info.st_ctim.tv_nsec;
-  }
-  return times;
-}
-
-bool isWorkingFile(const fs::path& relative) {
-  const std::string first = relative.begin()->string();
-  if (first == "recdat" || first == "TRANSA") return true;
-  return first.rfind("test.", 0) == 0 && std::distance(relative.begin(), relative.end()) == 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string lib, tcp, input = "-";
+  std::string lib, tcp, workdir, input = "-";
   double waitSeconds = 60;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
@@ -110,6 +87,8 @@ int main(int argc, char** argv) {
       lib = value();
     else if (option == "--tcp")
       tcp = value();
+    else if (option == "--workdir")
+      workdir = value();
     else if (option == "--wait")
       waitSeconds = std::atof(value().c_str());
     else if (option.size() > 1 && option[0] == '-')
@@ -125,16 +104,31 @@ int main(int argc, char** argv) {
   auto newBlock = reinterpret_cast<BlockFunction>(::dlsym(library, "NewFileBlock32"));
   if (!start || !newBlock) fail("the library lacks StartSATFEED or NewFileBlock32");
 
-  const fs::path cwd = fs::current_path();
-  const auto before = changeTimes(cwd);
-  start();
+  auto setHandler =
+      reinterpret_cast<void (*)(SATFEED_EventHandler, void*)>(::dlsym(library, "SATFEED_SetEventHandler"));
+  if (!setHandler) fail("the library lacks SATFEED_SetEventHandler");
 
   int fd = 0;
   if (!tcp.empty())
     fd = connectTo(tcp);
   else if (input != "-")
-    fd = ::open(input.c_str(), O_RDONLY);
-  if (fd < 0) fail("cannot open " + input);
+    fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail("cannot open " + input + ": " + std::strerror(errno));
+
+  satrecv::WorkDirectory work;
+  std::string why;
+  if (!work.enter(workdir, why)) {
+    std::fprintf(stderr, "satrecv: %s\n", why.c_str());
+    return satrecv::kExitCannotRun;
+  }
+  satrecv::ReceiveReport report(::isatty(STDERR_FILENO) == 1);
+  setHandler(&satrecv::ReceiveReport::onEvent, &report);
+  if (start() != 0) {
+    std::fprintf(stderr, "satrecv: the receiver refused to start: %s\n",
+                 satrecv::escapedName(report.startRefusal()).c_str());
+    work.leave(false);
+    return satrecv::kExitCannotRun;
+  }
 
   // Records may straddle reads; a partial record at the end is ignored.
   std::string buffer;
@@ -156,23 +150,22 @@ int main(int argc, char** argv) {
         ++ignored;
     }
     buffer.erase(0, used);
+    report.blocksArrived(taken);
   }
   if (fd > 0) ::close(fd);
-  std::fprintf(stderr, "satrecv: %lu blocks taken, %lu ignored\n", taken, ignored);
+  report.inputEnded(taken, ignored);
 
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(waitSeconds * 1000));
-  bool done = false;
-  while (!(done = !readyFilesLeft(cwd / "recdat")) && std::chrono::steady_clock::now() < deadline)
+  std::size_t waiting = 0;
+  while ((waiting = work.readyFilesLeft()) > 0 && std::chrono::steady_clock::now() < deadline) {
+    report.decodingWaits(waiting);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-
-  for (const auto& [name, time] : changeTimes(cwd)) {
-    const auto earlier = before.find(name);
-    if (isWorkingFile(name) || (earlier != before.end() && earlier->second == time)) continue;
-    std::printf("delivered %s %lld\n", name.c_str(), static_cast<long long>(fs::file_size(cwd / name)));
   }
-  if (!done) std::fprintf(stderr, "satrecv: ready files still waiting after %.0f s\n", waitSeconds);
+  const int status = report.finish(waiting == 0, taken, waitSeconds);
+  std::error_code error;
+  work.leave(waiting > 0 || fs::exists(work.recdat() + "/refused", error));
   std::fflush(stdout);
   // The auto-decode thread runs until the process ends.
-  std::_Exit(done ? 0 : 1);
+  std::_Exit(status);
 }

@@ -29,6 +29,7 @@
 #include "broadcast_channel.h"
 #include "desk_report.h"
 #include "quote_desk.h"
+#include "receiver_directories.h"
 #include "zor/gui_testing.h"
 
 namespace {
@@ -138,7 +139,11 @@ int main(int argc, char** argv) {
 
   QuoteStore quotes;
   NewsStore news;
-  ReceivedFiles files(std::filesystem::current_path());
+  // The receiver delivers below its delivery root, worked out as it does.
+  const satfeed::SatfeedSettings receiverSettings(satfeed::userProfilePath());
+  ReceivedFiles files(satfeed::makeReceiverDirectories(std::filesystem::current_path().string(),
+                                                       receiverSettings, satfeed::defaultDeliveryRoot())
+                          .deliveryRoot);
   MarketSession session(quotes, news);
   BroadcastChannel channel(files, options.satfeedLibrary);
   DeskData data{quotes, news, files, session};

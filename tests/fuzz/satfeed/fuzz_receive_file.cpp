@@ -18,7 +18,7 @@ struct Scratch {
     if (!::mkdtemp(pattern.data())) std::abort();
     root = pattern + "/";
     settings = new satfeed::SatfeedSettings(root + "os2user.ini");
-    dirs = satfeed::makeReceiverDirectories(root, *settings);
+    dirs = satfeed::makeReceiverDirectories(root, *settings, root + "received/");
     decoder = new satfeed::FileDecoder(dirs, *settings);
   }
   // Empties the directory again, so that deliveries do not pile up.

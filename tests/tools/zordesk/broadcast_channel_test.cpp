@@ -20,6 +20,7 @@ TEST(BroadcastChannelTest, DeliveredFileIsListedWithSizeAndDestination) {
   const fs::path before = fs::current_path();
   fs::current_path(work);  // the receiver works in the current directory
   ::setenv("ZOR_USER_PROFILE", (work / "os2user.ini").c_str(), 1);
+  std::ofstream(work / "os2user.ini") << "[SATFEED]\npathDelivery=received\n";
   {
     std::ofstream data("kurse.bin", std::ios::binary);
     for (int i = 0; i < 20000; ++i) data.put(static_cast<char>(i * 7 % 251));
@@ -29,7 +30,7 @@ TEST(BroadcastChannelTest, DeliveredFileIsListedWithSizeAndDestination) {
   ASSERT_EQ(std::system(send.c_str()), 0);
   fs::remove("kurse.bin");
 
-  ReceivedFiles files(work);
+  ReceivedFiles files(work / "received");
   BroadcastChannel channel(files, SATFEED_LIBRARY);
   ASSERT_EQ(channel.start("stream"), "");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
