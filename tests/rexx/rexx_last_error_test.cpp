@@ -89,6 +89,10 @@ TEST(RexxInterrupt, ASignalDuringACallEndsItAndRaisesHalt) {
       ::close(output[0]);
       if (chdir(scriptsDirectory()) != 0) _exit(127);
       setenv("LD_LIBRARY_PATH", ZOR_REXX_LIBRARY_DIR_FOR_TESTS, 1);
+#ifdef ZOR_ASAN_RUNTIME_FOR_TESTS  // as runRexx does (regina_runner.h)
+      setenv("LD_PRELOAD", ZOR_ASAN_RUNTIME_FOR_TESTS, 1);
+      setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+#endif
       execl(ZOR_REGINA_FOR_TESTS, "regina", "./interrupt.rexx", unanswering.host().c_str(), nullptr);
       _exit(127);
     }
