@@ -95,9 +95,8 @@ ZOR_REXX_FUNCTION(RXZORREQUESTNEWSTOCKS) {
     std::lock_guard<std::mutex> lock(session->inUse);
     InterruptibleCall call(session->client);
     short stocks = session->client.requestStockCount(chosen->venue);
-    if (!session->client.cancelled())
-      payload = session->client.requestStocks(chosen->venue, chosen->securityNumber, chosen->expiryCode,
-                                              chosen->strike, stocks);
+    payload = session->client.requestStocks(chosen->venue, chosen->securityNumber, chosen->expiryCode,
+                                            chosen->strike, stocks);
   }
   if (!payload) {
     setResult(result, "-1");

@@ -1,6 +1,7 @@
 // The reserve step of a stem (stem_reserve.h).
 #include "stem_reserve.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
