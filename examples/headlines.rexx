@@ -6,7 +6,12 @@ if host = '' then host = 'localhost'
 if first = '' then first = 2000
 if count = '' then count = 10
 
-call RxFuncAdd 'ZorLoadFuncs', 'zorrexx', 'ZorLoadFuncs'
+if RxFuncAdd('ZorLoadFuncs', 'zorrexx', 'ZorLoadFuncs') <> 0 then do
+  say 'The ZORREXX package (libzorrexx.so) cannot be loaded. Install it with'
+  say '"cmake --install build" (as root: it runs ldconfig), or point'
+  say 'LD_LIBRARY_PATH at the directory that holds it (build/lib in a build tree).'
+  exit 1
+end
 call ZorLoadFuncs
 h = RxZorConnect(host, 1)
 if h < 0 then do

@@ -11,6 +11,8 @@ namespace zor::rexx {
 
 // The REXX tail of each display column; an empty entry is skipped.
 extern const char* const fieldname[31];
+// Variables set for one quote (the non-empty entries of fieldname).
+inline constexpr std::size_t quoteVariables = 30;
 
 // Sets the variables of entry n for one server quote record.
 void setQuoteStems(StemWriter& stems, unsigned long entry, const TKR& record);

@@ -61,6 +61,17 @@ std::optional<long> argTimeOfDay(const RXSTRING& arg) {
   return fields[0] * 3600 + fields[1] * 60 + fields[2];
 }
 
+std::optional<std::chrono::milliseconds> argSeconds(const RXSTRING& arg) {
+  char text[64];
+  argText(arg, text, sizeof text);
+  char* end = nullptr;
+  double seconds = std::strtod(text, &end);
+  while (end != nullptr && *end == ' ') ++end;
+  if (end == text || end == nullptr || *end != '\0' || !(seconds >= 0) || seconds > 86400.0 * 365)
+    return std::nullopt;
+  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
+}
+
 void setResult(PRXSTRING result, const char* text) {
   std::size_t length = std::strlen(text);
   if (result->strptr == nullptr || result->strlength < length) {

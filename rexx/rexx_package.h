@@ -11,9 +11,11 @@
 #define INCL_RXFUNC
 #include <rexxsaa.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "zor/tesselclient.h"
 
@@ -36,6 +38,10 @@ unsigned long addSession(std::unique_ptr<Session> session);
 std::shared_ptr<Session> findSession(unsigned long handle);
 // Removes the session from the table and answers it (null when unknown).
 std::shared_ptr<Session> removeSession(unsigned long handle);
+// The last failure of RxZorConnect in this process ("code text"), whose
+// session was discarded: RxZorLastError(-1) answers it.
+void noteConnectFailure(const TesselClient& client);
+std::string lastConnectFailure();
 
 // An argument as text (an omitted argument is the empty text).
 const char* argText(const RXSTRING& arg, char* buffer, std::size_t size);
@@ -43,6 +49,9 @@ const char* argText(const RXSTRING& arg, char* buffer, std::size_t size);
 long argLong(const RXSTRING& arg);
 // The session named by the handle argument, or null.
 std::shared_ptr<Session> argSession(const RXSTRING& arg);
+// A time-out in seconds, decimals allowed ("10", "0.5"; 0 for no limit), or
+// none for a negative number or a text that is not a number.
+std::optional<std::chrono::milliseconds> argSeconds(const RXSTRING& arg);
 // A time of day "hh:mm" or "hh:mm:ss" (each field one or two digits, hours
 // below 24, minutes and seconds below 60) in seconds, or none.
 std::optional<long> argTimeOfDay(const RXSTRING& arg);

@@ -6,6 +6,7 @@
 // RxZorRequestHeadlines without a reply (or with one whose entries run past
 // its end) sets no variables and answers "-1"; RxZorRequestNewsPage then
 // raises error 40.
+#include "call_interrupt.h"
 #include "rexx_package.h"
 #include "stem_writer.h"
 #include "zor/cp850.h"
@@ -16,6 +17,9 @@
 using namespace zor::rexx;
 
 namespace {
+
+// Variables set for one headline: date, time, page, text.
+constexpr std::size_t headlineVariables = 4;
 
 std::string entryDate(std::uint16_t packed) {
   char text[11];
@@ -54,6 +58,7 @@ ZOR_REXX_FUNCTION(RXZORREQUESTHEADLINES) {
   std::optional<TesselBlock> payload;
   {
     std::lock_guard<std::mutex> lock(session->inUse);
+    InterruptibleCall call(session->client);
     payload = session->client.requestHeadLines(first, count, static_cast<unsigned long>(daysBack));
   }
   if (!payload) {
@@ -64,6 +69,7 @@ ZOR_REXX_FUNCTION(RXZORREQUESTHEADLINES) {
   std::size_t offset = 2;
   unsigned long taken = 0;
   StemWriter stems(stem);
+  stems.reserve(entries * headlineVariables + 1);
   zor::tessel::NewsEntry entry;
   for (std::size_t i = 0; i < entries; ++i) {
     zor::tessel::readNewsEntry(payload->data(), payload->size(), &offset, &entry);  // checked by the session
@@ -91,6 +97,7 @@ ZOR_REXX_FUNCTION(RXZORREQUESTNEWSPAGE) {
   std::optional<TesselBlock> payload;
   {
     std::lock_guard<std::mutex> lock(session->inUse);
+    InterruptibleCall call(session->client);
     payload = session->client.requestNewsPage(page, static_cast<unsigned long>(daysBack));
   }
   if (!payload) return incorrectCall;

@@ -1,7 +1,9 @@
-// ZORLOADFUNCS and ZORDROPFUNCS: registration of the package's nine functions
+// ZORLOADFUNCS and ZORDROPFUNCS: registration of the package's functions
 // with the interpreter, as functions of the library "ZORREXX" (the
 // interpreter finds libzorrexx.so through the dynamic linker's search path)
-// with entry points of the same names.
+// with entry points of the same names: the nine session functions, then
+// ZorDropFuncs and the package's own (version, last error, time-out), so a
+// script that registered ZorLoadFuncs alone can drop everything again.
 #include "rexx_package.h"
 
 using namespace zor::rexx;
@@ -12,6 +14,8 @@ const char* const functions[] = {
     "RxZorConnect",         "RxZorDisconnect",       "RxZorRequestStockCount",
     "RxZorRequestStocks",   "RxZorRequestDiffStocks", "RxZorRequestNewStocks",
     "RxZorSetPriority",     "RxZorRequestHeadlines", "RxZorRequestNewsPage",
+    "ZorDropFuncs",         "RxZorVersion",          "RxZorLastError",
+    "RxZorSetTimeout",
 };
 constexpr int functionCount = sizeof functions / sizeof functions[0];
 constexpr const char* libraryName = "ZORREXX";
@@ -36,7 +40,8 @@ ZOR_REXX_FUNCTION(ZORLOADFUNCS) {
   return functionRan;
 }
 
-// ZORDROPFUNCS(): deregisters the nine functions, last first; "0".
+// ZORDROPFUNCS(): deregisters the functions ZORLOADFUNCS registers, last
+// first (itself among them); "0".
 ZOR_REXX_FUNCTION(ZORDROPFUNCS) {
   (void)functionName;
   (void)argv;

@@ -1,18 +1,31 @@
 // REXX functions that open, close and count: RxZorConnect, RxZorDisconnect,
 // RxZorRequestStockCount.
+#include "call_interrupt.h"
 #include "rexx_package.h"
 
 using namespace zor::rexx;
 
-// RxZorConnect(host, clientNumber): the new session's handle, or -1.
+// RxZorConnect(host, clientNumber, [timeout seconds]): the new session's
+// handle, or -1 (RxZorLastError(-1) then says why).
 ZOR_REXX_FUNCTION(RXZORCONNECT) {
   (void)functionName;
   (void)queueName;
-  if (argc != 2) return incorrectCall;
+  if (argc != 2 && argc != 3) return incorrectCall;
   char host[256];
   argText(argv[0], host, sizeof host);
   auto session = std::make_unique<Session>(static_cast<short>(argLong(argv[1])));
-  if (session->client.connect(host) != 0) {
+  if (argc == 3 && argv[2].strptr != nullptr) {
+    std::optional<std::chrono::milliseconds> limit = argSeconds(argv[2]);
+    if (!limit) return incorrectCall;
+    session->client.setTimeout(*limit);
+  }
+  unsigned long rc;
+  {
+    InterruptibleCall call(session->client);
+    rc = session->client.connect(host);
+  }
+  if (rc != 0) {
+    noteConnectFailure(session->client);
     setResult(result, "-1");  // the session is discarded with its links
     return functionRan;
   }
@@ -47,6 +60,7 @@ ZOR_REXX_FUNCTION(RXZORREQUESTSTOCKCOUNT) {
   short count;
   {
     std::lock_guard<std::mutex> lock(session->inUse);
+    InterruptibleCall call(session->client);
     count = session->client.requestStockCount(venue);
   }
   setResult(result, static_cast<long>(count));

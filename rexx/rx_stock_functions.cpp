@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "call_interrupt.h"
 #include "quote_stems.h"
 #include "rexx_package.h"
 #include "zor/tesselprotocol.h"
@@ -58,6 +59,7 @@ ZOR_REXX_FUNCTION(RXZORREQUESTSTOCKS) {
   std::optional<TesselBlock> payload;
   {
     std::lock_guard<std::mutex> lock(session->inUse);
+    InterruptibleCall call(session->client);
     payload = session->client.requestStocks(chosen->venue, chosen->securityNumber, chosen->expiryCode,
                                             chosen->strike, count);
   }
@@ -67,6 +69,7 @@ ZOR_REXX_FUNCTION(RXZORREQUESTSTOCKS) {
   }
   long records = zor::tessel::stockListCount(payload->data(), payload->size());
   StemWriter stems(stem);
+  stems.reserve(static_cast<std::size_t>(records) * quoteVariables + 1);
   stems.set("0", std::to_string(records));
   for (long i = 0; i < records; ++i) setQuoteStems(stems, static_cast<unsigned long>(i + 1), recordAt(*payload, i));
   stems.flush();
@@ -90,6 +93,7 @@ ZOR_REXX_FUNCTION(RXZORREQUESTNEWSTOCKS) {
   std::optional<TesselBlock> payload;
   {
     std::lock_guard<std::mutex> lock(session->inUse);
+    InterruptibleCall call(session->client);
     short stocks = session->client.requestStockCount(chosen->venue);
     payload = session->client.requestStocks(chosen->venue, chosen->securityNumber, chosen->expiryCode,
                                             chosen->strike, stocks);
@@ -100,6 +104,7 @@ ZOR_REXX_FUNCTION(RXZORREQUESTNEWSTOCKS) {
   }
   long records = zor::tessel::stockListCount(payload->data(), payload->size());
   StemWriter stems(stem);
+  stems.reserve(static_cast<std::size_t>(records) * quoteVariables + 1);
   unsigned long kept = 0;
   for (long i = 0; i < records; ++i) {
     TKR record = recordAt(*payload, i);

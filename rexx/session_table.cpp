@@ -10,6 +10,7 @@ namespace {
 std::mutex tableLock;
 std::map<unsigned long, std::shared_ptr<Session>> sessions;
 unsigned long lastHandle = 0;  // handles are never reused within a process
+std::string connectFailure;    // "code text" of the last failed RxZorConnect
 
 }  // namespace
 
@@ -33,6 +34,16 @@ std::shared_ptr<Session> removeSession(unsigned long handle) {
   std::shared_ptr<Session> session = std::move(found->second);
   sessions.erase(found);
   return session;
+}
+
+void noteConnectFailure(const TesselClient& client) {
+  std::lock_guard<std::mutex> lock(tableLock);
+  connectFailure = std::to_string(client.lastError()) + " " + client.lastErrorText();
+}
+
+std::string lastConnectFailure() {
+  std::lock_guard<std::mutex> lock(tableLock);
+  return connectFailure.empty() ? "0" : connectFailure;
 }
 
 }  // namespace zor::rexx

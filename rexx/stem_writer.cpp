@@ -2,8 +2,13 @@
 #include "stem_writer.h"
 
 #include "rexx_package.h"
+#include "stem_reserve.h"
 
 namespace zor::rexx {
+
+void StemWriter::reserve(std::size_t variables) {
+  if (stemNeedsReserve(m_stem, variables)) reserveStem(m_stem, variables);
+}
 
 void StemWriter::set(const char* tail, std::string value) { add(m_stem + "." + tail, std::move(value)); }
 

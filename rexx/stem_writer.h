@@ -6,7 +6,9 @@
 //
 // Variables are collected and handed to the interpreter in chains of up to
 // batchSize requests, which keeps the cost per variable low for thousands of
-// quotes. The pool's return codes are not examined. One writer belongs to one
+// quotes. The pool's return codes are not examined. Before a large fill,
+// reserve() runs the reserve step of stem_reserve.h where the interpreter
+// needs it (which empties the stem first). One writer belongs to one
 // function call on the REXX thread.
 #pragma once
 
@@ -24,6 +26,9 @@ class StemWriter {
   StemWriter(const StemWriter&) = delete;
   StemWriter& operator=(const StemWriter&) = delete;
 
+  // Makes room for about that many variables before the first set (see
+  // stem_reserve.h); does nothing where the interpreter does not need it.
+  void reserve(std::size_t variables);
   // stem.tail
   void set(const char* tail, std::string value);
   // stem.entry.tail

@@ -1,9 +1,10 @@
 // ZORREXX against a frozen marketd on loopback:
+//  - ReginaScript/n: the real `regina` running fetch_quotes.rexx, which loads
+//    the package, connects and fetches n quotes of venue 2 into one stem
+//    (30 × n variables); n = 0 is the baseline (start, load, connect).
 //  - RexxRequestStocks/n: one in-store REXX script run (RexxStart) that
-//    calls RxZorRequestStocks for n quotes of venue 2 and so sets their
-//    30 × n stem variables; the session is opened once beforehand. Regina's
-//    variable pool makes this grow much faster than n (docs/rexx.md), so the
-//    counts stay small enough to finish.
+//    calls RxZorRequestStocks for n quotes; the session is opened once
+//    beforehand.
 //  - RequestStocks5000: the same request from C++ (transfer and checks only).
 //  - RequestStockCount: round trips of requestStockCount from C++.
 // The interpreter finds libzorrexx.so through LD_LIBRARY_PATH; the program
@@ -11,9 +12,12 @@
 #define INCL_RXSHV
 #define INCL_RXFUNC
 #include <rexxsaa.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +67,34 @@ void RexxRequestStocks(benchmark::State& state) {
   state.counters["variables/s"] = benchmark::Counter(30.0 * static_cast<double>(quotes), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// One run of the real interpreter; its exit code (127: could not start).
+int runRegina(const std::string& host, long quotes) {
+  pid_t child = fork();
+  if (child < 0) return 127;
+  if (child == 0) {
+    int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, 1);  // the session's port lines
+    if (chdir(ZOR_REXX_BENCH_DIR) != 0) _exit(127);
+    execlp("regina", "regina", "./fetch_quotes.rexx", host.c_str(), std::to_string(quotes).c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 127;
+}
+
+void ReginaScript(benchmark::State& state) {
+  const long quotes = state.range(0);
+  for (auto _ : state) {
+    int code = runRegina(server->host(), quotes);
+    if (code != 0) {
+      state.SkipWithError(("fetch_quotes.rexx exited with " + std::to_string(code)).c_str());
+      break;
+    }
+  }
+  state.counters["quotes"] = static_cast<double>(quotes);
+}
+
 void RequestStocks5000(benchmark::State& state) {
   TesselClient client(1);
   if (client.connect(server->host().c_str()) != 0) {
@@ -90,7 +122,8 @@ void RequestStockCount(benchmark::State& state) {
   client.disconnect();
 }
 
-BENCHMARK(RexxRequestStocks)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ReginaScript)->Arg(0)->Arg(1000)->Arg(5000)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RexxRequestStocks)->Arg(50)->Arg(200)->Arg(1000)->Arg(5000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RequestStocks5000)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RequestStockCount)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

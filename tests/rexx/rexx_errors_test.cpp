@@ -1,5 +1,5 @@
 // Incorrect calls raise REXX error 40 and set no variables; ZORLOADFUNCS
-// twice, ZORDROPFUNCS, and a call after the drop (error 43).
+// twice, ZORDROPFUNCS registered by it, and a call after the drop (error 43).
 #include <gtest/gtest.h>
 
 #include "marketd_process.h"
@@ -58,8 +58,9 @@ TEST(RexxErrors, LoadFuncsTwiceThenDropFuncs) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.values.at("load1"), "0");
   EXPECT_EQ(run.values.at("load2"), "0");
-  EXPECT_EQ(run.values.at("registered"), "0 0");
+  EXPECT_EQ(run.values.at("registered"), "0 0 0 0 0 0");
+  EXPECT_EQ(run.values.at("version"), ZOR_VERSION);
   EXPECT_EQ(run.values.at("drop"), "0");
-  EXPECT_EQ(run.values.at("dropped"), "1 1");
+  EXPECT_EQ(run.values.at("dropped"), "1 1 1 1");
   EXPECT_NE(run.output.find("after drop: error 43"), std::string::npos) << run.output;
 }

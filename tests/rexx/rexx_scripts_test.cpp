@@ -3,6 +3,7 @@
 // give in C++ for the same (frozen) market.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "expected_stems.h"
@@ -124,6 +125,23 @@ TEST_F(RexxScripts, TheExamplesPrintTheirTables) {
     TKR record = recordAt(listed, i);
     EXPECT_NE(quotes.output.find(record.symbol), std::string::npos) << record.symbol;
   }
+
+  // Columns line up by characters: names with umlauts (two bytes in UTF-8) included.
+  ScriptRun many = runRexx(examplesDirectory(), "quotes.rexx", server.host() + " 2 400");
+  ASSERT_EQ(many.exitCode, 0) << many.output;
+  auto characters = [](const std::string& line) {
+    return std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  };
+  std::size_t header = 0;
+  while (header < many.lines.size() && many.lines[header].rfind("Symbol", 0) != 0) ++header;
+  ASSERT_LT(header + 400, many.lines.size());
+  bool sawUmlaut = false;
+  for (std::size_t i = header + 1; i <= header + 400; ++i) {
+    const std::string& line = many.lines[i];
+    sawUmlaut = sawUmlaut || characters(line) != static_cast<long>(line.size());
+    EXPECT_EQ(characters(line), characters(many.lines[header])) << line;
+  }
+  EXPECT_TRUE(sawUmlaut);
 
   ScriptRun trades = runRexx(examplesDirectory(), "newtrades.rexx", server.host() + " 3 17:15");
   ASSERT_EQ(trades.exitCode, 0) << trades.output;

@@ -1,0 +1,130 @@
+// RxZorLastError, RxZorSetTimeout and interruption, run by the real
+// interpreter: a refused connect, a server that accepts and never answers,
+// a request that is never answered, and SIGINT/SIGTERM during a call.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <thread>
+
+#include "fake_server.h"
+#include "regina_runner.h"
+
+using namespace rexx_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A loopback port that listens and never accepts (the kernel completes the
+// connections), or, once closed, one that refuses.
+class Listener {
+ public:
+  Listener() {
+    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(m_socket, 8) == 0 &&
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      m_port = ntohs(address.sin_port);
+    }
+  }
+  ~Listener() { close(); }
+  void close() {
+    if (m_socket >= 0) ::close(m_socket);
+    m_socket = -1;
+  }
+  std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+ private:
+  int m_socket = -1;
+  int m_port = 0;
+};
+
+}  // namespace
+
+TEST(RexxLastError, AfterARefusedConnectATimeOutAndAnUnansweredRequest) {
+  std::string reason = reginaUnavailable();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  Listener refusing;
+  std::string refusedHost = refusing.host();
+  refusing.close();
+  Listener silent;
+  FakeMarketServer unanswering;  // connects, then leaves every request unanswered
+
+  ScriptRun run = runRexx(scriptsDirectory(), "lasterror.rexx",
+                          refusedHost + " " + silent.host() + " " + unanswering.host());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.values.at("version"), ZOR_VERSION);
+  EXPECT_EQ(run.values.at("none"), "0");
+  EXPECT_EQ(run.values.at("refused"), "-1 111 connection refused");
+  EXPECT_EQ(run.values.at("silent"), "-1 640 TIMEOUT");
+  EXPECT_LT(std::stod(run.values.at("silentSeconds")), 2.0);
+  EXPECT_EQ(run.values.at("connected"), "1 0");
+  EXPECT_EQ(run.values.at("setTimeout"), "10");
+  EXPECT_EQ(run.values.at("request"), "-1 640 TIMEOUT LIT");
+  EXPECT_LT(std::stod(run.values.at("requestSeconds")), 2.0);
+  EXPECT_EQ(run.values.at("again"), "0 640 TIMEOUT");  // the session closed at the time-out
+  EXPECT_EQ(run.values.at("badTimeout"), "error 40");
+}
+
+TEST(RexxInterrupt, ASignalDuringACallEndsItAndRaisesHalt) {
+  std::string reason = reginaUnavailable();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  for (int signal : {SIGINT, SIGTERM}) {
+    FakeMarketServer unanswering;
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(output[1], 1);
+      dup2(output[1], 2);
+      ::close(output[0]);
+      if (chdir(scriptsDirectory()) != 0) _exit(127);
+      setenv("LD_LIBRARY_PATH", ZOR_REXX_LIBRARY_DIR_FOR_TESTS, 1);
+#ifdef ZOR_ASAN_RUNTIME_FOR_TESTS  // as runRexx does (regina_runner.h)
+      setenv("LD_PRELOAD", ZOR_ASAN_RUNTIME_FOR_TESTS, 1);
+      setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+#endif
+      execl(ZOR_REGINA_FOR_TESTS, "regina", "./interrupt.rexx", unanswering.host().c_str(), nullptr);
+      _exit(127);
+    }
+    ::close(output[1]);
+    // Wait until the script is inside the call, then interrupt it.
+    std::string text;
+    char buffer[512];
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (text.find("waiting") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      ssize_t got = read(output[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    std::this_thread::sleep_for(300ms);  // the request is on its way
+    auto sent = std::chrono::steady_clock::now();
+    kill(child, signal);
+    ssize_t got;
+    while ((got = read(output[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    int status = 0;
+    waitpid(child, &status, 0);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    ::close(output[0]);
+    SCOPED_TRACE(text);
+    EXPECT_LT(took, 1.0) << "signal " << signal;
+    EXPECT_EQ(text.find("returned="), std::string::npos);
+    if (text.find("halted=") != std::string::npos) {
+      // The interpreter turned the signal into HALT: the call ended interrupted.
+      EXPECT_NE(text.find("halted=95 INTERRUPTED"), std::string::npos);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+      // No handler of the interpreter's for this signal: its default action.
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    }
+  }
+}
