@@ -23,6 +23,17 @@ function(zor_add_subfolders)
   endforeach()
 endfunction()
 
+# The exports of a shared library are its public API: cmake/zor_exports.map,
+# linked into every library but TCPLINK and PIPELINK (which have maps of
+# their own), makes the standard library's template instances and the
+# internal namespaces and functions local. tests/abi/<library>.symbols lists
+# what each library exports (test abi.exported_symbols; the target
+# abi-symbols rewrites the lists).
+function(zor_hide_internals target)
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/zor_exports.map")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/zor_exports.map)
+endfunction()
+
 # zor_version_script(target map): links the shared library target with the
 # linker version script map (a file beside the calling CMakeLists.txt), and
 # links it again whenever the script changes.
@@ -39,12 +50,17 @@ function(zor_warnings target)
 endfunction()
 
 # zor_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
-#                 [PC_DESCRIPTION text] [PC_REQUIRES ...] [NO_EXPORT])
+#                 [PC_DESCRIPTION text] [PC_REQUIRES ...] [PC_REQUIRES_PRIVATE ...]
+#                 [NO_EXPORT] [OWN_VERSION_SCRIPT])
 # Builds lib<name>.so with soname lib<name>.so.<major>, the alias Zor::<name>,
-# installs it into the SDK export set and writes <name>.pc.
+# installs it into the SDK export set and writes <name>.pc. Users of the
+# library get C++20 with it (the public headers need it). PC_REQUIRES are the
+# packages the public headers use, PC_REQUIRES_PRIVATE the ones only the
+# library itself links. OWN_VERSION_SCRIPT: the library links its own map
+# (zor_version_script) and leaves the hiding to it.
 function(zor_add_library name)
-  cmake_parse_arguments(ARG "NO_EXPORT" "PC_DESCRIPTION"
-                        "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;PC_REQUIRES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_EXPORT;OWN_VERSION_SCRIPT" "PC_DESCRIPTION"
+                        "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;PC_REQUIRES;PC_REQUIRES_PRIVATE" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   add_library(Zor::${name} ALIAS ${name})
   set_target_properties(${name} PROPERTIES
@@ -54,18 +70,24 @@ function(zor_add_library name)
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_features(${name} PUBLIC cxx_std_20)
+  if(NOT ARG_OWN_VERSION_SCRIPT)
+    zor_hide_internals(${name})
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   zor_warnings(${name})
   if(ARG_NO_EXPORT)
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
     return()
   endif()
+  set_property(GLOBAL APPEND PROPERTY ZOR_EXPORTED_LIBRARIES ${name})
   install(TARGETS ${name} EXPORT ZorTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
           INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
   set(PC_NAME ${name})
   set(PC_DESCRIPTION "${ARG_PC_DESCRIPTION}")
   list(JOIN ARG_PC_REQUIRES " " PC_REQUIRES)
+  list(JOIN ARG_PC_REQUIRES_PRIVATE " " PC_REQUIRES_PRIVATE)
   # The prefix relative to the .pc file, so that the SDK works wherever it is
   # installed (cmake --install --prefix ...).
   file(RELATIVE_PATH PC_RELATIVE_PREFIX "/root/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/root")
@@ -89,6 +111,7 @@ function(zor_add_test name)
 endfunction()
 
 function(zor_install_package)
+  get_property(ZOR_EXPORTED_LIBRARIES GLOBAL PROPERTY ZOR_EXPORTED_LIBRARIES)
   install(EXPORT ZorTargets NAMESPACE Zor:: FILE ZorTargets.cmake
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Zor)
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ZorConfig.cmake.in
@@ -99,4 +122,38 @@ function(zor_install_package)
   install(FILES ${PROJECT_BINARY_DIR}/ZorConfig.cmake
                 ${PROJECT_BINARY_DIR}/ZorConfigVersion.cmake
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Zor)
+endfunction()
+
+# zor_add_program(name SOURCES ... [SUMMARY text]): a program of tools/ with
+# the shared command-line parser, installed into bin/ with a man page that
+# help2man writes from its --help and --version (the same text, so the two
+# never disagree).
+function(zor_add_program name)
+  cmake_parse_arguments(ARG "" "SUMMARY" "SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE zor_cli)
+  zor_warnings(${name})
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  find_program(ZOR_HELP2MAN help2man)
+  if(NOT ZOR_HELP2MAN)
+    return()
+  endif()
+  set(page ${CMAKE_CURRENT_BINARY_DIR}/${name}.1)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${ZOR_HELP2MAN} --no-info --section=1 "--name=${ARG_SUMMARY}" --output=${page} $<TARGET_FILE:${name}>
+    DEPENDS ${name}
+    COMMENT "Man page of ${name}"
+    VERBATIM)
+  add_custom_target(${name}_man ALL DEPENDS ${page})
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+# zor_satfeed_loader(target): the program loads SATFEED by its soname
+# (tools/cli/satfeed_library.h); in the build tree its run path leads there.
+function(zor_satfeed_loader target)
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+  if(TARGET satfeed)
+    set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH "$<TARGET_FILE_DIR:satfeed>")
+    add_dependencies(${target} satfeed)
+  endif()
 endfunction()

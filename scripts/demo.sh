@@ -56,7 +56,8 @@ fi
 
 source "$root/scripts/lib/xvfb.sh"
 trap 'stop_xvfb; stopServers' EXIT
-if [ -x /usr/bin/Xvfb ]; then
-  start_xvfb || true   # without a server the headless renderer draws the screenshot
+headless=()
+if ! { [ -x /usr/bin/Xvfb ] && start_xvfb; }; then
+  headless=(--headless)   # without a server the headless renderer draws the screenshot
 fi
-"$desk" --seconds 9 --screenshot "$work/zordesk.png" "$@"
+"$desk" "${headless[@]}" --seconds 9 --screenshot "$work/zordesk.png" "$@"

@@ -18,6 +18,7 @@
 // The owner joins the server's thread before destroying the object.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 
 #include "zor/connect.h"
@@ -33,6 +34,14 @@ public:
   // The port the server listens on (useful when built with port 0, which lets
   // the system choose); 0 while it is not listening.
   long listeningPort() const;
+  // The errno of the socket, bind or listen call that kept the server from
+  // listening (EADDRINUSE: the port is taken); 0 while none failed.
+  int listenError() const;
+  // The IPv4 address (dotted) of the interface servers built afterwards in
+  // this process listen on; without a call every interface. False, and no
+  // change, when the text is no such address. For a program that serves one
+  // interface only (marketd --bind); call it before building servers.
+  static bool setListenAddress(const char* address);
 
   static constexpr unsigned long clientStackSize = 65536;
 
@@ -40,5 +49,7 @@ private:
   long m_port;
   int m_listenSocket = -1;
   long m_boundPort = 0;
+  int m_listenError = 0;
+  std::uint32_t m_listenAddress;  // network byte order
   mutable std::mutex m_listenMutex;  // guards the socket against a concurrent stop
 };

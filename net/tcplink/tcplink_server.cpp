@@ -3,6 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,18 +16,32 @@
 #include "zor/tcplink.h"
 
 namespace {
+std::atomic<std::uint32_t> listenAddress{htonl(INADDR_ANY)};
+
 unsigned long addressText(const void* object) {
   return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(object));
 }
 }  // namespace
 
-TCPLinkServer::TCPLinkServer(long port) : m_port(port) {
+bool TCPLinkServer::setListenAddress(const char* address) {
+  in_addr parsed{};
+  if (address == nullptr || ::inet_pton(AF_INET, address, &parsed) != 1) return false;
+  listenAddress = parsed.s_addr;
+  return true;
+}
+
+TCPLinkServer::TCPLinkServer(long port) : m_port(port), m_listenAddress(listenAddress.load()) {
   std::fprintf(stderr, "TCPLinkServer() at %lx\n", addressText(this));
 }
 
 TCPLinkServer::~TCPLinkServer() {
   stopAcceptClients();
   std::fprintf(stderr, "~TCPLinkServer() at %lx\n", addressText(this));
+}
+
+int TCPLinkServer::listenError() const {
+  std::lock_guard<std::mutex> lock(m_listenMutex);
+  return m_listenError;
 }
 
 long TCPLinkServer::listeningPort() const {
@@ -47,9 +64,15 @@ void TCPLinkServer::stopAcceptClients() {
 }
 
 void TCPLinkServer::acceptClients() {
+  auto noteListenError = [this](int error) {
+    std::lock_guard<std::mutex> lock(m_listenMutex);
+    m_listenError = error;
+  };
   int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener < 0) {
-    std::fprintf(stderr, "socket returned %lu\n", static_cast<unsigned long>(errno));
+    const int error = errno;
+    std::fprintf(stderr, "socket returned %lu\n", static_cast<unsigned long>(error));
+    noteListenError(error);
     setState(2);
     return;
   }
@@ -57,12 +80,13 @@ void TCPLinkServer::acceptClients() {
   setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in local{};
   local.sin_family = AF_INET;
-  local.sin_addr.s_addr = htonl(INADDR_ANY);
+  local.sin_addr.s_addr = m_listenAddress;
   local.sin_port = htons(static_cast<unsigned short>(m_port));
   if (::bind(listener, reinterpret_cast<const sockaddr*>(&local), sizeof local) < 0) {
     unsigned long error = static_cast<unsigned long>(errno);
     ::close(listener);
     std::fprintf(stderr, "bind returned %lu\n", error);
+    noteListenError(static_cast<int>(error));
     setState(2);
     return;
   }
@@ -71,7 +95,9 @@ void TCPLinkServer::acceptClients() {
   // client that only listens believes it is connected while the server never
   // sees it.
   if (::listen(listener, SOMAXCONN) < 0) {
-    std::fprintf(stderr, "listen returned %lu\n", static_cast<unsigned long>(errno));
+    const int error = errno;
+    std::fprintf(stderr, "listen returned %lu\n", static_cast<unsigned long>(error));
+    noteListenError(error);
     ::close(listener);
     setState(2);
     return;

@@ -3,8 +3,10 @@
 #include <zor/connect.h>
 #include <zor/fanout.h>
 #include <zor/gui_testing.h>
+#include <zor/pipelink.h>
 #include <zor/satfeed.h>
 #include <zor/tcplink.h>
+#include <zor/tesselclient.h>
 #include <zor/zorstd.h>
 #include <zor/zoruil.h>
 

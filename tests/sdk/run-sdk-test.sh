@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix, builds the outside project of
-# tests/sdk against it with find_package(Zor), runs it, and checks that
-# pkg-config finds zorstd in the same prefix.
+# Installs the build into a temporary prefix and uses it as an outside user
+# would, without setting the language standard anywhere:
+#  - the CMake project of tests/sdk with find_package(Zor COMPONENTS ...),
+#    built and run;
+#  - a CMake project asking for a component Zor does not have fails with a
+#    message naming it;
+#  - a one-file program built with plain g++ $(pkg-config --cflags --libs ...)
+#    and run with the prefix's library directory on the library path.
 #   run-sdk-test.sh <source-dir> <build-dir>
 set -euo pipefail
 source_dir="$1"
@@ -15,9 +20,10 @@ if grep -q '^ZOR_SANITIZE:BOOL=ON' "$build_dir/CMakeCache.txt" 2>/dev/null; then
   sanitize=(-fsanitize=address,undefined)
 fi
 
-cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
+prefix="$work/prefix"
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 cmake -S "$source_dir/tests/sdk" -B "$work/build" -G Ninja \
-  -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_FLAGS="${sanitize[*]}" >/dev/null
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="${sanitize[*]}" >/dev/null
 cmake --build "$work/build" >/dev/null
 "$work/build/sdkall" >/dev/null
 output="$("$work/build/sdkcheck")"
@@ -26,21 +32,45 @@ if [ "$output" != "C 12/98" ]; then
   exit 1
 fi
 
-libdir="$(dirname "$(find "$work/prefix" -name zorstd.pc -print -quit)")"
-flags="$(PKG_CONFIG_PATH="$libdir" pkg-config --cflags --libs zorstd)"
-case "$flags" in
-  *"-I$work/prefix/"*"-lzorstd"*"-lzorbase"*) ;;
-  *) echo "sdk: unexpected pkg-config output: $flags"; exit 1 ;;
-esac
-# The flags build a program too, and the installed library finds txtres.
+mkdir -p "$work/missing"
+cat > "$work/missing/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.22)
+project(ZorMissingComponent LANGUAGES CXX)
+find_package(Zor REQUIRED COMPONENTS zorstd nosuchlib)
+CMAKE
+if cmake -S "$work/missing" -B "$work/missing/build" -DCMAKE_PREFIX_PATH="$prefix" >"$work/missing.log" 2>&1; then
+  echo "sdk: find_package(Zor COMPONENTS nosuchlib) succeeded"
+  exit 1
+fi
+if ! grep -q "Zor has no component nosuchlib" "$work/missing.log"; then
+  echo "sdk: a missing component is not named:"
+  cat "$work/missing.log"
+  exit 1
+fi
+
+libdir="$(dirname "$(find "$prefix" -name libzorstd.so -print -quit)")"
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+flags="$(pkg-config --cflags --libs zorstd zorrexx)"
+for wanted in "-std=c++20" "-I$prefix/" "-lzorstd" "-lzorrexx"; do
+  case "$flags" in
+    *"$wanted"*) ;;
+    *) echo "sdk: pkg-config output without $wanted: $flags"; exit 1 ;;
+  esac
+done
+# The flags build a program with the compiler's own default standard, and
+# the installed library finds txtres.
 cat > "$work/names.cpp" <<'CPP'
+#include <zor/tesselclient.h>
 #include <zor/zorstd.h>
 #include <cstdio>
-int main() { std::printf("%s\n", HaPlId(12).asString(-3).c_str()); }
+int main() {
+  TesselClient session(2);
+  std::printf("%s\n", HaPlId(12).asString(-3).c_str());
+}
 CPP
-# shellcheck disable=SC2086
-c++ -std=c++20 ${sanitize[@]+"${sanitize[@]}"} "$work/names.cpp" -o "$work/names" $flags -Wl,-rpath,"$(dirname "$libdir")"
-names="$("$work/names")"
+# shellcheck disable=SC2046
+g++ ${sanitize[@]+"${sanitize[@]}"} "$work/names.cpp" -o "$work/names" $(pkg-config --cflags --libs zorstd zorrexx)
+names="$(LD_LIBRARY_PATH="$libdir" "$work/names")"
 if [ "$names" != "Börse Düsseldorf DUS" ]; then
   echo "sdk: expected the venue name from txtres, got '$names'"
   exit 1

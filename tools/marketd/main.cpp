@@ -6,15 +6,19 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "market.h"
 #include "market_server.h"
 #include "options.h"
 #include "quote_feed.h"
+#include "zor/pipelink.h"
 
 namespace {
 
@@ -34,11 +38,26 @@ bool waitUntil(Predicate ready) {
   return true;
 }
 
+// Why a server is not listening, for the message that ends marketd.
+std::string listenProblem(const TCPLinkServer* server) {
+  const int error = server != nullptr ? server->listenError() : 0;
+  return error != 0 ? std::strerror(error) : "the server did not come up";
+}
+
+// A server already answers on the pipe (a second marketd with the same name).
+bool pipeAnswers(const std::string& pipe) {
+  Connection probe;
+  const bool answers = connOpen(probe, pipe.c_str()) == 0;
+  connClose(probe);
+  return answers;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<marketd::Options> options = marketd::parseOptions(argc, argv);
-  if (!options) return 2;
+  marketd::Options options;
+  if (std::optional<int> exit = marketd::parseOptions(argc, argv, options)) return *exit;
+  TCPLinkServer::setListenAddress(options.bindAddress.c_str());
 
   // Signals are taken by sigwait below; every thread inherits the mask.
   sigset_t stopSignals;
@@ -48,44 +67,67 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  marketd::Market market(options->seed, options->startSeconds, options->speed);
+  marketd::Market market(options.seed, options.startSeconds, options.speed);
   marketd::Market::Now start = market.now();  // builds the trading day before clients come
   marketd::RequestHandler handler(market);
   marketd::LinkTable links;
 
+  // Every port and the pipe must be served, else marketd ends with the
+  // reason before it announces anything.
   using Role = marketd::MarketServer::Role;
   RunningServer servers[3];
-  const long ports[3] = {options->port, options->dataPort, options->requestPort};
+  const long ports[3] = {options.port, options.dataPort, options.requestPort};
   const Role roles[3] = {Role::control, Role::data, Role::request};
+  const char* const portNames[3] = {"control", "data", "request"};
   for (int i = 0; i < 3; ++i) {
     servers[i].server = std::make_unique<marketd::MarketServer>(ports[i], roles[i], links, handler);
     marketd::MarketServer* server = servers[i].server.get();
     servers[i].thread = std::thread([server] { server->run(); });
   }
   int status = 0;
-  for (RunningServer& running : servers) {
-    marketd::MarketServer* server = running.server.get();
+  for (int i = 0; i < 3; ++i) {
+    marketd::MarketServer* server = servers[i].server.get();
     if (!waitUntil([server] { return server->listeningPort() > 0 || server->state() == 2; }) ||
         server->listeningPort() == 0) {
-      std::fprintf(stderr, "marketd: cannot listen on port %ld\n", server->port());
+      std::fprintf(stderr, "marketd: cannot listen on %s %s port %ld: %s\n", options.bindAddress.c_str(),
+                   portNames[i], server->port(), listenProblem(server).c_str());
       status = 1;
     }
+  }
+  if (status == 0 && pipeAnswers(options.pipe)) {
+    std::fprintf(stderr, "marketd: cannot serve pipe %s: %s (another server answers on it)\n",
+                 options.pipe.c_str(), std::strerror(EADDRINUSE));
+    status = 1;
   }
 
   std::unique_ptr<marketd::QuoteFeed> feed;
   if (status == 0) {
     marketd::MarketServer::announce(servers[1].server->listeningPort(), servers[2].server->listeningPort());
-    feed = std::make_unique<marketd::QuoteFeed>(market, options->pipe.c_str(), options->feedPort,
-                                                options->intervalMilliseconds);
-    if (!waitUntil([&feed] { return feed->tcpPort() > 0 || (feed->tcpServer() && feed->tcpServer()->state() == 2); })) {
-      std::fprintf(stderr, "marketd: the quote feed did not come up\n");
+    feed = std::make_unique<marketd::QuoteFeed>(market, options.pipe.c_str(), options.feedPort,
+                                                options.intervalMilliseconds);
+    auto tcp = [&feed] { return dynamic_cast<TCPLinkServer*>(feed->tcpServer()); };
+    auto pipe = [&feed] { return dynamic_cast<PipeLinkServer*>(feed->pipeServer()); };
+    waitUntil([&] {
+      return (feed->tcpPort() > 0 || (tcp() && tcp()->state() == 2)) &&
+             (pipe() && (pipe()->isListening() || pipe()->state() == 2));
+    });
+    if (feed->tcpPort() == 0) {
+      std::fprintf(stderr, "marketd: cannot listen on %s feed port %ld: %s\n", options.bindAddress.c_str(),
+                   options.feedPort, listenProblem(tcp()).c_str());
+      status = 1;
     }
+    if (!pipe() || !pipe()->isListening()) {
+      std::fprintf(stderr, "marketd: cannot serve pipe %s (see the messages above)\n", options.pipe.c_str());
+      status = 1;
+    }
+  }
+  if (status == 0) {
     std::printf("marketd: control port %ld, data port %ld, request port %ld, feed port %ld, pipe %s, "
-                "%zu securities, %zu trades, seed %llu\n",
+                "%zu securities, %zu trades, seed %llu, address %s\n",
                 servers[0].server->listeningPort(), servers[1].server->listeningPort(),
-                servers[2].server->listeningPort(), feed->tcpPort(), feed->pipeAnnouncement().c_str(),
+                servers[2].server->listeningPort(), feed->tcpPort(), options.pipe.c_str(),
                 start.day->universe().securities().size(), start.day->tradeCount(),
-                static_cast<unsigned long long>(options->seed));
+                static_cast<unsigned long long>(options.seed), options.bindAddress.c_str());
     std::fflush(stdout);
 
     int signal = 0;

@@ -1,99 +1,67 @@
 // The command line of marketd (options.h).
 #include "options.h"
 
+#include <arpa/inet.h>
+
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+
+#include "command_line.h"
 
 namespace marketd {
 
 namespace {
 
-const char* const usage =
-    "usage: marketd [--port N] [--data-port N] [--request-port N] [--feed-port N]\n"
-    "               [--pipe NAME] [--seed N] [--at HH:MM[:SS]] [--speed F] [--interval MS]\n"
-    "  --port          control port (default 1118; 0 lets the system choose every port)\n"
-    "  --data-port     data port announced to clients (default port + 1)\n"
-    "  --request-port  request port announced to clients (default port + 2)\n"
-    "  --feed-port     TCP port of the quote feed (default port + 3)\n"
-    "  --pipe          named pipe of the quote feed (default \\PIPE\\ZOR\\QUOTES)\n"
-    "  --seed          seed of the generated market (default 1)\n"
-    "  --at            market time at start (default: the local time of day)\n"
-    "  --speed         market seconds per second after --at (default 1; 0 freezes)\n"
-    "  --interval      milliseconds between quote feed rounds (default 1000)\n";
-
-bool wholeNumber(const char* text, long low, long high, long* value) {
-  char* end = nullptr;
-  long result = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || result < low || result > high) return false;
-  *value = result;
-  return true;
-}
-
-bool timeOfDay(const char* text, long* seconds) {
+// "HH:MM" or "HH:MM:SS" as seconds of the day.
+std::string timeOfDay(const std::string& text, long* seconds) {
   int hours = 0, minutes = 0, secs = 0, used = 0;
-  if (std::sscanf(text, "%2d:%2d%n:%2d%n", &hours, &minutes, &used, &secs, &used) < 2 ||
-      text[used] != '\0' || hours > 23 || minutes > 59 || secs > 59 || hours < 0 || minutes < 0 || secs < 0) {
-    return false;
+  if (std::sscanf(text.c_str(), "%2d:%2d%n:%2d%n", &hours, &minutes, &used, &secs, &used) < 2 ||
+      text[static_cast<std::size_t>(used)] != '\0' || hours > 23 || minutes > 59 || secs > 59 || hours < 0 ||
+      minutes < 0 || secs < 0) {
+    return "a time of day HH:MM or HH:MM:SS";
   }
   *seconds = hours * 3600L + minutes * 60L + secs;
-  return true;
+  return {};
 }
 
 }  // namespace
 
-std::optional<Options> parseOptions(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const char* name = argv[i];
-    if (std::strcmp(name, "--help") == 0) {
-      std::fputs(usage, stderr);
-      return std::nullopt;
-    }
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "marketd: %s needs a value\n%s", name, usage);
-      return std::nullopt;
-    }
-    const char* value = argv[++i];
-    long number = 0;
-    bool ok = true;
-    if (std::strcmp(name, "--port") == 0) {
-      ok = wholeNumber(value, 0, 65535, &options.port);
-    } else if (std::strcmp(name, "--data-port") == 0) {
-      ok = wholeNumber(value, 0, 65535, &options.dataPort);
-    } else if (std::strcmp(name, "--request-port") == 0) {
-      ok = wholeNumber(value, 0, 65535, &options.requestPort);
-    } else if (std::strcmp(name, "--feed-port") == 0) {
-      ok = wholeNumber(value, 0, 65535, &options.feedPort);
-    } else if (std::strcmp(name, "--pipe") == 0) {
-      options.pipe = value;
-    } else if (std::strcmp(name, "--seed") == 0) {
-      ok = wholeNumber(value, 0, 2147483647, &number);
-      options.seed = static_cast<std::uint64_t>(number);
-    } else if (std::strcmp(name, "--at") == 0) {
-      ok = timeOfDay(value, &options.startSeconds);
-    } else if (std::strcmp(name, "--speed") == 0) {
-      char* end = nullptr;
-      options.speed = std::strtod(value, &end);
-      ok = end != value && *end == '\0' && options.speed >= 0 && options.speed <= 10000;
-    } else if (std::strcmp(name, "--interval") == 0) {
-      ok = wholeNumber(value, 10, 3600000, &options.intervalMilliseconds);
-    } else {
-      std::fprintf(stderr, "marketd: unknown option %s\n%s", name, usage);
-      return std::nullopt;
-    }
-    if (!ok) {
-      std::fprintf(stderr, "marketd: bad value for %s: %s\n", name, value);
-      return std::nullopt;
-    }
-  }
+std::optional<int> parseOptions(int argc, char** argv, Options& options) {
+  zor::cli::CommandLine line("marketd",
+                             "The market-data server simulator: control, data and request ports of the client\n"
+                             "protocol and a quote feed over TCP and a named pipe. Runs until SIGINT or SIGTERM.");
+  line.number("--port", "N", "control port (default 1118; 0 lets the system choose every port)", options.port, 0,
+              65535);
+  line.number("--data-port", "N", "data port announced to clients (default port + 1)", options.dataPort, 0, 65535);
+  line.number("--request-port", "N", "request port announced to clients (default port + 2)", options.requestPort,
+              0, 65535);
+  line.number("--feed-port", "N", "TCP port of the quote feed (default port + 3)", options.feedPort, 0, 65535);
+  line.option("--bind", "ADDRESS", "IPv4 address of the interface every port listens on\n(default 127.0.0.1; 0.0.0.0: all)",
+              [&options](const std::string& value) {
+                in_addr address{};
+                if (::inet_pton(AF_INET, value.c_str(), &address) != 1) return std::string("an IPv4 address");
+                options.bindAddress = value;
+                return std::string();
+              });
+  line.text("--pipe", "NAME", "named pipe of the quote feed (default \\PIPE\\ZOR\\QUOTES)", options.pipe);
+  long seed = 1;
+  line.number("--seed", "N", "seed of the generated market (default 1)", seed, 0, 2147483647);
+  line.option("--at", "HH:MM[:SS]", "market time at start (default: the local time of day)",
+              [&options](const std::string& value) { return timeOfDay(value, &options.startSeconds); });
+  line.real("--speed", "F", "market seconds per second after --at (default 1; 0 freezes)", options.speed, 0,
+            10000);
+  line.number("--interval", "MS", "milliseconds between quote feed rounds (default 1000)",
+              options.intervalMilliseconds, 10, 3600000);
+  line.epilogue("On start marketd prints one line with the ports and the pipe it serves. A port or pipe\n"
+                "that cannot be served ends it with the reason and exit code 1.");
+  if (std::optional<int> exit = line.parse(argc, argv)) return exit;
+  options.seed = static_cast<std::uint64_t>(seed);
   auto derived = [&options](long& port, long offset) {
     if (port < 0) port = options.port == 0 ? 0 : (options.port + offset) % 65536;
   };
   derived(options.dataPort, 1);
   derived(options.requestPort, 2);
   derived(options.feedPort, 3);
-  return options;
+  return std::nullopt;
 }
 
 }  // namespace marketd

@@ -17,10 +17,12 @@ struct Options {
   long startSeconds = -1;  // --at: market time at start; -1 the local time
   double speed = 1;        // market seconds per real second (with --at)
   long intervalMilliseconds = 1000;
+  std::string bindAddress = "127.0.0.1";  // the interface every port listens on
 };
 
-// The options, or none after writing the reason (or the usage) to standard
-// error.
-std::optional<Options> parseOptions(int argc, char** argv);
+// Reads the command line into options: nothing when marketd is to run, else
+// the exit code (0 after --help or --version; 2 after a usage error, which is
+// reported on standard error).
+std::optional<int> parseOptions(int argc, char** argv, Options& options);
 
 }  // namespace marketd

@@ -98,17 +98,6 @@ void QuoteFeed::handleClient(void* clientPointer) {
   if (!block->empty()) client->server()->broadcast(block->data(), block->size(), client->clientId());
 }
 
-std::string QuoteFeed::pipeAnnouncement() {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (;;) {
-    auto* server = dynamic_cast<PipeLinkServer*>(pipeServer());
-    if (server != nullptr && server->isListening()) return server->pipeName();
-    if ((server != nullptr && server->state() == 2) || std::chrono::steady_clock::now() > deadline)
-      return "none (" + std::string(pipeName()) + " could not be created)";
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
 void QuoteFeed::publish() {
   std::shared_ptr<const TradingDay> day;
   std::vector<long> lastSeen;

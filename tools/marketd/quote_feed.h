@@ -33,10 +33,6 @@ class QuoteFeed : public multiServer {
 
   void handleClient(void* client) override;
 
-  // The pipe to announce: the pipe name once its server listens, or a text
-  // saying there is none when it could not be created (waits up to 10 s for
-  // the pipe server to come up or fail).
-  std::string pipeAnnouncement();
 
   static constexpr std::uint16_t kindSnapshot = 20;
   static constexpr std::uint16_t kindUpdate = 21;

@@ -3,7 +3,7 @@
 // and maximises them.
 //
 // Usage: mdidemo [--seconds N]        interactive; ends after N seconds
-//        mdidemo --script DIR [--hold N]
+//        mdidemo --script DIR [--hold N]  (mdidemo --help explains)
 //   The script chooses "Kacheln", "Überlappend" and, after bringing the
 //   quote table to the front through the window list, "Maximieren" from the
 //   window menu with synthesised clicks, saving DIR/tiled.png,
@@ -13,13 +13,14 @@
 //   With --hold the window then stays for N seconds (for a screenshot).
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "command_line.h"
 #include "windows.h"
 #include "zor/gui/ieventloop.h"
 #include "zor/gui_testing.h"
@@ -191,11 +192,17 @@ int runScript(const std::string& dir, long holdSeconds) {
 int main(int argc, char** argv) {
   std::string script;
   long seconds = 0, hold = 0;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--script") == 0) script = argv[i + 1];
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atol(argv[i + 1]);
-    if (std::strcmp(argv[i], "--hold") == 0) hold = std::atol(argv[i + 1]);
-  }
+  zor::cli::CommandLine line("mdidemo",
+                             "A desktop frame with three document windows (a table of quotes, a note pad, a chart)\n"
+                             "and a window menu that tiles, cascades and maximises them.");
+  line.number("--seconds", "N", "end by itself after N seconds (default: when the window is closed)", seconds, 1,
+              31 * 24 * 3600L);
+  line.text("--script", "DIR",
+            "tile, cascade and maximise through the window menu, save, close and\nreopen the desktop, with "
+            "screenshots and result.txt (OK or the\ndifferences) written to DIR",
+            script);
+  line.number("--hold", "N", "with --script: keep the window N seconds afterwards", hold, 0, 3600);
+  if (std::optional<int> exit = line.parse(argc, argv)) return *exit;
   if (!script.empty()) return runScript(script, hold);
 
   DemoDesktop desktop;

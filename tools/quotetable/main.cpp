@@ -2,9 +2,11 @@
 // (TKR2EK), and prints their column texts (KursStammClass::asString) as a
 // table with the column titles of the resource library.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "samples.h"
 #include "zor/zorstd.h"
 
@@ -36,7 +38,12 @@ std::string cell(std::string text, const Column& column) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  zor::cli::CommandLine commandLine(
+      "quotetable",
+      "Prints a table of sample quotes with master data: the column texts of the quotes\n"
+      "under the column titles of the resource library.");
+  if (std::optional<int> exit = commandLine.parse(argc, argv)) return *exit;
   std::string line;
   for (const Column& column : columns) line += cell(HaPlColumnId(column.id).asString(-1).str(), column) + " ";
   line.pop_back();

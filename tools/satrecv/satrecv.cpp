@@ -7,9 +7,9 @@
 // its delivery root (docs/satfeed.md).
 //
 //   satrecv [--lib PATH] [--wait SECONDS] [--workdir DIR] [--tcp HOST:PORT | FILE | -]
-// The library is --lib, else $SATFEED_LIBRARY, else the one of the build tree,
-// else libsatfeed.so.1 from the library path. The trace sinks write to the
-// file named by the settings key "traceFile" of the application "SATFEED".
+// The library is --lib, else as tools/cli/satfeed_library.h says. The trace
+// sinks write to the file named by the settings key "traceFile" of the
+// application "SATFEED".
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -25,7 +25,9 @@
 #include <string>
 #include <thread>
 
+#include "command_line.h"
 #include "receive_report.h"
+#include "satfeed_library.h"
 #include "work_directory.h"
 #include "zor/satfeed.h"
 
@@ -41,13 +43,6 @@ constexpr std::size_t kRecordSize = 35;
 [[noreturn]] void fail(const std::string& text) {
   std::fprintf(stderr, "satrecv: %s\n", text.c_str());
   std::exit(2);
-}
-
-std::string libraryPath(const std::string& option) {
-  if (!option.empty()) return option;
-  if (const char* env = std::getenv("SATFEED_LIBRARY"); env && *env) return env;
-  if (fs::exists(SATFEED_BUILD_LIBRARY)) return SATFEED_BUILD_LIBRARY;
-  return "libsatfeed.so.1";
 }
 
 int connectTo(const std::string& endpoint) {
@@ -77,27 +72,24 @@ int connectTo(const std::string& endpoint) {
 int main(int argc, char** argv) {
   std::string lib, tcp, workdir, input = "-";
   double waitSeconds = 60;
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) fail("option " + option + " needs a value");
-      return argv[++i];
-    };
-    if (option == "--lib")
-      lib = value();
-    else if (option == "--tcp")
-      tcp = value();
-    else if (option == "--workdir")
-      workdir = value();
-    else if (option == "--wait")
-      waitSeconds = std::atof(value().c_str());
-    else if (option.size() > 1 && option[0] == '-')
-      fail("unknown option " + option);
-    else
-      input = option;
-  }
+  zor::cli::CommandLine line("satrecv",
+                             "A receiving application of the broadcast channel: hands every block record of FILE\n"
+                             "(standard input when FILE is - or missing) to SATFEED and reports the delivered files.");
+  line.operands("[FILE | -]", 0, 1);
+  line.text("--lib", "PATH",
+            "the SATFEED library (default: $SATFEED_LIBRARY, else libsatfeed.so.1\nbeside the program, else "
+            "through the run path and the library path)",
+            lib);
+  line.text("--tcp", "HOST:PORT", "read the block records from a TCP connection instead of FILE", tcp);
+  line.text("--workdir", "DIR",
+            "the receiver's working directory (default: a temporary one, removed\nunless files are left in it)",
+            workdir);
+  line.real("--wait", "SECONDS", "how long to wait for the decoding of received files (default 60)", waitSeconds, 0,
+            86400);
+  if (std::optional<int> exit = line.parse(argc, argv)) return *exit;
+  if (!line.operandValues().empty()) input = line.operandValues().front();
 
-  const std::string path = libraryPath(lib);
+  const std::string path = zor::cli::satfeedLibrary(lib);
   void* library = ::dlopen(path.c_str(), RTLD_NOW);
   if (!library) fail(std::string("cannot load ") + path + ": " + ::dlerror());
   auto start = reinterpret_cast<StartFunction>(::dlsym(library, "StartSATFEED"));

@@ -3,26 +3,14 @@
 // channel id (16-bit little-endian) and 33-byte block, optionally through a
 // simulated bad channel.
 //
-//   satsend [options] FILE NAME GROUP VERSION
-//     -o PATH             write to PATH instead of standard output
-//     --channel ID        channel id of every record (46)
-//     --drop RATE         chance that a block is lost (0..1)
-//     --burst FIRST:COUNT lose COUNT consecutive blocks from block FIRST
-//     --duplicate RATE    chance that a block arrives twice
-//     --corrupt RATE      chance that one payload byte of a block is altered
-//     --protect-ends      never lose the START_BLOCK and the end block
-//     --seed N            seed of the channel simulation (1)
-//     --end-block N       number the end block is sent as (65535)
-//     --serve PORT        instead of writing the stream: listen on 127.0.0.1:PORT
-//                         (0: a port the system chooses), print "satsend: port N"
-//                         on standard output, send the stream to the first
-//                         receiver that connects, then end
-//     --rate N            with --serve: at most N blocks a second (0: no limit)
+//
+//   satsend [OPTION]... FILE NAME GROUP VERSION     (satsend --help lists the options)
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,27 +22,20 @@
 #include <thread>
 #include <vector>
 
+#include "command_line.h"
 #include "transmitter.h"
 
 namespace {
 
-[[noreturn]] void usage(const char* problem) {
-  std::fprintf(stderr, "satsend: %s\nusage: satsend [options] FILE NAME GROUP VERSION\n", problem);
-  std::exit(2);
-}
-
-double rate(const char* text) {
+// Parses a whole number of the option's value; "" when it is one.
+std::string wholeNumber(const std::string& text, unsigned long high, unsigned long* value) {
   char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (*end || value < 0 || value > 1) usage("a rate is a number from 0 to 1");
-  return value;
-}
-
-unsigned long number(const char* text) {
-  char* end = nullptr;
-  const unsigned long value = std::strtoul(text, &end, 0);
-  if (!*text || *end) usage("not a number");
-  return value;
+  errno = 0;
+  const unsigned long result = std::strtoul(text.c_str(), &end, 0);
+  if (text.empty() || *end || errno != 0 || result > high || text[0] == '-')
+    return "a whole number from 0 to " + std::to_string(high);
+  *value = result;
+  return {};
 }
 
 // Serves the stream to one receiver on the loopback interface; 0 when all
@@ -105,62 +86,67 @@ int serve(const std::vector<char>& stream, unsigned long port, unsigned long blo
 int main(int argc, char** argv) {
   satfeed::ChannelFaults faults;
   std::string output;
-  unsigned long channel = 46;
-  unsigned long endBlock = 0xFFFF;
+  long channel = 46;
+  long endBlock = 0xFFFF;
   long servePort = -1;
-  unsigned long blocksPerSecond = 0;
-  std::vector<std::string> positional;
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) usage("option needs a value");
-      return argv[++i];
-    };
-    if (option == "-o")
-      output = value();
-    else if (option == "--channel")
-      channel = number(value());
-    else if (option == "--drop")
-      faults.dropRate = rate(value());
-    else if (option == "--duplicate")
-      faults.duplicateRate = rate(value());
-    else if (option == "--corrupt")
-      faults.corruptRate = rate(value());
-    else if (option == "--seed")
-      faults.seed = static_cast<std::uint32_t>(number(value()));
-    else if (option == "--end-block")
-      endBlock = number(value());
-    else if (option == "--serve") {
-      servePort = static_cast<long>(number(value()));
-      if (servePort > 65535) usage("a port is 0..65535");
-    } else if (option == "--rate")
-      blocksPerSecond = number(value());
-    else if (option == "--protect-ends")
-      faults.protectStartAndEnd = true;
-    else if (option == "--burst") {
-      const std::string burst = value();
-      const auto colon = burst.find(':');
-      if (colon == std::string::npos) usage("--burst takes FIRST:COUNT");
-      faults.burstStart = number(burst.substr(0, colon).c_str());
-      faults.burstLength = number(burst.substr(colon + 1).c_str());
-    } else if (!option.empty() && option[0] == '-' && option != "-")
-      usage("unknown option");
-    else
-      positional.push_back(option);
-  }
-  if (positional.size() != 4) usage("FILE NAME GROUP VERSION expected");
-  if (endBlock < 0xFFF0 || endBlock > 0xFFFF) usage("the end block is 65520..65535");
+  long blocksPerSecond = 0;
+  zor::cli::CommandLine line("satsend",
+                             "The transmitter of the broadcast channel: writes the block stream that carries FILE\n"
+                             "(as NAME of GROUP, VERSION) as records of channel id (16-bit little-endian) and\n"
+                             "33-byte block, optionally through a simulated bad channel.");
+  line.operands("FILE NAME GROUP VERSION", 4, 4);
+  line.text("-o", "PATH", "write to PATH instead of standard output", output);
+  line.number("--channel", "ID", "channel id of every record (default 46)", channel, 0, 65535);
+  line.real("--drop", "RATE", "chance that a block is lost", faults.dropRate, 0, 1);
+  line.option("--burst", "FIRST:COUNT", "lose COUNT consecutive blocks from block FIRST",
+              [&faults](const std::string& value) {
+                const auto colon = value.find(':');
+                unsigned long first = 0, count = 0;
+                if (colon == std::string::npos || !wholeNumber(value.substr(0, colon), 0xFFFFFFFF, &first).empty() ||
+                    !wholeNumber(value.substr(colon + 1), 0xFFFFFFFF, &count).empty())
+                  return std::string("FIRST:COUNT, two whole numbers");
+                faults.burstStart = first;
+                faults.burstLength = count;
+                return std::string();
+              });
+  line.real("--duplicate", "RATE", "chance that a block arrives twice", faults.duplicateRate, 0, 1);
+  line.real("--corrupt", "RATE", "chance that one payload byte of a block is altered", faults.corruptRate, 0, 1);
+  line.flag("--protect-ends", "never lose the START_BLOCK and the end block", faults.protectStartAndEnd);
+  line.option("--seed", "N", "seed of the channel simulation (default 1)", [&faults](const std::string& value) {
+    unsigned long seed = 0;
+    std::string good = wholeNumber(value, 0xFFFFFFFF, &seed);
+    faults.seed = static_cast<std::uint32_t>(seed);
+    return good;
+  });
+  line.number("--end-block", "N", "number the end block is sent as (default 65535)", endBlock, 0xFFF0, 0xFFFF);
+  line.number("--serve", "PORT",
+              "instead of writing the stream: listen on 127.0.0.1:PORT\n(0: a port the system chooses), print "
+              "\"satsend: port N\"\non standard output, send the stream to the first\nreceiver that connects, then end",
+              servePort, 0, 65535);
+  line.number("--rate", "N", "with --serve: at most N blocks a second (default 0: no limit)", blocksPerSecond, 0,
+              1000000000);
+  line.epilogue("Example: satsend README.md '\\out\\readme.md' 0 1 --burst 300:120 -o stream");
+  if (std::optional<int> exit = line.parse(argc, argv)) return *exit;
+  const std::vector<std::string>& positional = line.operandValues();
+  unsigned long group = 0, version = 0;
+  if (std::string good = wholeNumber(positional[2], 0xFFFFFFFF, &group); !good.empty())
+    return line.usageError("bad GROUP '" + positional[2] + "': " + good + " expected");
+  if (std::string good = wholeNumber(positional[3], 0xFFFF, &version); !good.empty())
+    return line.usageError("bad VERSION '" + positional[3] + "': " + good + " expected");
 
   satfeed::TransmitFile file;
   std::FILE* in = std::fopen(positional[0].c_str(), "rb");
-  if (!in) usage("cannot read FILE");
+  if (!in) {
+    std::fprintf(stderr, "satsend: cannot read %s: %s\n", positional[0].c_str(), std::strerror(errno));
+    return 1;
+  }
   char chunk[65536];
   for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
     file.content.insert(file.content.end(), chunk, chunk + n);
   std::fclose(in);
   file.name = positional[1];
-  file.group = static_cast<std::uint32_t>(number(positional[2].c_str()));
-  file.version = static_cast<std::uint16_t>(number(positional[3].c_str()));
+  file.group = static_cast<std::uint32_t>(group);
+  file.version = static_cast<std::uint16_t>(version);
 
   std::vector<satfeed::Block> blocks;
   try {
@@ -179,7 +165,7 @@ int main(int argc, char** argv) {
     stream.insert(stream.end(), block.begin(), block.end());
   }
   if (servePort >= 0) {
-    const int served = serve(stream, static_cast<unsigned long>(servePort), blocksPerSecond);
+    const int served = serve(stream, static_cast<unsigned long>(servePort), static_cast<unsigned long>(blocksPerSecond));
     if (served == 0) std::fprintf(stderr, "satsend: %zu blocks\n", blocks.size());
     return served;
   }

@@ -5,17 +5,17 @@
 // changed, as an application fed from the network does. Keys: cursor up and
 // down, page up and down, home, end, space (select).
 //
-// Usage: tabledemo [--seconds N]   (ends by itself after N seconds)
+// Usage: tabledemo [--seconds N]   (tabledemo --help explains)
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "../quotetable/samples.h"
+#include "command_line.h"
 #include "zor/zoruil.h"
 
 namespace {
@@ -145,8 +145,12 @@ class QuitOnDestroy : public IHandler {
 
 int main(int argc, char** argv) {
   long seconds = 0;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atol(argv[i + 1]);
+  zor::cli::CommandLine line("tabledemo",
+                             "A table of quotes in a window, its last prices moving four times a second.\n"
+                             "Keys: cursor up and down, page up and down, home, end, space (select).");
+  line.number("--seconds", "N", "end by itself after N seconds (default: when the window is closed)", seconds, 1,
+              31 * 24 * 3600L);
+  if (std::optional<int> exit = line.parse(argc, argv)) return *exit;
 
   QuoteBook book;
   IFrameWindow frame(1, nullptr, nullptr, IRectangle(40, 300, 1140, 660), IFrameWindow::defaultStyle(),

@@ -3,19 +3,11 @@
 // broadcast files through SATFEED, and shows them in document windows of a
 // desktop that is saved on closing and brought back on the next start.
 //
-//   zordesk [--marketd HOST[:PORT]] [--feed HOST:PORT] [--settings DIR]
-//           [--satfeed FILE|HOST:PORT] [--satfeed-lib PATH]
-//           [--seconds N] [--screenshot FILE.png] [--report FILE]
+//   zordesk [OPTION]...        (zordesk --help lists the options)
 //
-// --marketd   the server (default localhost, control port 1118)
-// --feed      its quote feed (default: the server's host, control port + 3)
-// --settings  where the desktop file lives (default $XDG_CONFIG_HOME/zor,
-//             else ~/.config/zor)
-// --satfeed   block records of the broadcast channel, from a file or stream
-// --seconds   ends after N seconds, saving the desktop as closing does;
-//             --screenshot and --report are written then
-// --report    the open windows (type, place, state) and the first quotes of
-//             every monitor, one line each
+// Without a usable display it ends with exit code 1 unless --headless is
+// given (then with --seconds: nothing else would end it).
+#include <netdb.h>
 #include <sys/stat.h>
 
 #include <condition_variable>
@@ -23,13 +15,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "broadcast_channel.h"
+#include "command_line.h"
 #include "desk_report.h"
+#include "display_check.h"
 #include "quote_desk.h"
 #include "receiver_directories.h"
+#include "satfeed_library.h"
 #include "zor/gui_testing.h"
 
 namespace {
@@ -39,33 +35,52 @@ struct Options {
   std::string feed;
   std::string settings;
   std::string satfeedSource;
-  std::string satfeedLibrary = SATFEED_BUILD_LIBRARY;
+  std::string satfeedLibrary;
   long seconds = 0;
   std::string screenshot;
   std::string report;
+  bool headless = false;
 };
 
-bool parse(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "zordesk: option %s needs a value\n", option.c_str());
-      return false;
-    }
-    const char* value = argv[++i];
-    if (option == "--marketd") options.marketd = value;
-    else if (option == "--feed") options.feed = value;
-    else if (option == "--settings") options.settings = value;
-    else if (option == "--satfeed") options.satfeedSource = value;
-    else if (option == "--satfeed-lib") options.satfeedLibrary = value;
-    else if (option == "--seconds") options.seconds = std::atol(value);
-    else if (option == "--screenshot") options.screenshot = value;
-    else if (option == "--report") options.report = value;
-    else {
-      std::fprintf(stderr, "zordesk: unknown option %s\n", option.c_str());
-      return false;
-    }
-  }
+// Nothing when zordesk is to run, else its exit code.
+std::optional<int> parse(int argc, char** argv, Options& options) {
+  zor::cli::CommandLine line("zordesk",
+                             "The quote desktop: quote monitors, headlines, news pages and the files received over\n"
+                             "the broadcast channel, in a desktop that is saved on closing and comes back on the\n"
+                             "next start.");
+  line.text("--marketd", "HOST[:PORT]", "the server (default localhost, control port 1118)", options.marketd);
+  line.text("--feed", "HOST:PORT", "its quote feed (default: the server's host, control port + 3)", options.feed);
+  line.text("--settings", "DIR", "where the desktop file lives\n(default $XDG_CONFIG_HOME/zor, else ~/.config/zor)",
+            options.settings);
+  line.text("--satfeed", "FILE|HOST:PORT", "block records of the broadcast channel, from a file or stream",
+            options.satfeedSource);
+  line.text("--satfeed-lib", "PATH",
+            "the SATFEED library (default: $SATFEED_LIBRARY, else libsatfeed.so.1\nbeside the program, else from "
+            "the library path)",
+            options.satfeedLibrary);
+  line.number("--seconds", "N",
+              "end after N seconds, saving the desktop as closing does;\n--screenshot and --report are written then",
+              options.seconds, 1, 31 * 24 * 3600L);
+  line.text("--screenshot", "FILE.png", "with --seconds: a picture of the desktop", options.screenshot);
+  line.text("--report", "FILE",
+            "with --seconds: the open windows (type, place, state) and the\nfirst quotes of every monitor, one line "
+            "each",
+            options.report);
+  line.flag("--headless", "draw without a display (needs --seconds)", options.headless);
+  line.epilogue("Without --headless the desktop needs a display ($DISPLAY).");
+  if (std::optional<int> exit = line.parse(argc, argv)) return exit;
+  if (options.headless && options.seconds == 0) return line.usageError("--headless needs --seconds");
+  return std::nullopt;
+}
+
+// The host part of HOST[:PORT] resolves to an address.
+bool resolves(const std::string& endpoint) {
+  const std::string host = endpoint.substr(0, endpoint.rfind(':'));
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return false;
+  ::freeaddrinfo(found);
   return true;
 }
 
@@ -126,7 +141,19 @@ class TimeUp : public IHandler {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!parse(argc, argv, options)) return 2;
+  if (std::optional<int> exit = parse(argc, argv, options)) return *exit;
+  for (const std::string* endpoint : {&options.marketd, &options.feed}) {
+    if (!endpoint->empty() && !resolves(*endpoint)) {
+      std::fprintf(stderr, "zordesk: cannot resolve %s\n", endpoint->substr(0, endpoint->rfind(':')).c_str());
+      return 1;
+    }
+  }
+  if (options.headless) {
+    zor::gui::useHeadless(1280, 1024);
+  } else if (std::string problem = displayProblem(); !problem.empty()) {
+    std::fprintf(stderr, "zordesk: %s (--headless --seconds N runs without one)\n", problem.c_str());
+    return 1;
+  }
   if (options.feed.empty()) options.feed = defaultFeed(options.marketd);
   if (options.settings.empty()) options.settings = defaultSettings();
   std::error_code error;
@@ -135,7 +162,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zordesk: no settings directory %s\n", options.settings.c_str());
     return 2;
   }
-  if (!std::filesystem::exists(options.satfeedLibrary)) options.satfeedLibrary = "libsatfeed.so.1";
+  options.satfeedLibrary = zor::cli::satfeedLibrary(options.satfeedLibrary);
 
   QuoteStore quotes;
   NewsStore news;

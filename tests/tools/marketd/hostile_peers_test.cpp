@@ -255,16 +255,18 @@ TEST(MarketdHostilePeers, AConnectStormNeitherStallsSubscribersNorLeavesThreads)
   EXPECT_TRUE(server.alive());
 }
 
-TEST(MarketdHostilePeers, APipeThatCannotBeMadeSafelyIsNotAnnounced) {
+// marketd serves everything it was asked to or nothing: a pipe it cannot
+// create safely ends it before it announces anything.
+TEST(MarketdHostilePeers, APipeThatCannotBeMadeSafelyEndsMarketdUnannounced) {
   char pattern[] = "/tmp/zor-runtime-XXXXXX";
   std::string runtime = mkdtemp(pattern);
   ASSERT_EQ(mkdir((runtime + "/zor-pipes").c_str(), 0700), 0);
   ASSERT_EQ(chmod((runtime + "/zor-pipes").c_str(), 0777), 0);  // as if someone else had made it
   {
     MarketdChild server({frozen(), 0, runtime});
-    ASSERT_GT(server.control, 0) << server.errors();
-    EXPECT_NE(server.firstLine().find("pipe none"), std::string::npos) << server.firstLine();
+    EXPECT_EQ(server.firstLine(), "") << server.errors();
     EXPECT_NE(server.errors().find("refusing the pipe directory"), std::string::npos) << server.errors();
+    EXPECT_NE(server.errors().find("cannot serve pipe"), std::string::npos) << server.errors();
   }
   std::filesystem::remove_all(runtime);
 }

@@ -67,7 +67,7 @@ std::map<std::string, std::string> serverQuotes(TesselClient& client, long hapl,
 int runDesk(const MarketdProcess& server, const fs::path& dir, int seconds, const std::string& name) {
   std::ostringstream command;
   command << "cd '" << dir.string() << "' && env -u DISPLAY LSAN_OPTIONS=suppressions=" << ZORDESK_LSAN_SUPPRESSIONS << " '"
-          << ZORDESK_PROGRAM << "' --marketd 127.0.0.1:"
+          << ZORDESK_PROGRAM << "' --headless --marketd 127.0.0.1:"
           << server.controlPort() << " --feed 127.0.0.1:" << server.feedPort() << " --settings '"
           << (dir / "settings").string() << "' --seconds " << seconds << " --screenshot " << name
           << ".png --report " << name << ".txt > " << name << ".log 2>&1";
