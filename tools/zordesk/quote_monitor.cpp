@@ -5,6 +5,7 @@
 
 namespace {
 constexpr unsigned long rowCountEvent = wmUser + 1;  // parameter 1: the new number of rows
+constexpr unsigned long flashEndEvent = wmUser + 2;  // cells whose flash ended wait in m_ended
 }
 
 std::vector<long> QuoteMonitor::defaultColumns() { return {7, 8, 29, 28, 12, 14, 11, 4, 5, 6, 0}; }
@@ -20,6 +21,7 @@ class QuoteMonitor::Painter : public bTablePaintHandler {
                int flags) override {
     if (!bTablePaintHandler::drawCell(gc, row, column, cellRect, textRect, flags)) return 0;
     long id = columnOf(column);
+    styleQuoteCell(gc, *m_monitor.m_flash, row, id, cellRect, flags, TickFlash::Clock::now());
     IString text = m_monitor.m_store.text(m_monitor.m_hapl, row, static_cast<int>(id));
     long x = textRect.left();
     if (id != symbolColumn && id != nameColumn) x = textRect.right() - gc.font().textWidth(text.c_str());
@@ -94,6 +96,34 @@ class QuoteMonitor::RowCount : public IHandler {
   bTable& m_table;
 };
 
+// Repaints, on the window thread, the cells whose flash ended (one batch a post).
+class QuoteMonitor::FlashEnds : public IHandler {
+ public:
+  explicit FlashEnds(QuoteMonitor& monitor) : m_monitor(monitor) {}
+
+ protected:
+  bool dispatchHandlerEvent(IEvent& event) override {
+    if (event.eventId() != flashEndEvent) return false;
+    std::vector<std::pair<long, TickFlash::ColumnMask>> ended;
+    {
+      std::lock_guard<std::mutex> lock(m_monitor.m_endedMutex);
+      ended.swap(m_monitor.m_ended);
+    }
+    bTable& table = m_monitor.m_table;
+    for (auto [row, columns] : ended) {
+      if (!table.isVisible(row)) continue;
+      for (long i = 0; i < table.columnCount(); ++i) {
+        long id = columnOf(table.column(i));
+        if (id < 32 && (columns & (TickFlash::ColumnMask{1} << id))) table.refreshCell(row, table.column(i), 1);
+      }
+    }
+    return true;
+  }
+
+ private:
+  QuoteMonitor& m_monitor;
+};
+
 QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store, long hapl,
                            std::vector<long> columns)
     : m_store(store),
@@ -103,8 +133,13 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
       m_painter(std::make_unique<Painter>(*this)),
       m_keys(std::make_unique<Keys>(m_table)),
       m_widths(std::make_unique<Widths>(*this)),
-      m_rowCount(std::make_unique<RowCount>(m_table)) {
+      m_rowCount(std::make_unique<RowCount>(m_table)),
+      m_flashEnds(std::make_unique<FlashEnds>(*this)),
+      m_flash(std::make_unique<TickFlash>([this](long row, TickFlash::ColumnMask changed) {
+        flashesEnded(row, changed);
+      })) {
   m_painter->handleEventsFor(&m_table);
+  m_flashEnds->handleEventsFor(&m_table);
   m_keys->handleEventsFor(&m_table);
   m_rowCount->handleEventsFor(&m_table);
   m_widths->handleEventsFor(&m_table);
@@ -116,6 +151,7 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
     m_table.addColumn(HaPlColumnId(columnId).asString(-1).c_str(), &columnId, 0);  // txtres texts are UTF-8
   m_table.setFixer(2, 0);
   m_store.addObserver(this);
+  resetFlash();
   m_table.setnRows(m_store.rows(m_hapl), 0);  // after addObserver: a list arriving now is posted
   m_table.optimizeColumns(2, nullptr);
   m_table.setnRows(m_table.getNumberOfRows(), 1);
@@ -126,9 +162,32 @@ QuoteMonitor::~QuoteMonitor() { m_store.removeObserver(this); }
 // Only rows on screen are repainted: a row scrolled into view later is
 // painted from the store, which already holds the update.
 void QuoteMonitor::quoteChanged(long hapl, long row) {
-  if (hapl == m_hapl && m_table.isVisible(row)) m_table.refreshRow(row, 1);
+  if (hapl != m_hapl) return;
+  m_flash->record(row, *m_store.quote(hapl, row).kurs(), TickFlash::Clock::now());
+  if (m_table.isVisible(row)) m_table.refreshRow(row, 1);
 }
 
 void QuoteMonitor::rowsChanged(long hapl, long rows) {
-  if (hapl == m_hapl) m_table.postEvent(rowCountEvent, IEventData(static_cast<unsigned long>(rows)));
+  if (hapl != m_hapl) return;
+  resetFlash();
+  m_table.postEvent(rowCountEvent, IEventData(static_cast<unsigned long>(rows)));
+}
+
+void QuoteMonitor::resetFlash() {
+  std::vector<Kurs> quotes;
+  long rows = m_store.rows(m_hapl);
+  quotes.reserve(static_cast<std::size_t>(std::max(0L, rows)));
+  for (long row = 1; row <= rows; ++row) quotes.push_back(*m_store.quote(m_hapl, row).kurs());
+  m_flash->reset(quotes);
+}
+
+// On the flash thread: queued, and one event posted for the whole batch.
+void QuoteMonitor::flashesEnded(long row, TickFlash::ColumnMask columns) {
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(m_endedMutex);
+    first = m_ended.empty();
+    m_ended.emplace_back(row, columns);
+  }
+  if (first) m_table.postEvent(flashEndEvent);
 }

@@ -2,7 +2,9 @@
 // one venue from the QuoteStore. Leading fixed columns are the symbol (22) and
 // the name (23); the chosen quote display columns follow, titled from txtres
 // (HaPlColumnId::asString). Cells are the store's display texts; rows can be
-// selected; the cursor keys move the keyboard cursor.
+// selected; the cursor keys move the keyboard cursor. Tick colours and the
+// flash of changed cells come from a TickFlash; the cells whose flash ended
+// are repainted in one posted batch.
 //
 // Threads: made, used and destroyed on its window's thread. The store tells
 // it of changes on the network thread; it answers by posting: refreshRow for
@@ -11,9 +13,12 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "quote_store.h"
+#include "tick_flash.h"
 #include "zor/zoruil.h"
 
 class QuoteMonitor : public QuoteStoreObserver {
@@ -43,6 +48,9 @@ class QuoteMonitor : public QuoteStoreObserver {
   class Keys;
   class RowCount;
   class Widths;
+  class FlashEnds;
+  void flashesEnded(long row, TickFlash::ColumnMask columns);
+  void resetFlash();
 
   QuoteStore& m_store;
   long m_hapl;
@@ -53,4 +61,8 @@ class QuoteMonitor : public QuoteStoreObserver {
   std::unique_ptr<Keys> m_keys;
   std::unique_ptr<Widths> m_widths;
   std::unique_ptr<RowCount> m_rowCount;
+  std::unique_ptr<FlashEnds> m_flashEnds;
+  std::mutex m_endedMutex;  // ended flashes from the flash thread, repainted on the window thread
+  std::vector<std::pair<long, TickFlash::ColumnMask>> m_ended;
+  std::unique_ptr<TickFlash> m_flash;  // last: its thread ends first
 };

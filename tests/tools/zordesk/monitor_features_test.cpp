@@ -1,0 +1,146 @@
+// The quote monitor's trading features, headless and checked on screen:
+// tick colours and the flash of changed cells.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "desk_samples.h"
+#include "quote_monitor.h"
+#include "tick_flash.h"
+#include "zor/clock.h"
+#include "zor/gui_testing.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class MonitorFeaturesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zor::gui::useHeadless(1280, 1024);
+    zor::pinClock(1998, 12, 15, 10, 0, 0);
+    frame = std::make_unique<IFrameWindow>(1, nullptr, nullptr, IRectangle(0, 0, 900, 500),
+                                           IFrameWindow::defaultStyle(), "Monitor");
+  }
+  void TearDown() override {
+    monitor.reset();
+    frame.reset();
+    zor::unpinClock();
+  }
+  // A shown monitor of venue 1 over `rows` instruments S1.. with last prices 10, 11, ...
+  QuoteMonitor& show(long rows, std::vector<long> columns) {
+    std::vector<ExtKurs> list;
+    for (long i = 1; i <= rows; ++i) {
+      std::string symbol = "S" + std::to_string(i);
+      list.push_back(stockEntry(1, i, symbol.c_str(), "Name", 9.0f + static_cast<float>(i)));
+      list.back().kurs.values[kvPrevClose] = 10.0f;
+    }
+    store.loadStockList(1, list.data(), list.size());
+    monitor = std::make_unique<QuoteMonitor>(10, frame.get(), store, 1, std::move(columns));
+    frame->setClient(&monitor->table());
+    frame->show();
+    zor::gui::processEvents(2000);
+    return *monitor;
+  }
+  template <typename Condition>
+  bool await(Condition condition, std::chrono::milliseconds limit = 5s) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition() && std::chrono::steady_clock::now() < deadline) {
+      if (zor::gui::processEvents(10)) std::this_thread::sleep_for(2ms);
+    }
+    return condition();
+  }
+  IRectangle inner(long row, long tableColumn) const {
+    RECTL outer{}, text{}, clip{};
+    bTable& table = monitor->table();
+    EXPECT_EQ(table.getCellRect(table.column(tableColumn), row, &outer, &text, &clip), 1);
+    return IRectangle(text);
+  }
+  // The background of a figure cell: just inside its left edge (the text is right-aligned).
+  unsigned long background(long row, long tableColumn) const {
+    IRectangle r = inner(row, tableColumn);
+    return zor::gui::pixelAt(monitor->table().cellCanvas(), IPoint(r.left() + 1, r.center().y()));
+  }
+  // Whether some pixel of the cell's text rectangle has the colour's hue
+  // (the text is anti-aliased, so its core pixels carry the pen colour).
+  bool cellShows(long row, long tableColumn, unsigned long color) const {
+    IRectangle r = inner(row, tableColumn);
+    auto channel = [](unsigned long c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+    for (long x = r.left(); x < r.right(); ++x)
+      for (long y = r.bottom(); y < r.top(); ++y) {
+        unsigned long p = zor::gui::pixelAt(monitor->table().cellCanvas(), IPoint(x, y));
+        bool close = true;
+        for (int shift : {0, 8, 16}) close = close && std::abs(channel(p, shift) - channel(color, shift)) < 0x30;
+        if (close) return true;
+      }
+    return false;
+  }
+
+  std::unique_ptr<IFrameWindow> frame;
+  QuoteStore store;
+  std::unique_ptr<QuoteMonitor> monitor;
+};
+
+TEST(TickFlash, ChangedColumnsTicksAndOneEndPerFlash) {
+  std::mutex mutex;
+  std::vector<std::pair<long, TickFlash::ColumnMask>> ended;
+  TickFlash flash([&](long row, TickFlash::ColumnMask columns) {
+    std::lock_guard<std::mutex> lock(mutex);
+    ended.emplace_back(row, columns);
+  });
+  Kurs before = lastUpdate(1, 1, 10.0f, 100000.0f);
+  flash.reset({before, before});
+  auto now = TickFlash::Clock::now();
+  EXPECT_EQ(flash.record(1, before, now), 0u);  // nothing changed
+  Kurs up = lastUpdate(1, 1, 10.5f, 100100.0f);
+  auto mask = flash.record(1, up, now);
+  EXPECT_EQ(mask, (1u << kvLast) | (1u << kvTime) | (1u << 28) | (1u << 29));
+  EXPECT_EQ(flash.tick(1), TickFlash::Tick::up);
+  EXPECT_EQ(flash.record(1, lastUpdate(1, 1, 10.5f, 100200.0f), now + 50ms), 1u << kvTime);
+  EXPECT_EQ(flash.tick(1), TickFlash::Tick::up) << "a trade at the same price keeps the tick";
+  flash.record(2, lastUpdate(1, 2, 9.0f, 100000.0f), now);
+  EXPECT_EQ(flash.tick(2), TickFlash::Tick::down);
+  EXPECT_EQ(flash.flashing(1, now + 100ms), mask);
+  EXPECT_EQ(flash.flashing(1, now + TickFlash::flashTime + 100ms), 0u);
+  EXPECT_EQ(flash.record(5, up, now), 0u) << "a row first seen only has its values taken";
+
+  auto deadline = std::chrono::steady_clock::now() + 3s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (ended.size() >= 2) break;
+  }
+  std::this_thread::sleep_for(300ms);
+  std::lock_guard<std::mutex> lock(mutex);
+  ASSERT_EQ(ended.size(), 2u) << "one end per row, the second update merged into the first flash";
+  for (auto [row, columns] : ended)
+    EXPECT_EQ(columns, row == 1 ? mask : TickFlash::changedColumns(before, lastUpdate(1, 2, 9.0f, 100000.0f)));
+}
+
+TEST_F(MonitorFeaturesTest, UpTickGreenDownTickRedAndAFlashEndingWithinASecond) {
+  show(5, {7, 8, 29});
+  const long last = 2, change = 4;  // table columns after symbol and name
+  unsigned long plain = background(2, last);
+  ASSERT_EQ(plain, 0xFFFFFFu);
+  std::thread feed([&] {
+    store.merge(lastUpdate(1, 2, 12.5f, 100100.0f));  // from 11: up
+    store.merge(lastUpdate(1, 3, 11.0f, 100100.0f));  // from 12: down
+  });
+  feed.join();
+  auto changed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(await([&] { return background(2, last) == flashColor; }, 300ms)) << std::hex << background(2, last);
+  EXPECT_EQ(background(3, last), flashColor);
+  EXPECT_EQ(background(4, last), plain) << "an unchanged row does not flash";
+  EXPECT_TRUE(cellShows(2, last, upTickColor));
+  EXPECT_TRUE(cellShows(3, last, downTickColor));
+  EXPECT_TRUE(cellShows(3, change, downTickColor));
+  EXPECT_FALSE(cellShows(2, 1, upTickColor)) << "the name is not a tick column";
+
+  ASSERT_TRUE(await([&] { return background(2, last) == plain && background(3, last) == plain; }, 1s));
+  EXPECT_LT(std::chrono::steady_clock::now() - changed, 1s);
+  EXPECT_TRUE(cellShows(2, last, upTickColor)) << "the tick colour stays after the flash";
+}
+
+}  // namespace
