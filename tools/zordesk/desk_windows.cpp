@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "desk_report.h"
 #include "files_window.h"
 #include "headlines_view.h"
 #include "news_page_view.h"
@@ -63,9 +64,27 @@ class MonitorWindow : public DeskWindow {
   }
   bTable* table() override { return &m_monitor.table(); }
   std::string contentsText() const override {
-    return "monitor " + std::to_string(m_monitor.hapl()) + " columns " + columnsText(m_monitor.columns());
+    const MonitorOrder& order = m_monitor.order();
+    std::string text = "monitor " + std::to_string(m_monitor.hapl()) + " columns " + columnsText(m_monitor.columns());
+    if (order.direction() != MonitorOrder::unsorted)
+      text += " sorted " + std::to_string(order.sortColumn()) +
+              (order.direction() == MonitorOrder::ascending ? " ascending" : " descending");
+    if (!order.filter().empty()) text += " filter \"" + order.filter() + "\"";
+    return text;
+  }
+  std::string shownRowsText() const override {
+    std::string text;
+    for (long place = 1; place <= std::min(reportedRows, m_monitor.order().shownRows()); ++place)
+      text += "shown " + std::to_string(place) + " " + m_monitor.shownText(place, QuoteMonitor::symbolColumn) + " last " +
+              m_monitor.shownText(place, 7) + " change " + m_monitor.shownText(place, 29) + "\n";
+    return text;
   }
   long hapl() const override { return m_monitor.hapl(); }
+  void applyOrder(long sortColumn, long sortDirection, const std::string& filter) {
+    if (!filter.empty()) m_monitor.filterBy(filter);
+    if (sortDirection != 0 && sortColumn >= 0 && sortColumn <= 31)
+      m_monitor.sortBy(sortColumn, sortDirection > 0 ? MonitorOrder::ascending : MonitorOrder::descending);
+  }
   void applyFonts(Profile& profile) {
     bTable& table = m_monitor.table();
     loadFont(profile, "Cell", *table.cellFont(), [&](IFont& font) { table.setCellFont(&font, 1); });
@@ -76,6 +95,10 @@ class MonitorWindow : public DeskWindow {
   void saveSettings(Profile& profile) override {
     profile.addOrReplaceElementWithKey("Hapl", m_monitor.hapl());
     profile.addOrReplaceElementWithKey("Columns", IString(columnsText(m_monitor.columns()).c_str()));
+    const MonitorOrder& order = m_monitor.order();
+    profile.addOrReplaceElementWithKey("SortColumn", order.sortColumn());
+    profile.addOrReplaceElementWithKey("SortDirection", static_cast<long>(order.direction()));
+    profile.addOrReplaceElementWithKey("Filter", IString(order.filter().c_str()));
     saveFont(profile, "Cell", *m_monitor.table().cellFont());
     saveFont(profile, "Title", *m_monitor.table().titleBarFont());
   }
@@ -173,6 +196,8 @@ DeskWindow* makeDeskWindow(DesktopFrameWindow* frame, DeskData& data, long type,
           profile ? columnsFromText(profile->getElementWithKey("Columns", IString()).c_str()) : QuoteMonitor::defaultColumns();
       auto* monitor = new MonitorWindow(frame, data, appName, number("Hapl", settings.hapl), std::move(columns));
       if (profile) monitor->applyFonts(*profile);
+      monitor->applyOrder(number("SortColumn", settings.sortColumn), number("SortDirection", settings.sortDirection),
+                          profile ? profile->getElementWithKey("Filter", IString()).c_str() : "");
       window = monitor;
       break;
     }

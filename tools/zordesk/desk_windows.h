@@ -1,5 +1,6 @@
 // The desktop's document windows, one DesktopChildWindow subclass per kind:
-//   type 8 "Monitor"   quotes of one venue ("Hapl", "Columns", fonts "Cell"/"Title")
+//   type 8 "Monitor"   quotes of one venue ("Hapl", "Columns", fonts "Cell"/"Title",
+//                      "SortColumn", "SortDirection", "Filter")
 //   type 6 "News"      headlines of a block of pages ("FirstPage", "PageCount")
 //   type 7 "NewsPage"  one news page ("Page")
 //   type 3 "User"      the files received over the broadcast channel
@@ -42,6 +43,8 @@ class DeskWindow : public DesktopChildWindow {
   virtual std::string contentsText() const = 0;
   // The venue a quote monitor shows, else 0.
   virtual long hapl() const { return 0; }
+  // Report lines of the rows a window shows first, in its order ("" none).
+  virtual std::string shownRowsText() const { return std::string(); }
 
  protected:
   virtual void saveSettings(Profile& profile) = 0;
@@ -53,6 +56,8 @@ struct DeskWindowSettings {
   long firstPage = 1;  // every news page
   long pageCount = 65534;
   long page = 0;
+  long sortColumn = 0;  // with sortDirection 1 ascending, -1 descending, 0 the stock list's order
+  long sortDirection = 0;
 };
 
 // Creates, shows and returns a window of the type (null for a type the

@@ -4,7 +4,8 @@
 // (HaPlColumnId::asString). Cells are the store's display texts; rows can be
 // selected; the cursor keys move the keyboard cursor. Tick colours and the
 // flash of changed cells come from a TickFlash; the cells whose flash ended
-// are repainted in one posted batch.
+// are repainted in one posted batch. A MonitorOrder maps the table's rows
+// to the store's: sorted by a title click, narrowed by a filter.
 //
 // Threads: made, used and destroyed on its window's thread. The store tells
 // it of changes on the network thread; it answers by posting: refreshRow for
@@ -12,11 +13,14 @@
 // thread never waits for the window.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "monitor_order.h"
 #include "quote_store.h"
 #include "tick_flash.h"
 #include "zor/zoruil.h"
@@ -40,6 +44,16 @@ class QuoteMonitor : public QuoteStoreObserver {
   // The display column a table column shows.
   static long columnOf(bColumn* column);
 
+  const MonitorOrder& order() const { return m_order; }
+  // The text of a display column at a shown place (1 = top), UTF-8.
+  std::string shownText(long place, long column) const;
+  // Sorts by a display column (unsorted: the stock list's order).
+  void sortBy(long column, MonitorOrder::Direction direction);
+  // Shows only the rows whose symbol or name contains the text ("" all).
+  void filterBy(const std::string& text);
+  // A click on a column's title: ascending, descending, stock-list order.
+  void titleClicked(bColumn* column);
+
   void quoteChanged(long hapl, long row) override;
   void rowsChanged(long hapl, long rows) override;
 
@@ -49,8 +63,12 @@ class QuoteMonitor : public QuoteStoreObserver {
   class RowCount;
   class Widths;
   class FlashEnds;
+  class Reorder;
   void flashesEnded(long row, TickFlash::ColumnMask columns);
   void resetFlash();
+  std::vector<KursStammClass> quotes() const;
+  // The table's rows after the order changed (window thread).
+  void showOrder();
 
   QuoteStore& m_store;
   long m_hapl;
@@ -62,6 +80,9 @@ class QuoteMonitor : public QuoteStoreObserver {
   std::unique_ptr<Widths> m_widths;
   std::unique_ptr<RowCount> m_rowCount;
   std::unique_ptr<FlashEnds> m_flashEnds;
+  std::unique_ptr<Reorder> m_reorder;
+  MonitorOrder m_order;
+  std::atomic<bool> m_reorderPosted{false};
   std::mutex m_endedMutex;  // ended flashes from the flash thread, repainted on the window thread
   std::vector<std::pair<long, TickFlash::ColumnMask>> m_ended;
   std::unique_ptr<TickFlash> m_flash;  // last: its thread ends first

@@ -97,6 +97,8 @@ TEST_F(QuoteDeskTest, DefaultDesktopSavedAndBroughtBackByTheNextStart) {
   EXPECT_EQ(layout(), before);
   EXPECT_NE(before.find("7 page 2001"), std::string::npos);
   EXPECT_NE(before.find("maximised"), std::string::npos);
+  EXPECT_NE(before.find("monitor 12 columns 7,8,29,28,12,14,11,4,5,6,0 sorted 28 descending"), std::string::npos)
+      << "the default desktop's second monitor, its order kept by the restart";
   DeskWindow* reopened = windowOfType(monitorType);
   ASSERT_NE(reopened, nullptr);
   IFont* cellFont = reopened->table()->cellFont();
