@@ -9,6 +9,7 @@
 #include "files_window.h"
 #include "headlines_view.h"
 #include "news_page_view.h"
+#include "monitor_filter.h"
 #include "quote_monitor.h"
 
 namespace {
@@ -57,8 +58,10 @@ void loadFont(Profile& profile, const char* name, const IFont& current, Apply ap
 class MonitorWindow : public DeskWindow {
  public:
   MonitorWindow(DesktopFrameWindow* frame, DeskData& data, const char* appName, long hapl, std::vector<long> columns)
-      : DeskWindow(frame, monitorType, appName), m_monitor(nextWindowId(), this, data.quotes, hapl, std::move(columns)) {
-    setClient(&m_monitor.table());
+      : DeskWindow(frame, monitorType, appName),
+        m_pane(nextWindowId(), this, data.quotes, hapl, std::move(columns)),
+        m_monitor(m_pane.monitor()) {
+    setClient(&m_pane.window());
     setTitleText(("Kurse " + std::string(HaPlId(hapl).asString(-3).c_str())).c_str());
     data.session.requestVenue(hapl);
   }
@@ -80,8 +83,9 @@ class MonitorWindow : public DeskWindow {
     return text;
   }
   long hapl() const override { return m_monitor.hapl(); }
+  bool openFilter() override { return m_pane.openFilter(), true; }
   void applyOrder(long sortColumn, long sortDirection, const std::string& filter) {
-    if (!filter.empty()) m_monitor.filterBy(filter);
+    if (!filter.empty()) m_pane.setFilter(filter);
     if (sortDirection != 0 && sortColumn >= 0 && sortColumn <= 31)
       m_monitor.sortBy(sortColumn, sortDirection > 0 ? MonitorOrder::ascending : MonitorOrder::descending);
   }
@@ -104,7 +108,8 @@ class MonitorWindow : public DeskWindow {
   }
 
  private:
-  QuoteMonitor m_monitor;
+  MonitorPane m_pane;
+  QuoteMonitor& m_monitor;
 };
 
 class NewsPageWindow : public DeskWindow {

@@ -43,6 +43,8 @@ class DeskWindow : public DesktopChildWindow {
   virtual std::string contentsText() const = 0;
   // The venue a quote monitor shows, else 0.
   virtual long hapl() const { return 0; }
+  // Opens a quote monitor's filter line; false for other kinds.
+  virtual bool openFilter() { return false; }
   // Report lines of the rows a window shows first, in its order ("" none).
   virtual std::string shownRowsText() const { return std::string(); }
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 namespace {
-constexpr unsigned long fileMenu = 100, newMenu = 200, fontMenu = 400;
+constexpr unsigned long fileMenu = 100, newMenu = 200, fontMenu = 400, monitorMenu = 500;
 constexpr std::size_t maxListedFiles = 50;
 
 const char* const defaultDesktopFile = "desktop.ini";
@@ -108,6 +108,9 @@ void QuoteDesk::buildMenu() {
   m_menu.addText(fontMenu, "Schriften").addSubmenu(fontMenu);
   m_menu.addText(cmdCellFont, "Zellenschrift ...", fontMenu);
   m_menu.addText(cmdTitleFont, "Titelschrift ...", fontMenu);
+
+  m_menu.addText(monitorMenu, "Monitor").addSubmenu(monitorMenu);
+  m_menu.addText(cmdFilter, "Filter ... (Strg+F)", monitorMenu);
 }
 
 bool QuoteDesk::start() {
@@ -211,6 +214,11 @@ bool QuoteDesk::command(unsigned long id) {
     case cmdCascade: return cascade(), true;
     case cmdCellFont: return fontFromDialog(true), true;
     case cmdTitleFont: return fontFromDialog(false), true;
+    case cmdFilter: {
+      std::vector<IWindow*> windows = documentWindows();
+      auto* front = windows.empty() ? nullptr : dynamic_cast<DeskWindow*>(windows.front());
+      return front && front->openFilter();
+    }
     default: return false;
   }
 }

@@ -34,6 +34,7 @@ class QuoteDesk : public DesktopFrameWindow {
     cmdCascade,
     cmdCellFont = 401,
     cmdTitleFont,
+    cmdFilter = 501,
     cmdOpenFirst = 1100,       // + index of the desktop file listed
     cmdNewMonitorFirst = 2100  // + venue
   };

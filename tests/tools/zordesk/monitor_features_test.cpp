@@ -8,6 +8,7 @@
 
 #include "desk_samples.h"
 #include "german_fold.h"
+#include "monitor_filter.h"
 #include "monitor_order.h"
 #include "quote_monitor.h"
 #include "tick_flash.h"
@@ -257,6 +258,53 @@ TEST_F(MonitorFeaturesTest, TitleClicksSortAndAnUpdateMovesItsRowOnScreen) {
   EXPECT_EQ(m.order().direction(), MonitorOrder::unsorted);
   EXPECT_EQ(m.order().rowAt(1), 1);
   EXPECT_TRUE(cellShows(1, 2, upTickColor));
+}
+
+// 5,600 rows, a few of them Bayer or BAYWA: Ctrl+F, typing "bäy" (umlaut
+// and case folded away) narrows the monitor to them; Esc brings all back.
+TEST(MonitorPaneTest, CtrlFTypingNarrowsTheRowsAndEscClears) {
+  zor::gui::useHeadless(1280, 1024);
+  zor::pinClock(1998, 12, 15, 10, 0, 0);
+  QuoteStore store;
+  std::vector<ExtKurs> list;
+  for (long i = 1; i <= 5600; ++i) {
+    const char* name = i % 1400 == 7 ? "Bayer AG" : i == 4000 ? "BAYWA" : "Allianz";
+    list.push_back(stockEntry(1, i, ("S" + std::to_string(i)).c_str(), name, 10.0f));
+  }
+  store.loadStockList(1, list.data(), list.size());
+  IFrameWindow frame(1, nullptr, nullptr, IRectangle(0, 0, 900, 500), IFrameWindow::defaultStyle(), "Monitor");
+  {
+    MonitorPane pane(10, &frame, store, 1, {7});
+    bTable& table = pane.monitor().table();
+    frame.setClient(&pane.window());
+    frame.show();
+    zor::gui::processEvents(2000);
+    ASSERT_EQ(table.getNumberOfRows(), 5600);
+    EXPECT_FALSE(pane.filterLine().isVisible());
+    zor::gui::keyPress(&table, 'f', false, true);
+    for (int key : {int{'b'}, 0xE4, int{'Y'}}) zor::gui::keyPress(&table, key, false, false);  // b, ä, Y
+    zor::gui::processEvents(2000);
+    EXPECT_EQ(pane.monitor().order().filter(), "b\xC3\xA4Y");
+    EXPECT_EQ(table.getNumberOfRows(), 5);
+    std::vector<std::string> shown;
+    for (long place = 1; place <= 5; ++place) shown.push_back(pane.monitor().shownText(place, QuoteMonitor::symbolColumn));
+    EXPECT_EQ(shown, (std::vector<std::string>{"S7", "S1407", "S2807", "S4000", "S4207"}));
+    ASSERT_TRUE(pane.filterLine().isVisible());
+    ISize line = pane.filterLine().size();
+    EXPECT_EQ(zor::gui::pixelAt(&pane.filterLine(), IPoint(line.width() - 3, line.height() / 2)), 0xFFF8D0u);
+    zor::gui::keyPress(&table, IKeyboardEvent::backspace, false, false);
+    zor::gui::keyPress(&table, 'x', false, false);  // "bäx" matches nothing
+    zor::gui::keyPress(&table, IKeyboardEvent::down, false, false);       // the table's key still
+    zor::gui::processEvents(2000);
+    EXPECT_EQ(table.getNumberOfRows(), 0);
+    EXPECT_EQ(pane.monitor().order().filter(), "b\xC3\xA4x");
+    zor::gui::keyPress(&table, IKeyboardEvent::escape, false, false);
+    zor::gui::processEvents(2000);
+    EXPECT_EQ(table.getNumberOfRows(), 5600);
+    EXPECT_EQ(pane.monitor().order().filter(), "");
+    EXPECT_FALSE(pane.filterLine().isVisible());
+  }
+  zor::unpinClock();
 }
 
 }  // namespace

@@ -114,12 +114,14 @@ TEST_F(QuoteDeskTest, OneReceivedFilesWindowAndUnknownTypesSkipped) {
   std::ofstream(dir / "desktop.ini") << "[DESKTOP]\nPosAndSize=20,40,1200,900\nMAXIMIZED=0\n"
                                      << "[WINDOW_1]\nType=99\nPosAndSize=0,0,300,200\n"
                                      << "[WINDOW_2]\nType=3\nPosAndSize=0,0,300,200\n"
-                                     << "[WINDOW_3]\nType=8\nPosAndSize=10,10,300,200\nHapl=12\nColumns=7,x,99,8\n";
+                                     << "[WINDOW_3]\nType=8\nPosAndSize=10,10,300,200\nHapl=12\nColumns=7,x,99,8\n"
+                                     << "SortColumn=23\nSortDirection=-1\nFilter=B\xC3\xA4y\n";
   ASSERT_TRUE(desktop.open((dir / "desktop.ini").c_str()));
   zor::gui::processEvents(500);
   std::string opened = layout();
   EXPECT_EQ(desktop.desktopChildren().size(), 2u) << opened;
   EXPECT_NE(opened.find("8 monitor 12 columns 7,8 "), std::string::npos) << opened;  // unusable columns dropped
+  EXPECT_NE(opened.find("columns 7,8 sorted 23 descending filter \"B\xC3\xA4y\""), std::string::npos) << opened;
 }
 
 TEST_F(QuoteDeskTest, MenuCommandsSaveAsNewDesktopAndListTheDesktopFiles) {
