@@ -1,11 +1,21 @@
 // The X11 backend: one Xlib connection per thread loop, one X window per
 // top-level window showing its composed image, X input turned into the
 // layer's input calls.
+//
+// Window-manager citizenship: the layer draws its windows' frames and title
+// bars itself, so every top-level window asks the window manager for no
+// decorations of its own (_MOTIF_WM_HINTS, understood by the common window
+// managers) and says it is a normal window (_NET_WM_WINDOW_TYPE); the title
+// goes out as UTF-8 (_NET_WM_NAME, _NET_WM_ICON_NAME) beside the legacy
+// WM_NAME; WM_DELETE_WINDOW arrives as the close system command, as the
+// title bar's close button sends it.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include <cstring>
 #include <unordered_map>
 
 #include "backend.h"
@@ -59,6 +69,12 @@ public:
     m_root = RootWindow(m_display, m_screen);
     m_gc = DefaultGC(m_display, m_screen);
     m_deleteAtom = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+    m_motifHints = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
+    m_windowType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
+    m_normalType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    m_netName = XInternAtom(m_display, "_NET_WM_NAME", False);
+    m_netIconName = XInternAtom(m_display, "_NET_WM_ICON_NAME", False);
+    m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
     m_cursors[ISystemPointerHandle::arrow] = XCreateFontCursor(m_display, XC_left_ptr);
     m_cursors[ISystemPointerHandle::move] = XCreateFontCursor(m_display, XC_fleur);
     m_cursors[ISystemPointerHandle::sizeHorizontal] = XCreateFontCursor(m_display, XC_sb_h_double_arrow);
@@ -83,6 +99,12 @@ public:
     XSizeHints hints{};
     hints.flags = USPosition | USSize;
     XSetWMNormalHints(m_display, window, &hints);
+    // flags: decorations given; functions, decorations, input mode, status.
+    long motif[5] = {2, 0, 0, 0, 0};
+    XChangeProperty(m_display, window, m_motifHints, m_motifHints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(motif), 5);
+    XChangeProperty(m_display, window, m_windowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&m_normalType), 1);
     XDefineCursor(m_display, window, m_cursors[ISystemPointerHandle::arrow]);
     topLevel.native = window;
     m_windows[window] = &topLevel;
@@ -105,7 +127,13 @@ public:
     else XUnmapWindow(m_display, topLevel.native);
   }
 
-  void titleChanged(TopLevel& topLevel, const char* title) override { XStoreName(m_display, topLevel.native, title); }
+  void titleChanged(TopLevel& topLevel, const char* title) override {
+    XStoreName(m_display, topLevel.native, title);
+    auto length = static_cast<int>(std::strlen(title));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(title);
+    XChangeProperty(m_display, topLevel.native, m_netName, m_utf8, 8, PropModeReplace, bytes, length);
+    XChangeProperty(m_display, topLevel.native, m_netIconName, m_utf8, 8, PropModeReplace, bytes, length);
+  }
 
   void raise(TopLevel& topLevel) override { XRaiseWindow(m_display, topLevel.native); }
 
@@ -215,6 +243,12 @@ private:
   Window m_root;
   GC m_gc;
   Atom m_deleteAtom;
+  Atom m_motifHints;
+  Atom m_windowType;
+  Atom m_normalType;
+  Atom m_netName;
+  Atom m_netIconName;
+  Atom m_utf8;
   Cursor m_cursors[4];
   std::unordered_map<Window, TopLevel*> m_windows;
 };

@@ -71,7 +71,7 @@ QuoteDesk::QuoteDesk(DeskData& data, const std::string& settingsDirectory)
       m_commands(std::make_unique<Commands>(*this)),
       m_menuFiller(std::make_unique<MenuFiller>(*this)),
       m_saveOnClose(std::make_unique<SaveOnClose>(*this)) {
-  setTitleText("Zor Desktop");
+  setTitleText("Zor Desktop \xE2\x80\x93 B\xC3\xB6rse");  // "Zor Desktop – Börse"
   setDirectoryPrefix((settingsDirectory + "/").c_str());
   setDesktopFileName((settingsDirectory + "/" + defaultDesktopFile).c_str());
   buildMenu();
