@@ -89,6 +89,19 @@ class MonitorWindow : public DeskWindow {
     if (sortDirection != 0 && sortColumn >= 0 && sortColumn <= 31)
       m_monitor.sortBy(sortColumn, sortDirection > 0 ? MonitorOrder::ascending : MonitorOrder::descending);
   }
+  // "id:width,..." as saved; unreadable entries are skipped.
+  void applyWidths(const std::string& text) {
+    std::vector<std::pair<long, long>> widths;
+    std::istringstream in(text);
+    std::string field;
+    while (std::getline(in, field, ',')) {
+      long id = 0, width = 0;
+      char colon = 0;
+      std::istringstream entry(field);
+      if (entry >> id >> colon >> width && colon == ':' && width > 0 && width < 10000) widths.emplace_back(id, width);
+    }
+    if (!widths.empty()) m_monitor.setColumnWidths(widths);
+  }
   void applyFonts(Profile& profile) {
     bTable& table = m_monitor.table();
     loadFont(profile, "Cell", *table.cellFont(), [&](IFont& font) { table.setCellFont(&font, 1); });
@@ -99,6 +112,10 @@ class MonitorWindow : public DeskWindow {
   void saveSettings(Profile& profile) override {
     profile.addOrReplaceElementWithKey("Hapl", m_monitor.hapl());
     profile.addOrReplaceElementWithKey("Columns", IString(columnsText(m_monitor.columns()).c_str()));
+    std::string widths;
+    for (auto [id, width] : m_monitor.columnWidths())
+      widths += (widths.empty() ? "" : ",") + std::to_string(id) + ":" + std::to_string(width);
+    profile.addOrReplaceElementWithKey("ColumnWidths", IString(widths.c_str()));
     const MonitorOrder& order = m_monitor.order();
     profile.addOrReplaceElementWithKey("SortColumn", order.sortColumn());
     profile.addOrReplaceElementWithKey("SortDirection", static_cast<long>(order.direction()));
@@ -201,6 +218,7 @@ DeskWindow* makeDeskWindow(DesktopFrameWindow* frame, DeskData& data, long type,
           profile ? columnsFromText(profile->getElementWithKey("Columns", IString()).c_str()) : QuoteMonitor::defaultColumns();
       auto* monitor = new MonitorWindow(frame, data, appName, number("Hapl", settings.hapl), std::move(columns));
       if (profile) monitor->applyFonts(*profile);
+      if (profile) monitor->applyWidths(profile->getElementWithKey("ColumnWidths", IString()).c_str());
       monitor->applyOrder(number("SortColumn", settings.sortColumn), number("SortDirection", settings.sortDirection),
                           profile ? profile->getElementWithKey("Filter", IString()).c_str() : "");
       window = monitor;

@@ -84,22 +84,28 @@ class QuoteMonitor::Widths : public bTableHandler {
   QuoteMonitor& m_monitor;
 };
 
-// Carries out a posted row count on the window's thread.
+// Carries out a posted row count on the window's thread; the first rows fit
+// the column widths.
 class QuoteMonitor::RowCount : public IHandler {
  public:
-  explicit RowCount(bTable& table) : m_table(table) {}
+  explicit RowCount(QuoteMonitor& monitor) : m_monitor(monitor) {}
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
     if (event.eventId() != rowCountEvent) return false;
-    m_table.setnRows(static_cast<long>(event.parameter1().asUnsignedLong()), 0);
-    m_table.optimizeColumns(2, nullptr);
-    m_table.setnRows(m_table.getNumberOfRows(), 1);
+    bTable& table = m_monitor.m_table;
+    long rows = static_cast<long>(event.parameter1().asUnsignedLong());
+    table.setnRows(rows, 0);
+    if (!m_monitor.m_widthsSettled && rows > 0) {
+      table.optimizeColumns(2, nullptr);
+      m_monitor.m_widthsSettled = true;
+    }
+    table.setnRows(table.getNumberOfRows(), 1);
     return true;
   }
 
  private:
-  bTable& m_table;
+  QuoteMonitor& m_monitor;
 };
 
 // Repaints, on the window thread, the cells whose flash ended (one batch a post).
@@ -158,7 +164,7 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
       m_painter(std::make_unique<Painter>(*this)),
       m_keys(std::make_unique<Keys>(m_table)),
       m_widths(std::make_unique<Widths>(*this)),
-      m_rowCount(std::make_unique<RowCount>(m_table)),
+      m_rowCount(std::make_unique<RowCount>(*this)),
       m_flashEnds(std::make_unique<FlashEnds>(*this)),
       m_reorder(std::make_unique<Reorder>(*this)),
       m_flash(std::make_unique<TickFlash>([this](long row, TickFlash::ColumnMask changed) {
@@ -182,6 +188,7 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
   m_order.rebuild([this] { return quotes(); });
   m_table.setnRows(m_order.shownRows(), 0);  // after addObserver: a list arriving now is posted
   m_table.optimizeColumns(2, nullptr);
+  m_widthsSettled = m_table.getNumberOfRows() > 0;
   m_table.setnRows(m_table.getNumberOfRows(), 1);
 }
 
@@ -261,4 +268,28 @@ void QuoteMonitor::flashesEnded(long row, TickFlash::ColumnMask columns) {
 
 std::string QuoteMonitor::shownText(long place, long column) const {
   return m_store.text(m_hapl, m_order.rowAt(place), static_cast<int>(column)).c_str();
+}
+
+std::vector<long> QuoteMonitor::columns() const {
+  std::vector<long> shown;
+  for (long i = 0; i < m_table.columnCount(); ++i) {
+    long id = columnOf(m_table.column(i));
+    if (id != symbolColumn && id != nameColumn) shown.push_back(id);
+  }
+  return shown;
+}
+
+std::vector<std::pair<long, long>> QuoteMonitor::columnWidths() const {
+  std::vector<std::pair<long, long>> widths;
+  for (long i = 0; i < m_table.columnCount(); ++i)
+    widths.emplace_back(columnOf(m_table.column(i)), m_table.column(i)->width());
+  return widths;
+}
+
+void QuoteMonitor::setColumnWidths(const std::vector<std::pair<long, long>>& widths) {
+  for (auto [id, width] : widths)
+    for (long i = 0; i < m_table.columnCount(); ++i)
+      if (columnOf(m_table.column(i)) == id && width > 0) m_table.resizeColumn(m_table.column(i), width, 0);
+  m_widthsSettled = true;
+  m_table.setnRows(m_table.getNumberOfRows(), 1);
 }

@@ -1,7 +1,8 @@
 // QuoteMonitor: a quote monitor window's contents, a bTable of the quotes of
 // one venue from the QuoteStore. Leading fixed columns are the symbol (22) and
 // the name (23); the chosen quote display columns follow, titled from txtres
-// (HaPlColumnId::asString). Cells are the store's display texts; rows can be
+// (HaPlColumnId::asString). Column widths are fitted to the contents once,
+// when the first rows arrive, and kept from then on (or restored). Cells are the store's display texts; rows can be
 // selected; the cursor keys move the keyboard cursor. Tick colours and the
 // flash of changed cells come from a TickFlash; the cells whose flash ended
 // are repainted in one posted batch. A MonitorOrder maps the table's rows
@@ -40,7 +41,14 @@ class QuoteMonitor : public QuoteStoreObserver {
 
   bTable& table() { return m_table; }
   long hapl() const { return m_hapl; }
-  const std::vector<long>& columns() const { return m_columns; }  // after the fixed two
+  // The display columns after the symbol and name, in the table's order
+  // (a title drag changes it).
+  std::vector<long> columns() const;
+  // Each table column's display column and width, in the table's order.
+  std::vector<std::pair<long, long>> columnWidths() const;
+  // Restores saved widths (display column -> width); the widths are then no
+  // longer fitted to the contents when rows arrive.
+  void setColumnWidths(const std::vector<std::pair<long, long>>& widths);
   // The display column a table column shows.
   static long columnOf(bColumn* column);
 
@@ -83,6 +91,7 @@ class QuoteMonitor : public QuoteStoreObserver {
   std::unique_ptr<Reorder> m_reorder;
   MonitorOrder m_order;
   std::atomic<bool> m_reorderPosted{false};
+  bool m_widthsSettled = false;  // fitted once to the first rows, or restored: kept from then on
   std::mutex m_endedMutex;  // ended flashes from the flash thread, repainted on the window thread
   std::vector<std::pair<long, TickFlash::ColumnMask>> m_ended;
   std::unique_ptr<TickFlash> m_flash;  // last: its thread ends first

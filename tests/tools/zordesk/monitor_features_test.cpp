@@ -260,6 +260,19 @@ TEST_F(MonitorFeaturesTest, TitleClicksSortAndAnUpdateMovesItsRowOnScreen) {
   EXPECT_TRUE(cellShows(1, 2, upTickColor));
 }
 
+TEST_F(MonitorFeaturesTest, ColumnWidthsStayWhenTheRowCountChanges) {
+  QuoteMonitor& m = show(5, {7, 8});
+  bTable& table = m.table();
+  table.resizeColumn(table.column(2), 140, 1);
+  std::vector<ExtKurs> longer;
+  for (long i = 1; i <= 50; ++i) longer.push_back(stockEntry(1, i, "SYMBOL", "A much longer name of a security", 12345.0f));
+  std::thread feed([&] { store.loadStockList(1, longer.data(), longer.size()); });
+  feed.join();
+  ASSERT_TRUE(await([&] { return table.getNumberOfRows() == 50; }));
+  EXPECT_EQ(table.column(2)->width(), 140);
+  EXPECT_EQ(m.columnWidths()[2], (std::pair<long, long>{7, 140}));
+}
+
 // 5,600 rows, a few of them Bayer or BAYWA: Ctrl+F, typing "bäy" (umlaut
 // and case folded away) narrows the monitor to them; Esc brings all back.
 TEST(MonitorPaneTest, CtrlFTypingNarrowsTheRowsAndEscClears) {

@@ -86,7 +86,16 @@ TEST_F(QuoteDeskTest, DefaultDesktopSavedAndBroughtBackByTheNextStart) {
   IFont mono("DejaVu Sans Mono", 14);
   monitor->table()->setCellFont(&mono, 1);
   headlines->maximize();
+  bTable& monitorTable = *monitor->table();
+  monitorTable.shiftColumnRight(monitorTable.column(2));  // as a title drag does: last after time
+  monitorTable.resizeColumn(monitorTable.column(4), 123, 1);
   zor::gui::processEvents(500);
+  auto widths = [](bTable& table) {
+    std::vector<long> all;
+    for (long i = 0; i < table.columnCount(); ++i) all.push_back(table.column(i)->width());
+    return all;
+  };
+  std::vector<long> widthsBefore = widths(monitorTable);
   std::string before = layout();
   ASSERT_TRUE(first.saveDesktop());
   ASSERT_TRUE(fs::exists(dir / "desktop.ini"));
@@ -101,6 +110,9 @@ TEST_F(QuoteDeskTest, DefaultDesktopSavedAndBroughtBackByTheNextStart) {
       << "the default desktop's second monitor, its order kept by the restart";
   DeskWindow* reopened = windowOfType(monitorType);
   ASSERT_NE(reopened, nullptr);
+  EXPECT_NE(before.find("monitor 2 columns 8,7,29,28,"), std::string::npos) << before;
+  EXPECT_EQ(widths(*reopened->table()), widthsBefore);
+  EXPECT_EQ(reopened->table()->column(4)->width(), 123);
   IFont* cellFont = reopened->table()->cellFont();
   EXPECT_EQ(cellFont->pointSize(), 14u);
   EXPECT_EQ(std::string(cellFont->name().c_str()), "DejaVu Sans Mono");
