@@ -8,7 +8,8 @@
 // managers) and says it is a normal window (_NET_WM_WINDOW_TYPE); the title
 // goes out as UTF-8 (_NET_WM_NAME, _NET_WM_ICON_NAME) beside the legacy
 // WM_NAME; WM_DELETE_WINDOW arrives as the close system command, as the
-// title bar's close button sends it.
+// title bar's close button sends it. The clipboard's text is offered as the
+// CLIPBOARD selection, owned by an unmapped window of the backend's.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,6 +17,7 @@
 #include <X11/keysym.h>
 
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "backend.h"
@@ -75,6 +77,9 @@ public:
     m_netName = XInternAtom(m_display, "_NET_WM_NAME", False);
     m_netIconName = XInternAtom(m_display, "_NET_WM_ICON_NAME", False);
     m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    m_clipboardAtom = XInternAtom(m_display, "CLIPBOARD", False);
+    m_targets = XInternAtom(m_display, "TARGETS", False);
+    m_selectionWindow = XCreateSimpleWindow(m_display, m_root, 0, 0, 1, 1, 0, 0, 0);
     m_cursors[ISystemPointerHandle::arrow] = XCreateFontCursor(m_display, XC_left_ptr);
     m_cursors[ISystemPointerHandle::move] = XCreateFontCursor(m_display, XC_fleur);
     m_cursors[ISystemPointerHandle::sizeHorizontal] = XCreateFontCursor(m_display, XC_sb_h_double_arrow);
@@ -83,6 +88,7 @@ public:
 
   ~X11Backend() override {
     for (Cursor cursor : m_cursors) XFreeCursor(m_display, cursor);
+    XDestroyWindow(m_display, m_selectionWindow);
     XCloseDisplay(m_display);
   }
 
@@ -171,6 +177,12 @@ public:
     XFlush(m_display);
   }
 
+  void offerClipboard(const std::string& text) override {
+    m_clipboard = text;
+    XSetSelectionOwner(m_display, m_clipboardAtom, m_selectionWindow, CurrentTime);
+    XFlush(m_display);
+  }
+
   int fileDescriptor() const override { return ConnectionNumber(m_display); }
   void flush() override { XFlush(m_display); }
   bool hasPendingEvents() override { return XPending(m_display) > 0; }
@@ -189,7 +201,36 @@ public:
 private:
   long screenHeight() const { return DisplayHeight(m_display, m_screen); }
 
+  // Another program asks for the clipboard: TARGETS or the UTF-8 text, set
+  // on the requestor's property; anything else (or a text too large for
+  // one request: no incremental transfer) is refused with property None.
+  void answerSelection(const XSelectionRequestEvent& request) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = request.display;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = None;
+    Atom property = request.property == None ? request.target : request.property;
+    auto limit = static_cast<std::size_t>(XMaxRequestSize(m_display)) * 4 - 256;
+    if (request.selection == m_clipboardAtom && request.target == m_targets) {
+      Atom offered[] = {m_targets, m_utf8};
+      XChangeProperty(m_display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(offered), 2);
+      reply.property = property;
+    } else if (request.selection == m_clipboardAtom && request.target == m_utf8 && m_clipboard.size() < limit) {
+      XChangeProperty(m_display, request.requestor, property, m_utf8, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(m_clipboard.data()), static_cast<int>(m_clipboard.size()));
+      reply.property = property;
+    }
+    XSendEvent(m_display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XFlush(m_display);
+  }
+
   void handle(XEvent& event) {
+    if (event.type == SelectionRequest) return answerSelection(event.xselectionrequest);
     auto it = m_windows.find(event.xany.window);
     if (it == m_windows.end()) return;
     TopLevel& topLevel = *it->second;
@@ -249,6 +290,10 @@ private:
   Atom m_netName;
   Atom m_netIconName;
   Atom m_utf8;
+  Atom m_clipboardAtom;
+  Atom m_targets;
+  Window m_selectionWindow;
+  std::string m_clipboard;  // what the CLIPBOARD selection answers
   Cursor m_cursors[4];
   std::unordered_map<Window, TopLevel*> m_windows;
 };

@@ -84,6 +84,7 @@ class MonitorWindow : public DeskWindow {
   }
   long hapl() const override { return m_monitor.hapl(); }
   bool openFilter() override { return m_pane.openFilter(), true; }
+  bool copySelection() override { return m_pane.copySelectedRows(), true; }
   void applyOrder(long sortColumn, long sortDirection, const std::string& filter) {
     if (!filter.empty()) m_pane.setFilter(filter);
     if (sortDirection != 0 && sortColumn >= 0 && sortColumn <= 31)

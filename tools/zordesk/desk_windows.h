@@ -45,6 +45,8 @@ class DeskWindow : public DesktopChildWindow {
   virtual long hapl() const { return 0; }
   // Opens a quote monitor's filter line; false for other kinds.
   virtual bool openFilter() { return false; }
+  // Copies a quote monitor's selected rows to the clipboard; false for other kinds.
+  virtual bool copySelection() { return false; }
   // Report lines of the rows a window shows first, in its order ("" none).
   virtual std::string shownRowsText() const { return std::string(); }
 

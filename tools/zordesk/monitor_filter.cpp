@@ -1,6 +1,7 @@
 // MonitorPane: the filter line's layout, painting and keys.
 #include "monitor_filter.h"
 
+#include "zor/gui/iclipboard.h"
 #include "zor/gui/igraphiccontext.h"
 #include "zor/gui/ihandlers.h"
 
@@ -75,6 +76,7 @@ class MonitorPane::FilterKeys : public IKeyboardHandler {
     if (event.isUpTransition()) return false;
     int key = event.key();
     if (event.isCtrlDown() && (key == 'f' || key == 'F')) return m_pane.openFilter(), true;
+    if (event.isCtrlDown() && (key == 'c' || key == 'C')) return m_pane.copySelectedRows(), true;
     if (!m_pane.m_typing) {
       if (key == IKeyboardEvent::escape && !m_pane.m_text.empty()) return m_pane.closeFilter(true), true;
       return false;
@@ -149,3 +151,5 @@ void MonitorPane::closeFilter(bool clear) {
     m_line.refresh();
   }
 }
+
+void MonitorPane::copySelectedRows() { zor::gui::setClipboardText(m_monitor->selectedRowsText()); }

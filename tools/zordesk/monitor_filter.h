@@ -4,7 +4,8 @@
 // text (MonitorOrder's filter, without regard to case or umlauts) while the
 // cursor keys keep moving in the table; Backspace takes the last character
 // back, Enter ends the typing and keeps the filter (the line stays while a
-// filter is set), Esc clears the filter and closes the line.
+// filter is set), Esc clears the filter and closes the line. Ctrl+C copies
+// the selected rows to the clipboard as tab-separated text.
 //
 // Threads: the window thread's.
 #pragma once
@@ -29,6 +30,8 @@ class MonitorPane {
   ICanvas& filterLine() { return m_line; }
 
   void openFilter();
+  // The selected rows onto the clipboard (Ctrl+C, the menu).
+  void copySelectedRows();
   bool typingFilter() const { return m_typing; }
   // Sets the filter (a restored window's); the line shows while one is set.
   void setFilter(const std::string& text);

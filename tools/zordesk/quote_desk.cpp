@@ -111,6 +111,7 @@ void QuoteDesk::buildMenu() {
 
   m_menu.addText(monitorMenu, "Monitor").addSubmenu(monitorMenu);
   m_menu.addText(cmdFilter, "Filter ... (Strg+F)", monitorMenu);
+  m_menu.addText(cmdCopy, "Zeilen kopieren (Strg+C)", monitorMenu);
 }
 
 bool QuoteDesk::start() {
@@ -214,10 +215,11 @@ bool QuoteDesk::command(unsigned long id) {
     case cmdCascade: return cascade(), true;
     case cmdCellFont: return fontFromDialog(true), true;
     case cmdTitleFont: return fontFromDialog(false), true;
-    case cmdFilter: {
+    case cmdFilter:
+    case cmdCopy: {
       std::vector<IWindow*> windows = documentWindows();
       auto* front = windows.empty() ? nullptr : dynamic_cast<DeskWindow*>(windows.front());
-      return front && front->openFilter();
+      return front && (id == cmdFilter ? front->openFilter() : front->copySelection());
     }
     default: return false;
   }

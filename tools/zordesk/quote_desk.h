@@ -35,6 +35,7 @@ class QuoteDesk : public DesktopFrameWindow {
     cmdCellFont = 401,
     cmdTitleFont,
     cmdFilter = 501,
+    cmdCopy,
     cmdOpenFirst = 1100,       // + index of the desktop file listed
     cmdNewMonitorFirst = 2100  // + venue
   };

@@ -160,7 +160,7 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
     : m_store(store),
       m_hapl(hapl),
       m_columns(std::move(columns)),
-      m_table(id, parent, parent, IRectangle(), btsRowSelect | btsColumnSizing | btsColumnMove),
+      m_table(id, parent, parent, IRectangle(), btsRowSelect | btsMultiRowSelect | btsColumnSizing | btsColumnMove),
       m_painter(std::make_unique<Painter>(*this)),
       m_keys(std::make_unique<Keys>(m_table)),
       m_widths(std::make_unique<Widths>(*this)),
@@ -292,4 +292,16 @@ void QuoteMonitor::setColumnWidths(const std::vector<std::pair<long, long>>& wid
       if (columnOf(m_table.column(i)) == id && width > 0) m_table.resizeColumn(m_table.column(i), width, 0);
   m_widthsSettled = true;
   m_table.setnRows(m_table.getNumberOfRows(), 1);
+}
+
+std::string QuoteMonitor::selectedRowsText() const {
+  std::vector<long> places = m_table.selectedRowList();
+  std::sort(places.begin(), places.end());
+  std::string text;
+  for (long place : places) {
+    for (long i = 0; i < m_table.columnCount(); ++i)
+      text += (i ? "\t" : "") + shownText(place, columnOf(m_table.column(i)));
+    text += "\n";
+  }
+  return text;
 }

@@ -55,6 +55,9 @@ class QuoteMonitor : public QuoteStoreObserver {
   const MonitorOrder& order() const { return m_order; }
   // The text of a display column at a shown place (1 = top), UTF-8.
   std::string shownText(long place, long column) const;
+  // The selected rows as shown, one line each, the columns' texts in the
+  // table's order separated by tabs ("" when none is selected).
+  std::string selectedRowsText() const;
   // Sorts by a display column (unsorted: the stock list's order).
   void sortBy(long column, MonitorOrder::Direction direction);
   // Shows only the rows whose symbol or name contains the text ("" all).

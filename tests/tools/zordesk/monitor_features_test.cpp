@@ -13,6 +13,7 @@
 #include "quote_monitor.h"
 #include "tick_flash.h"
 #include "zor/clock.h"
+#include "zor/gui/iclipboard.h"
 #include "zor/gui_testing.h"
 
 namespace {
@@ -274,7 +275,8 @@ TEST_F(MonitorFeaturesTest, ColumnWidthsStayWhenTheRowCountChanges) {
 }
 
 // 5,600 rows, a few of them Bayer or BAYWA: Ctrl+F, typing "bäy" (umlaut
-// and case folded away) narrows the monitor to them; Esc brings all back.
+// and case folded away) narrows the monitor to them; Esc brings all back;
+// Ctrl+C copies two selected rows.
 TEST(MonitorPaneTest, CtrlFTypingNarrowsTheRowsAndEscClears) {
   zor::gui::useHeadless(1280, 1024);
   zor::pinClock(1998, 12, 15, 10, 0, 0);
@@ -314,6 +316,13 @@ TEST(MonitorPaneTest, CtrlFTypingNarrowsTheRowsAndEscClears) {
     zor::gui::keyPress(&table, IKeyboardEvent::escape, false, false);
     zor::gui::processEvents(2000);
     EXPECT_EQ(table.getNumberOfRows(), 5600);
+
+    // Two selected rows onto the (in-process) clipboard, as shown.
+    table.selectRow(3, 3);
+    table.selectRow(1, 3);
+    zor::gui::keyPress(&table, 'c', false, true);
+    zor::gui::processEvents(2000);
+    EXPECT_EQ(zor::gui::clipboardText(), "S1\tAllianz\t10.00\nS3\tAllianz\t10.00\n");
     EXPECT_EQ(pane.monitor().order().filter(), "");
     EXPECT_FALSE(pane.filterLine().isVisible());
   }
