@@ -85,6 +85,12 @@ class MonitorWindow : public DeskWindow {
   long hapl() const override { return m_monitor.hapl(); }
   bool openFilter() override { return m_pane.openFilter(), true; }
   bool copySelection() override { return m_pane.copySelectedRows(), true; }
+  std::vector<WatchedInstrument> selectedInstruments() const override {
+    std::vector<WatchedInstrument> chosen;
+    for (auto [hapl, security, expiry, strike] : m_monitor.selectedInstruments())
+      chosen.push_back(WatchedInstrument{hapl, security, expiry, strike});
+    return chosen;
+  }
   void applyOrder(long sortColumn, long sortDirection, const std::string& filter) {
     if (!filter.empty()) m_pane.setFilter(filter);
     if (sortDirection != 0 && sortColumn >= 0 && sortColumn <= 31)
@@ -128,6 +134,29 @@ class MonitorWindow : public DeskWindow {
  private:
   MonitorPane m_pane;
   QuoteMonitor& m_monitor;
+};
+
+class WatchListWindow : public DeskWindow {
+ public:
+  WatchListWindow(DesktopFrameWindow* frame, DeskData& data, const char* appName)
+      : DeskWindow(frame, watchListType, appName), m_list(nextWindowId(), this, data.quotes) {
+    setClient(&m_list.table());
+    setTitleText("Watchlist");
+  }
+  bTable* table() override { return &m_list.table(); }
+  std::string contentsText() const override { return "watch list " + WatchList::toText(m_list.instruments()); }
+  bool addInstruments(const std::vector<WatchedInstrument>& instruments) override {
+    m_list.add(instruments);
+    return true;
+  }
+
+ protected:
+  void saveSettings(Profile& profile) override {
+    profile.addOrReplaceElementWithKey("Instruments", IString(WatchList::toText(m_list.instruments()).c_str()));
+  }
+
+ private:
+  WatchList m_list;
 };
 
 class NewsPageWindow : public DeskWindow {
@@ -235,6 +264,12 @@ DeskWindow* makeDeskWindow(DesktopFrameWindow* frame, DeskData& data, long type,
     case filesType:
       window = new FilesDeskWindow(frame, data, appName);
       break;
+    case watchListType: {
+      auto* list = new WatchListWindow(frame, data, appName);
+      if (profile) list->addInstruments(WatchList::fromText(profile->getElementWithKey("Instruments", IString()).c_str()));
+      window = list;
+      break;
+    }
     default:
       return nullptr;
   }

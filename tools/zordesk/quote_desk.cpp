@@ -112,6 +112,7 @@ void QuoteDesk::buildMenu() {
   m_menu.addText(monitorMenu, "Monitor").addSubmenu(monitorMenu);
   m_menu.addText(cmdFilter, "Filter ... (Strg+F)", monitorMenu);
   m_menu.addText(cmdCopy, "Zeilen kopieren (Strg+C)", monitorMenu);
+  m_menu.addText(cmdAddToWatchList, "Zur Watchlist hinzuf\xC3\xBCgen", monitorMenu);
 }
 
 bool QuoteDesk::start() {
@@ -215,6 +216,17 @@ bool QuoteDesk::command(unsigned long id) {
     case cmdCascade: return cascade(), true;
     case cmdCellFont: return fontFromDialog(true), true;
     case cmdTitleFont: return fontFromDialog(false), true;
+    case cmdAddToWatchList: {
+      std::vector<IWindow*> windows = documentWindows();
+      auto* front = windows.empty() ? nullptr : dynamic_cast<DeskWindow*>(windows.front());
+      std::vector<WatchedInstrument> chosen = front ? front->selectedInstruments() : std::vector<WatchedInstrument>{};
+      if (chosen.empty()) return true;
+      DeskWindow* list = nullptr;
+      for (DesktopChildWindow* child : desktopChildren())
+        if (child->type() == watchListType && !list) list = dynamic_cast<DeskWindow*>(child);
+      if (!list) list = newWindow(watchListType);
+      return list && list->addInstruments(chosen);
+    }
     case cmdFilter:
     case cmdCopy: {
       std::vector<IWindow*> windows = documentWindows();

@@ -36,6 +36,7 @@ class QuoteDesk : public DesktopFrameWindow {
     cmdTitleFont,
     cmdFilter = 501,
     cmdCopy,
+    cmdAddToWatchList,
     cmdOpenFirst = 1100,       // + index of the desktop file listed
     cmdNewMonitorFirst = 2100  // + venue
   };

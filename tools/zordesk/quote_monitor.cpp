@@ -305,3 +305,16 @@ std::string QuoteMonitor::selectedRowsText() const {
   }
   return text;
 }
+
+std::vector<std::tuple<long, long, long, long>> QuoteMonitor::selectedInstruments() const {
+  std::vector<long> places = m_table.selectedRowList();
+  std::sort(places.begin(), places.end());
+  std::vector<std::tuple<long, long, long, long>> instruments;
+  for (long place : places) {
+    long row = m_order.rowAt(place);
+    if (row == 0) continue;
+    Kurs k = *m_store.quote(m_hapl, row).kurs();
+    instruments.emplace_back(m_hapl, k.securityNumber, k.expiryCode, k.strike);
+  }
+  return instruments;
+}

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,8 @@ class QuoteMonitor : public QuoteStoreObserver {
   // The selected rows as shown, one line each, the columns' texts in the
   // table's order separated by tabs ("" when none is selected).
   std::string selectedRowsText() const;
+  // The instruments of the selected rows, in the shown order.
+  std::vector<std::tuple<long, long, long, long>> selectedInstruments() const;
   // Sorts by a display column (unsorted: the stock list's order).
   void sortBy(long column, MonitorOrder::Direction direction);
   // Shows only the rows whose symbol or name contains the text ("" all).

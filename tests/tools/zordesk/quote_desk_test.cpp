@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "desk_samples.h"
 #include "zor/gui_testing.h"
 
 namespace {
@@ -175,4 +176,56 @@ TEST_F(QuoteDeskTest, CellFontOfTheFrontTableThroughTheFontDialog) {
   desktop.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdCellFont));
   user.join();
   EXPECT_GT(monitor->table()->cellFont()->pointSize(), before);
+}
+
+// Rows of two venues' monitors through Monitor → Zur Watchlist hinzufügen
+// into one watch list, saved and brought back by the next start; Delete
+// removes the selected row.
+TEST_F(QuoteDeskTest, WatchListOfTwoVenuesSurvivesARestartAndDeleteRemovesARow) {
+  for (long hapl : {2L, 12L}) {
+    std::vector<ExtKurs> list;
+    for (long i = 1; i <= 5; ++i)
+      list.push_back(stockEntry(hapl, hapl * 100 + i, ("W" + std::to_string(hapl * 100 + i)).c_str(), "Name", 10.0f));
+    quotes.loadStockList(hapl, list.data(), list.size());
+  }
+  QuoteDesk& first = makeDesk();
+  for (long hapl : {2L, 12L}) {
+    DeskWindowSettings settings;
+    settings.hapl = hapl;
+    DeskWindow* monitor = first.newWindow(monitorType, settings);
+    ASSERT_NE(monitor, nullptr);
+    zor::gui::processEvents(500);
+    bTable* rows = monitor->table();
+    ASSERT_NE(rows, nullptr);
+    rows->selectRow(2, 3);
+    if (hapl == 12) rows->selectRow(4, 3);
+    monitor->setFocus();
+    zor::gui::processEvents(500);
+    first.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdAddToWatchList));
+    zor::gui::processEvents(500);
+  }
+  DeskWindow* list = windowOfType(watchListType);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->contentsText(), "watch list 2:202:0:0,12:1202:0:0,12:1204:0:0");
+  bTable* filled = list->table();
+  ASSERT_NE(filled, nullptr);
+  EXPECT_EQ(filled->getNumberOfRows(), 3);
+  ASSERT_TRUE(first.saveDesktop());
+
+  QuoteDesk& second = makeDesk();
+  EXPECT_TRUE(second.start());
+  zor::gui::processEvents(500);
+  list = windowOfType(watchListType);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->contentsText(), "watch list 2:202:0:0,12:1202:0:0,12:1204:0:0");
+  bTable* shown = list->table();
+  ASSERT_NE(shown, nullptr);
+  bTable& table = *shown;
+  ASSERT_EQ(table.getNumberOfRows(), 3);
+  table.setFocus();
+  table.selectRow(2, 3);
+  zor::gui::keyPress(&table, IKeyboardEvent::deleteKey, false, false);
+  zor::gui::processEvents(500);
+  EXPECT_EQ(list->contentsText(), "watch list 2:202:0:0,12:1204:0:0");
+  EXPECT_EQ(table.getNumberOfRows(), 2);
 }
