@@ -2,6 +2,7 @@
 #pragma once
 
 #include "zor/gui/icanvas.h"
+#include "zor/gui/iclipboard.h"
 #include "zor/gui/icolor.h"
 #include "zor/gui/ievent.h"
 #include "zor/gui/ieventloop.h"

@@ -8,6 +8,8 @@
 // (Xlib; one connection per thread, one X window per top-level window).
 #pragma once
 
+#include <string>
+
 #include <memory>
 
 #include "zor/gui/ievents.h"
@@ -37,6 +39,8 @@ public:
   virtual bool hasPendingEvents() { return false; }
   // Turns pending native events into input; returns whether there were any.
   virtual bool pumpEvents() { return false; }
+  // Offers the text to other programs as the clipboard (zor/gui/iclipboard.h).
+  virtual void offerClipboard(const std::string&) {}
 };
 
 enum class BackendKind { unset, headless, x11 };

@@ -1,11 +1,23 @@
 // The X11 backend: one Xlib connection per thread loop, one X window per
 // top-level window showing its composed image, X input turned into the
 // layer's input calls.
+//
+// Window-manager citizenship: the layer draws its windows' frames and title
+// bars itself, so every top-level window asks the window manager for no
+// decorations of its own (_MOTIF_WM_HINTS, understood by the common window
+// managers) and says it is a normal window (_NET_WM_WINDOW_TYPE); the title
+// goes out as UTF-8 (_NET_WM_NAME, _NET_WM_ICON_NAME) beside the legacy
+// WM_NAME; WM_DELETE_WINDOW arrives as the close system command, as the
+// title bar's close button sends it. The clipboard's text is offered as the
+// CLIPBOARD selection, owned by an unmapped window of the backend's.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "backend.h"
@@ -59,6 +71,15 @@ public:
     m_root = RootWindow(m_display, m_screen);
     m_gc = DefaultGC(m_display, m_screen);
     m_deleteAtom = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+    m_motifHints = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
+    m_windowType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
+    m_normalType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    m_netName = XInternAtom(m_display, "_NET_WM_NAME", False);
+    m_netIconName = XInternAtom(m_display, "_NET_WM_ICON_NAME", False);
+    m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    m_clipboardAtom = XInternAtom(m_display, "CLIPBOARD", False);
+    m_targets = XInternAtom(m_display, "TARGETS", False);
+    m_selectionWindow = XCreateSimpleWindow(m_display, m_root, 0, 0, 1, 1, 0, 0, 0);
     m_cursors[ISystemPointerHandle::arrow] = XCreateFontCursor(m_display, XC_left_ptr);
     m_cursors[ISystemPointerHandle::move] = XCreateFontCursor(m_display, XC_fleur);
     m_cursors[ISystemPointerHandle::sizeHorizontal] = XCreateFontCursor(m_display, XC_sb_h_double_arrow);
@@ -67,6 +88,7 @@ public:
 
   ~X11Backend() override {
     for (Cursor cursor : m_cursors) XFreeCursor(m_display, cursor);
+    XDestroyWindow(m_display, m_selectionWindow);
     XCloseDisplay(m_display);
   }
 
@@ -83,6 +105,12 @@ public:
     XSizeHints hints{};
     hints.flags = USPosition | USSize;
     XSetWMNormalHints(m_display, window, &hints);
+    // flags: decorations given; functions, decorations, input mode, status.
+    long motif[5] = {2, 0, 0, 0, 0};
+    XChangeProperty(m_display, window, m_motifHints, m_motifHints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(motif), 5);
+    XChangeProperty(m_display, window, m_windowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&m_normalType), 1);
     XDefineCursor(m_display, window, m_cursors[ISystemPointerHandle::arrow]);
     topLevel.native = window;
     m_windows[window] = &topLevel;
@@ -105,7 +133,13 @@ public:
     else XUnmapWindow(m_display, topLevel.native);
   }
 
-  void titleChanged(TopLevel& topLevel, const char* title) override { XStoreName(m_display, topLevel.native, title); }
+  void titleChanged(TopLevel& topLevel, const char* title) override {
+    XStoreName(m_display, topLevel.native, title);
+    auto length = static_cast<int>(std::strlen(title));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(title);
+    XChangeProperty(m_display, topLevel.native, m_netName, m_utf8, 8, PropModeReplace, bytes, length);
+    XChangeProperty(m_display, topLevel.native, m_netIconName, m_utf8, 8, PropModeReplace, bytes, length);
+  }
 
   void raise(TopLevel& topLevel) override { XRaiseWindow(m_display, topLevel.native); }
 
@@ -143,6 +177,12 @@ public:
     XFlush(m_display);
   }
 
+  void offerClipboard(const std::string& text) override {
+    m_clipboard = text;
+    XSetSelectionOwner(m_display, m_clipboardAtom, m_selectionWindow, CurrentTime);
+    XFlush(m_display);
+  }
+
   int fileDescriptor() const override { return ConnectionNumber(m_display); }
   void flush() override { XFlush(m_display); }
   bool hasPendingEvents() override { return XPending(m_display) > 0; }
@@ -161,7 +201,36 @@ public:
 private:
   long screenHeight() const { return DisplayHeight(m_display, m_screen); }
 
+  // Another program asks for the clipboard: TARGETS or the UTF-8 text, set
+  // on the requestor's property; anything else (or a text too large for
+  // one request: no incremental transfer) is refused with property None.
+  void answerSelection(const XSelectionRequestEvent& request) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = request.display;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = None;
+    Atom property = request.property == None ? request.target : request.property;
+    auto limit = static_cast<std::size_t>(XMaxRequestSize(m_display)) * 4 - 256;
+    if (request.selection == m_clipboardAtom && request.target == m_targets) {
+      Atom offered[] = {m_targets, m_utf8};
+      XChangeProperty(m_display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(offered), 2);
+      reply.property = property;
+    } else if (request.selection == m_clipboardAtom && request.target == m_utf8 && m_clipboard.size() < limit) {
+      XChangeProperty(m_display, request.requestor, property, m_utf8, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(m_clipboard.data()), static_cast<int>(m_clipboard.size()));
+      reply.property = property;
+    }
+    XSendEvent(m_display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XFlush(m_display);
+  }
+
   void handle(XEvent& event) {
+    if (event.type == SelectionRequest) return answerSelection(event.xselectionrequest);
     auto it = m_windows.find(event.xany.window);
     if (it == m_windows.end()) return;
     TopLevel& topLevel = *it->second;
@@ -215,6 +284,16 @@ private:
   Window m_root;
   GC m_gc;
   Atom m_deleteAtom;
+  Atom m_motifHints;
+  Atom m_windowType;
+  Atom m_normalType;
+  Atom m_netName;
+  Atom m_netIconName;
+  Atom m_utf8;
+  Atom m_clipboardAtom;
+  Atom m_targets;
+  Window m_selectionWindow;
+  std::string m_clipboard;  // what the CLIPBOARD selection answers
   Cursor m_cursors[4];
   std::unordered_map<Window, TopLevel*> m_windows;
 };

@@ -21,7 +21,8 @@ bool writeDeskReport(QuoteDesk& desk, QuoteStore& quotes, const std::string& pat
     if (!window) continue;
     IRectangle r = desk.toUpperLeft(window->isMaximized() ? window->mdiRestoreRect() : window->rect());
     out << "window " << window->type() << " \"" << window->text() << "\" at " << r << (window->isMaximized() ? " maximised" : "")
-        << (window->isMinimized() ? " minimised" : "") << ": " << window->contentsText() << "\n";
+        << (window->isMinimized() ? " minimised" : "") << ": " << window->contentsText() << "\n"
+        << window->shownRowsText();
     if (window->hapl() != 0) venues.insert(window->hapl());
   }
   for (long hapl : venues) {

@@ -5,9 +5,11 @@
 #include <sstream>
 #include <vector>
 
+#include "desk_report.h"
 #include "files_window.h"
 #include "headlines_view.h"
 #include "news_page_view.h"
+#include "monitor_filter.h"
 #include "quote_monitor.h"
 
 namespace {
@@ -56,16 +58,57 @@ void loadFont(Profile& profile, const char* name, const IFont& current, Apply ap
 class MonitorWindow : public DeskWindow {
  public:
   MonitorWindow(DesktopFrameWindow* frame, DeskData& data, const char* appName, long hapl, std::vector<long> columns)
-      : DeskWindow(frame, monitorType, appName), m_monitor(nextWindowId(), this, data.quotes, hapl, std::move(columns)) {
-    setClient(&m_monitor.table());
+      : DeskWindow(frame, monitorType, appName),
+        m_pane(nextWindowId(), this, data.quotes, hapl, std::move(columns)),
+        m_monitor(m_pane.monitor()) {
+    setClient(&m_pane.window());
     setTitleText(("Kurse " + std::string(HaPlId(hapl).asString(-3).c_str())).c_str());
     data.session.requestVenue(hapl);
   }
   bTable* table() override { return &m_monitor.table(); }
   std::string contentsText() const override {
-    return "monitor " + std::to_string(m_monitor.hapl()) + " columns " + columnsText(m_monitor.columns());
+    const MonitorOrder& order = m_monitor.order();
+    std::string text = "monitor " + std::to_string(m_monitor.hapl()) + " columns " + columnsText(m_monitor.columns());
+    if (order.direction() != MonitorOrder::unsorted)
+      text += " sorted " + std::to_string(order.sortColumn()) +
+              (order.direction() == MonitorOrder::ascending ? " ascending" : " descending");
+    if (!order.filter().empty()) text += " filter \"" + order.filter() + "\"";
+    return text;
+  }
+  std::string shownRowsText() const override {
+    std::string text;
+    for (long place = 1; place <= std::min(reportedRows, m_monitor.order().shownRows()); ++place)
+      text += "shown " + std::to_string(place) + " " + m_monitor.shownText(place, QuoteMonitor::symbolColumn) + " last " +
+              m_monitor.shownText(place, 7) + " change " + m_monitor.shownText(place, 29) + "\n";
+    return text;
   }
   long hapl() const override { return m_monitor.hapl(); }
+  bool openFilter() override { return m_pane.openFilter(), true; }
+  bool copySelection() override { return m_pane.copySelectedRows(), true; }
+  std::vector<WatchedInstrument> selectedInstruments() const override {
+    std::vector<WatchedInstrument> chosen;
+    for (auto [hapl, security, expiry, strike] : m_monitor.selectedInstruments())
+      chosen.push_back(WatchedInstrument{hapl, security, expiry, strike});
+    return chosen;
+  }
+  void applyOrder(long sortColumn, long sortDirection, const std::string& filter) {
+    if (!filter.empty()) m_pane.setFilter(filter);
+    if (sortDirection != 0 && sortColumn >= 0 && sortColumn <= 31)
+      m_monitor.sortBy(sortColumn, sortDirection > 0 ? MonitorOrder::ascending : MonitorOrder::descending);
+  }
+  // "id:width,..." as saved; unreadable entries are skipped.
+  void applyWidths(const std::string& text) {
+    std::vector<std::pair<long, long>> widths;
+    std::istringstream in(text);
+    std::string field;
+    while (std::getline(in, field, ',')) {
+      long id = 0, width = 0;
+      char colon = 0;
+      std::istringstream entry(field);
+      if (entry >> id >> colon >> width && colon == ':' && width > 0 && width < 10000) widths.emplace_back(id, width);
+    }
+    if (!widths.empty()) m_monitor.setColumnWidths(widths);
+  }
   void applyFonts(Profile& profile) {
     bTable& table = m_monitor.table();
     loadFont(profile, "Cell", *table.cellFont(), [&](IFont& font) { table.setCellFont(&font, 1); });
@@ -76,12 +119,44 @@ class MonitorWindow : public DeskWindow {
   void saveSettings(Profile& profile) override {
     profile.addOrReplaceElementWithKey("Hapl", m_monitor.hapl());
     profile.addOrReplaceElementWithKey("Columns", IString(columnsText(m_monitor.columns()).c_str()));
+    std::string widths;
+    for (auto [id, width] : m_monitor.columnWidths())
+      widths += (widths.empty() ? "" : ",") + std::to_string(id) + ":" + std::to_string(width);
+    profile.addOrReplaceElementWithKey("ColumnWidths", IString(widths.c_str()));
+    const MonitorOrder& order = m_monitor.order();
+    profile.addOrReplaceElementWithKey("SortColumn", order.sortColumn());
+    profile.addOrReplaceElementWithKey("SortDirection", static_cast<long>(order.direction()));
+    profile.addOrReplaceElementWithKey("Filter", IString(order.filter().c_str()));
     saveFont(profile, "Cell", *m_monitor.table().cellFont());
     saveFont(profile, "Title", *m_monitor.table().titleBarFont());
   }
 
  private:
-  QuoteMonitor m_monitor;
+  MonitorPane m_pane;
+  QuoteMonitor& m_monitor;
+};
+
+class WatchListWindow : public DeskWindow {
+ public:
+  WatchListWindow(DesktopFrameWindow* frame, DeskData& data, const char* appName)
+      : DeskWindow(frame, watchListType, appName), m_list(nextWindowId(), this, data.quotes) {
+    setClient(&m_list.table());
+    setTitleText("Watchlist");
+  }
+  bTable* table() override { return &m_list.table(); }
+  std::string contentsText() const override { return "watch list " + WatchList::toText(m_list.instruments()); }
+  bool addInstruments(const std::vector<WatchedInstrument>& instruments) override {
+    m_list.add(instruments);
+    return true;
+  }
+
+ protected:
+  void saveSettings(Profile& profile) override {
+    profile.addOrReplaceElementWithKey("Instruments", IString(WatchList::toText(m_list.instruments()).c_str()));
+  }
+
+ private:
+  WatchList m_list;
 };
 
 class NewsPageWindow : public DeskWindow {
@@ -173,6 +248,9 @@ DeskWindow* makeDeskWindow(DesktopFrameWindow* frame, DeskData& data, long type,
           profile ? columnsFromText(profile->getElementWithKey("Columns", IString()).c_str()) : QuoteMonitor::defaultColumns();
       auto* monitor = new MonitorWindow(frame, data, appName, number("Hapl", settings.hapl), std::move(columns));
       if (profile) monitor->applyFonts(*profile);
+      if (profile) monitor->applyWidths(profile->getElementWithKey("ColumnWidths", IString()).c_str());
+      monitor->applyOrder(number("SortColumn", settings.sortColumn), number("SortDirection", settings.sortDirection),
+                          profile ? profile->getElementWithKey("Filter", IString()).c_str() : "");
       window = monitor;
       break;
     }
@@ -186,6 +264,12 @@ DeskWindow* makeDeskWindow(DesktopFrameWindow* frame, DeskData& data, long type,
     case filesType:
       window = new FilesDeskWindow(frame, data, appName);
       break;
+    case watchListType: {
+      auto* list = new WatchListWindow(frame, data, appName);
+      if (profile) list->addInstruments(WatchList::fromText(profile->getElementWithKey("Instruments", IString()).c_str()));
+      window = list;
+      break;
+    }
     default:
       return nullptr;
   }

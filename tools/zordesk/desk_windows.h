@@ -1,8 +1,10 @@
 // The desktop's document windows, one DesktopChildWindow subclass per kind:
-//   type 8 "Monitor"   quotes of one venue ("Hapl", "Columns", fonts "Cell"/"Title")
+//   type 8 "Monitor"   quotes of one venue ("Hapl", "Columns", fonts "Cell"/"Title",
+//                      "SortColumn", "SortDirection", "Filter")
 //   type 6 "News"      headlines of a block of pages ("FirstPage", "PageCount")
 //   type 7 "NewsPage"  one news page ("Page")
 //   type 3 "User"      the files received over the broadcast channel
+//   type 9 "Watchlist" chosen instruments of any venues ("Instruments")
 // Each writes its own keys beside the frame state when the desktop is saved
 // and reads them back when the desktop opens it (makeDeskWindow). Closing a
 // window loses nothing, so every kind lets the close command through.
@@ -16,6 +18,7 @@
 #include "news_store.h"
 #include "quote_store.h"
 #include "received_files.h"
+#include "watch_list.h"
 #include "zor/zoruil.h"
 
 // What the windows show and whom they ask for data; owned by the application.
@@ -26,7 +29,7 @@ struct DeskData {
   MarketSession& session;
 };
 
-enum DeskWindowType : long { filesType = 3, headlinesType = 6, newsPageType = 7, monitorType = 8 };
+enum DeskWindowType : long { filesType = 3, headlinesType = 6, newsPageType = 7, monitorType = 8, watchListType = 9 };
 
 class DeskWindow : public DesktopChildWindow {
  public:
@@ -42,6 +45,16 @@ class DeskWindow : public DesktopChildWindow {
   virtual std::string contentsText() const = 0;
   // The venue a quote monitor shows, else 0.
   virtual long hapl() const { return 0; }
+  // Opens a quote monitor's filter line; false for other kinds.
+  virtual bool openFilter() { return false; }
+  // Copies a quote monitor's selected rows to the clipboard; false for other kinds.
+  virtual bool copySelection() { return false; }
+  // The instruments of a monitor's selected rows; none for other kinds.
+  virtual std::vector<WatchedInstrument> selectedInstruments() const { return {}; }
+  // Adds instruments to a watch list; false for other kinds.
+  virtual bool addInstruments(const std::vector<WatchedInstrument>&) { return false; }
+  // Report lines of the rows a window shows first, in its order ("" none).
+  virtual std::string shownRowsText() const { return std::string(); }
 
  protected:
   virtual void saveSettings(Profile& profile) = 0;
@@ -53,6 +66,8 @@ struct DeskWindowSettings {
   long firstPage = 1;  // every news page
   long pageCount = 65534;
   long page = 0;
+  long sortColumn = 0;  // with sortDirection 1 ascending, -1 descending, 0 the stock list's order
+  long sortDirection = 0;
 };
 
 // Creates, shows and returns a window of the type (null for a type the

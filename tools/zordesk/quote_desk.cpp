@@ -6,7 +6,7 @@
 #include <filesystem>
 
 namespace {
-constexpr unsigned long fileMenu = 100, newMenu = 200, fontMenu = 400;
+constexpr unsigned long fileMenu = 100, newMenu = 200, fontMenu = 400, monitorMenu = 500;
 constexpr std::size_t maxListedFiles = 50;
 
 const char* const defaultDesktopFile = "desktop.ini";
@@ -71,7 +71,7 @@ QuoteDesk::QuoteDesk(DeskData& data, const std::string& settingsDirectory)
       m_commands(std::make_unique<Commands>(*this)),
       m_menuFiller(std::make_unique<MenuFiller>(*this)),
       m_saveOnClose(std::make_unique<SaveOnClose>(*this)) {
-  setTitleText("Zor Desktop");
+  setTitleText("Zor Desktop \xE2\x80\x93 B\xC3\xB6rse");  // "Zor Desktop – Börse"
   setDirectoryPrefix((settingsDirectory + "/").c_str());
   setDesktopFileName((settingsDirectory + "/" + defaultDesktopFile).c_str());
   buildMenu();
@@ -108,6 +108,11 @@ void QuoteDesk::buildMenu() {
   m_menu.addText(fontMenu, "Schriften").addSubmenu(fontMenu);
   m_menu.addText(cmdCellFont, "Zellenschrift ...", fontMenu);
   m_menu.addText(cmdTitleFont, "Titelschrift ...", fontMenu);
+
+  m_menu.addText(monitorMenu, "Monitor").addSubmenu(monitorMenu);
+  m_menu.addText(cmdFilter, "Filter ... (Strg+F)", monitorMenu);
+  m_menu.addText(cmdCopy, "Zeilen kopieren (Strg+C)", monitorMenu);
+  m_menu.addText(cmdAddToWatchList, "Zur Watchlist hinzuf\xC3\xBCgen", monitorMenu);
 }
 
 bool QuoteDesk::start() {
@@ -115,6 +120,7 @@ bool QuoteDesk::start() {
   for (long hapl : {2L, 12L}) {
     DeskWindowSettings settings;
     settings.hapl = hapl;
+    if (hapl == 12) settings.sortColumn = 28, settings.sortDirection = -1;  // top movers first
     newWindow(monitorType, settings);
   }
   newWindow(headlinesType);
@@ -210,6 +216,23 @@ bool QuoteDesk::command(unsigned long id) {
     case cmdCascade: return cascade(), true;
     case cmdCellFont: return fontFromDialog(true), true;
     case cmdTitleFont: return fontFromDialog(false), true;
+    case cmdAddToWatchList: {
+      std::vector<IWindow*> windows = documentWindows();
+      auto* front = windows.empty() ? nullptr : dynamic_cast<DeskWindow*>(windows.front());
+      std::vector<WatchedInstrument> chosen = front ? front->selectedInstruments() : std::vector<WatchedInstrument>{};
+      if (chosen.empty()) return true;
+      DeskWindow* list = nullptr;
+      for (DesktopChildWindow* child : desktopChildren())
+        if (child->type() == watchListType && !list) list = dynamic_cast<DeskWindow*>(child);
+      if (!list) list = newWindow(watchListType);
+      return list && list->addInstruments(chosen);
+    }
+    case cmdFilter:
+    case cmdCopy: {
+      std::vector<IWindow*> windows = documentWindows();
+      auto* front = windows.empty() ? nullptr : dynamic_cast<DeskWindow*>(windows.front());
+      return front && (id == cmdFilter ? front->openFilter() : front->copySelection());
+    }
     default: return false;
   }
 }

@@ -34,6 +34,9 @@ class QuoteDesk : public DesktopFrameWindow {
     cmdCascade,
     cmdCellFont = 401,
     cmdTitleFont,
+    cmdFilter = 501,
+    cmdCopy,
+    cmdAddToWatchList,
     cmdOpenFirst = 1100,       // + index of the desktop file listed
     cmdNewMonitorFirst = 2100  // + venue
   };

@@ -5,6 +5,8 @@
 
 namespace {
 constexpr unsigned long rowCountEvent = wmUser + 1;  // parameter 1: the new number of rows
+constexpr unsigned long flashEndEvent = wmUser + 2;  // cells whose flash ended wait in m_ended
+constexpr unsigned long reorderEvent = wmUser + 3;   // shown rows moved or came and went
 }
 
 std::vector<long> QuoteMonitor::defaultColumns() { return {7, 8, 29, 28, 12, 14, 11, 4, 5, 6, 0}; }
@@ -20,7 +22,9 @@ class QuoteMonitor::Painter : public bTablePaintHandler {
                int flags) override {
     if (!bTablePaintHandler::drawCell(gc, row, column, cellRect, textRect, flags)) return 0;
     long id = columnOf(column);
-    IString text = m_monitor.m_store.text(m_monitor.m_hapl, row, static_cast<int>(id));
+    long storeRow = m_monitor.m_order.rowAt(row);
+    styleQuoteCell(gc, *m_monitor.m_flash, storeRow, id, cellRect, flags, TickFlash::Clock::now());
+    IString text = m_monitor.m_store.text(m_monitor.m_hapl, storeRow, static_cast<int>(id));
     long x = textRect.left();
     if (id != symbolColumn && id != nameColumn) x = textRect.right() - gc.font().textWidth(text.c_str());
     gc.drawString(text.c_str(), IPoint(x, textRect.bottom() + 2));
@@ -72,27 +76,84 @@ class QuoteMonitor::Widths : public bTableHandler {
     }
     return width;
   }
+  void columnClicked(IMouseClickEvent& event, bColumn* column) override {
+    if (column && event.mouseButton() == IMouseClickEvent::button1 && event.mouseAction() == IMouseClickEvent::click)
+      m_monitor.titleClicked(column);
+  }
 
  private:
   QuoteMonitor& m_monitor;
 };
 
-// Carries out a posted row count on the window's thread.
+// Carries out a posted row count on the window's thread; the first rows fit
+// the column widths.
 class QuoteMonitor::RowCount : public IHandler {
  public:
-  explicit RowCount(bTable& table) : m_table(table) {}
+  explicit RowCount(QuoteMonitor& monitor) : m_monitor(monitor) {}
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
     if (event.eventId() != rowCountEvent) return false;
-    m_table.setnRows(static_cast<long>(event.parameter1().asUnsignedLong()), 0);
-    m_table.optimizeColumns(2, nullptr);
-    m_table.setnRows(m_table.getNumberOfRows(), 1);
+    bTable& table = m_monitor.m_table;
+    long rows = static_cast<long>(event.parameter1().asUnsignedLong());
+    table.setnRows(rows, 0);
+    if (!m_monitor.m_widthsSettled && rows > 0) {
+      table.optimizeColumns(2, nullptr);
+      m_monitor.m_widthsSettled = true;
+    }
+    table.setnRows(table.getNumberOfRows(), 1);
     return true;
   }
 
  private:
-  bTable& m_table;
+  QuoteMonitor& m_monitor;
+};
+
+// Repaints, on the window thread, the cells whose flash ended (one batch a post).
+class QuoteMonitor::FlashEnds : public IHandler {
+ public:
+  explicit FlashEnds(QuoteMonitor& monitor) : m_monitor(monitor) {}
+
+ protected:
+  bool dispatchHandlerEvent(IEvent& event) override {
+    if (event.eventId() != flashEndEvent) return false;
+    std::vector<std::pair<long, TickFlash::ColumnMask>> ended;
+    {
+      std::lock_guard<std::mutex> lock(m_monitor.m_endedMutex);
+      ended.swap(m_monitor.m_ended);
+    }
+    bTable& table = m_monitor.m_table;
+    for (auto [storeRow, columns] : ended) {
+      long row = m_monitor.m_order.placeOf(storeRow);
+      if (row == 0 || !table.isVisible(row)) continue;
+      for (long i = 0; i < table.columnCount(); ++i) {
+        long id = columnOf(table.column(i));
+        if (id < 32 && (columns & (TickFlash::ColumnMask{1} << id))) table.refreshCell(row, table.column(i), 1);
+      }
+    }
+    return true;
+  }
+
+ private:
+  QuoteMonitor& m_monitor;
+};
+
+// Carries out a posted reorder: the new row count, or the rows on screen
+// painted again in their new order.
+class QuoteMonitor::Reorder : public IHandler {
+ public:
+  explicit Reorder(QuoteMonitor& monitor) : m_monitor(monitor) {}
+
+ protected:
+  bool dispatchHandlerEvent(IEvent& event) override {
+    if (event.eventId() != reorderEvent) return false;
+    m_monitor.m_reorderPosted.store(false);
+    m_monitor.showOrder();
+    return true;
+  }
+
+ private:
+  QuoteMonitor& m_monitor;
 };
 
 QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store, long hapl,
@@ -100,12 +161,19 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
     : m_store(store),
       m_hapl(hapl),
       m_columns(std::move(columns)),
-      m_table(id, parent, parent, IRectangle(), btsRowSelect | btsColumnSizing | btsColumnMove),
+      m_table(id, parent, parent, IRectangle(), btsRowSelect | btsMultiRowSelect | btsColumnSizing | btsColumnMove),
       m_painter(std::make_unique<Painter>(*this)),
       m_keys(std::make_unique<Keys>(m_table)),
       m_widths(std::make_unique<Widths>(*this)),
-      m_rowCount(std::make_unique<RowCount>(m_table)) {
+      m_rowCount(std::make_unique<RowCount>(*this)),
+      m_flashEnds(std::make_unique<FlashEnds>(*this)),
+      m_reorder(std::make_unique<Reorder>(*this)),
+      m_flash(std::make_unique<TickFlash>([this](long row, TickFlash::ColumnMask changed) {
+        flashesEnded(row, changed);
+      })) {
   m_painter->handleEventsFor(&m_table);
+  m_flashEnds->handleEventsFor(&m_table);
+  m_reorder->handleEventsFor(&m_table);
   m_keys->handleEventsFor(&m_table);
   m_rowCount->handleEventsFor(&m_table);
   m_widths->handleEventsFor(&m_table);
@@ -117,8 +185,11 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
     m_table.addColumn(HaPlColumnId(columnId).asString(-1).c_str(), &columnId, 0);  // txtres texts are UTF-8
   m_table.setFixer(2, 0);
   m_store.addObserver(this);
-  m_table.setnRows(m_store.rows(m_hapl), 0);  // after addObserver: a list arriving now is posted
+  resetFlash();
+  m_order.rebuild([this] { return quotes(); });
+  m_table.setnRows(m_order.shownRows(), 0);  // after addObserver: a list arriving now is posted
   m_table.optimizeColumns(2, nullptr);
+  m_widthsSettled = m_table.getNumberOfRows() > 0;
   m_table.setnRows(m_table.getNumberOfRows(), 1);
 }
 
@@ -126,10 +197,125 @@ QuoteMonitor::~QuoteMonitor() { m_store.removeObserver(this); }
 
 // Only rows on screen are repainted: a row scrolled into view later is
 // painted from the store, which already holds the update.
+// In a sorted or filtered monitor a row that moved, came or went has the
+// rows on screen painted again in one posted batch.
 void QuoteMonitor::quoteChanged(long hapl, long row) {
-  if (hapl == m_hapl && m_table.isVisible(row)) m_table.refreshRow(row, 1);
+  if (hapl != m_hapl) return;
+  KursStammClass quote = m_store.quote(hapl, row);
+  m_flash->record(row, *quote.kurs(), TickFlash::Clock::now());
+  if (m_order.update(row, quote)) {
+    if (!m_reorderPosted.exchange(true)) m_table.postEvent(reorderEvent);
+    return;
+  }
+  long place = m_order.placeOf(row);
+  if (place != 0 && m_table.isVisible(place)) m_table.refreshRow(place, 1);
 }
 
-void QuoteMonitor::rowsChanged(long hapl, long rows) {
-  if (hapl == m_hapl) m_table.postEvent(rowCountEvent, IEventData(static_cast<unsigned long>(rows)));
+void QuoteMonitor::rowsChanged(long hapl, long) {
+  if (hapl != m_hapl) return;
+  resetFlash();
+  m_order.rebuild([this] { return quotes(); });
+  m_table.postEvent(rowCountEvent, IEventData(static_cast<unsigned long>(m_order.shownRows())));
+}
+
+std::vector<KursStammClass> QuoteMonitor::quotes() const {
+  std::vector<KursStammClass> all;
+  long rows = m_store.rows(m_hapl);
+  all.reserve(static_cast<std::size_t>(std::max(0L, rows)));
+  for (long row = 1; row <= rows; ++row) all.push_back(m_store.quote(m_hapl, row));
+  return all;
+}
+
+void QuoteMonitor::resetFlash() {
+  std::vector<Kurs> values;
+  for (const KursStammClass& quote : quotes()) values.push_back(*quote.kurs());
+  m_flash->reset(values);
+}
+
+void QuoteMonitor::sortBy(long column, MonitorOrder::Direction direction) {
+  m_order.setSort(column, direction, [this] { return quotes(); });
+  showOrder();
+}
+
+void QuoteMonitor::filterBy(const std::string& text) {
+  m_order.setFilter(text, [this] { return quotes(); });
+  showOrder();
+}
+
+void QuoteMonitor::titleClicked(bColumn* column) {
+  long id = columnOf(column);
+  sortBy(id, MonitorOrder::nextDirection(m_order.sortColumn(), m_order.direction(), id));
+}
+
+void QuoteMonitor::showOrder() {
+  long rows = m_order.shownRows();
+  if (rows != m_table.getNumberOfRows()) {
+    m_table.setnRows(rows, 1);
+    return;
+  }
+  for (long row = m_table.firstVisibleRow(); row <= rows && m_table.isVisible(row); ++row) m_table.refreshRow(row, 1);
+}
+
+// On the flash thread: queued, and one event posted for the whole batch.
+void QuoteMonitor::flashesEnded(long row, TickFlash::ColumnMask columns) {
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(m_endedMutex);
+    first = m_ended.empty();
+    m_ended.emplace_back(row, columns);
+  }
+  if (first) m_table.postEvent(flashEndEvent);
+}
+
+std::string QuoteMonitor::shownText(long place, long column) const {
+  return m_store.text(m_hapl, m_order.rowAt(place), static_cast<int>(column)).c_str();
+}
+
+std::vector<long> QuoteMonitor::columns() const {
+  std::vector<long> shown;
+  for (long i = 0; i < m_table.columnCount(); ++i) {
+    long id = columnOf(m_table.column(i));
+    if (id != symbolColumn && id != nameColumn) shown.push_back(id);
+  }
+  return shown;
+}
+
+std::vector<std::pair<long, long>> QuoteMonitor::columnWidths() const {
+  std::vector<std::pair<long, long>> widths;
+  for (long i = 0; i < m_table.columnCount(); ++i)
+    widths.emplace_back(columnOf(m_table.column(i)), m_table.column(i)->width());
+  return widths;
+}
+
+void QuoteMonitor::setColumnWidths(const std::vector<std::pair<long, long>>& widths) {
+  for (auto [id, width] : widths)
+    for (long i = 0; i < m_table.columnCount(); ++i)
+      if (columnOf(m_table.column(i)) == id && width > 0) m_table.resizeColumn(m_table.column(i), width, 0);
+  m_widthsSettled = true;
+  m_table.setnRows(m_table.getNumberOfRows(), 1);
+}
+
+std::string QuoteMonitor::selectedRowsText() const {
+  std::vector<long> places = m_table.selectedRowList();
+  std::sort(places.begin(), places.end());
+  std::string text;
+  for (long place : places) {
+    for (long i = 0; i < m_table.columnCount(); ++i)
+      text += (i ? "\t" : "") + shownText(place, columnOf(m_table.column(i)));
+    text += "\n";
+  }
+  return text;
+}
+
+std::vector<std::tuple<long, long, long, long>> QuoteMonitor::selectedInstruments() const {
+  std::vector<long> places = m_table.selectedRowList();
+  std::sort(places.begin(), places.end());
+  std::vector<std::tuple<long, long, long, long>> instruments;
+  for (long place : places) {
+    long row = m_order.rowAt(place);
+    if (row == 0) continue;
+    Kurs k = *m_store.quote(m_hapl, row).kurs();
+    instruments.emplace_back(m_hapl, k.securityNumber, k.expiryCode, k.strike);
+  }
+  return instruments;
 }

@@ -1,8 +1,12 @@
 // QuoteMonitor: a quote monitor window's contents, a bTable of the quotes of
 // one venue from the QuoteStore. Leading fixed columns are the symbol (22) and
 // the name (23); the chosen quote display columns follow, titled from txtres
-// (HaPlColumnId::asString). Cells are the store's display texts; rows can be
-// selected; the cursor keys move the keyboard cursor.
+// (HaPlColumnId::asString). Column widths are fitted to the contents once,
+// when the first rows arrive, and kept from then on (or restored). Cells are the store's display texts; rows can be
+// selected; the cursor keys move the keyboard cursor. Tick colours and the
+// flash of changed cells come from a TickFlash; the cells whose flash ended
+// are repainted in one posted batch. A MonitorOrder maps the table's rows
+// to the store's: sorted by a title click, narrowed by a filter.
 //
 // Threads: made, used and destroyed on its window's thread. The store tells
 // it of changes on the network thread; it answers by posting: refreshRow for
@@ -10,11 +14,18 @@
 // thread never waits for the window.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "monitor_order.h"
 #include "quote_store.h"
+#include "tick_flash.h"
 #include "zor/zoruil.h"
 
 class QuoteMonitor : public QuoteStoreObserver {
@@ -32,7 +43,14 @@ class QuoteMonitor : public QuoteStoreObserver {
 
   bTable& table() { return m_table; }
   long hapl() const { return m_hapl; }
-  const std::vector<long>& columns() const { return m_columns; }  // after the fixed two
+  // The display columns after the symbol and name, in the table's order
+  // (a title drag changes it).
+  std::vector<long> columns() const;
+  // Each table column's display column and width, in the table's order.
+  std::vector<std::pair<long, long>> columnWidths() const;
+  // Restores saved widths (display column -> width); the widths are then no
+  // longer fitted to the contents when rows arrive.
+  void setColumnWidths(const std::vector<std::pair<long, long>>& widths);
   // The display column a table column shows.
   static long columnOf(bColumn* column);
 
@@ -40,6 +58,21 @@ class QuoteMonitor : public QuoteStoreObserver {
   // measuring update-to-pixel latency); empty by default.
   using CellPainted = std::function<void(long row, long column, const IString& text)>;
   void setCellPainted(CellPainted hook) { m_cellPainted = std::move(hook); }
+
+  const MonitorOrder& order() const { return m_order; }
+  // The text of a display column at a shown place (1 = top), UTF-8.
+  std::string shownText(long place, long column) const;
+  // The selected rows as shown, one line each, the columns' texts in the
+  // table's order separated by tabs ("" when none is selected).
+  std::string selectedRowsText() const;
+  // The instruments of the selected rows, in the shown order.
+  std::vector<std::tuple<long, long, long, long>> selectedInstruments() const;
+  // Sorts by a display column (unsorted: the stock list's order).
+  void sortBy(long column, MonitorOrder::Direction direction);
+  // Shows only the rows whose symbol or name contains the text ("" all).
+  void filterBy(const std::string& text);
+  // A click on a column's title: ascending, descending, stock-list order.
+  void titleClicked(bColumn* column);
 
   void quoteChanged(long hapl, long row) override;
   void rowsChanged(long hapl, long rows) override;
@@ -49,6 +82,13 @@ class QuoteMonitor : public QuoteStoreObserver {
   class Keys;
   class RowCount;
   class Widths;
+  class FlashEnds;
+  class Reorder;
+  void flashesEnded(long row, TickFlash::ColumnMask columns);
+  void resetFlash();
+  std::vector<KursStammClass> quotes() const;
+  // The table's rows after the order changed (window thread).
+  void showOrder();
 
   QuoteStore& m_store;
   long m_hapl;
@@ -60,4 +100,13 @@ class QuoteMonitor : public QuoteStoreObserver {
   std::unique_ptr<Widths> m_widths;
   std::unique_ptr<RowCount> m_rowCount;
   CellPainted m_cellPainted;
+
+  std::unique_ptr<FlashEnds> m_flashEnds;
+  std::unique_ptr<Reorder> m_reorder;
+  MonitorOrder m_order;
+  std::atomic<bool> m_reorderPosted{false};
+  bool m_widthsSettled = false;  // fitted once to the first rows, or restored: kept from then on
+  std::mutex m_endedMutex;  // ended flashes from the flash thread, repainted on the window thread
+  std::vector<std::pair<long, TickFlash::ColumnMask>> m_ended;
+  std::unique_ptr<TickFlash> m_flash;  // last: its thread ends first
 };

@@ -76,6 +76,10 @@ long bTable::_queryWidth() {
 void bTable::_setFixer(long n, int flags) {
   // Compared as unsigned numbers: a negative count counts as too large.
   m_fixer = static_cast<unsigned long>(columnCount()) < static_cast<unsigned long>(n) ? 1 : n;
+  // A new fixer changes what scrolls: laid out again as a click on the
+  // fixer strip does (scroll range, visible width, the bar's place).
+  m_horzOffset = 0;
+  layout();
   if (flags & 1) repaintCanvas();
 }
 

@@ -2,7 +2,8 @@
 // display, opens a frame with a canvas, sends real X mouse input with
 // xdotool and compares a screenshot of the X window (ImageMagick's import)
 // with the headless rendering of the same window tree, made in a child
-// process. Skips when Xvfb is not installed.
+// process; the clipboard's text read by another X client as the CLIPBOARD
+// selection. Skips when Xvfb is not installed.
 #include <cairo.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "gui_fixture.h"
+#include "zor/gui/iclipboard.h"
 
 #include <X11/Xlib.h>  // after GoogleTest: its macros clash with GoogleTest's names
 
@@ -217,4 +219,51 @@ TEST_F(X11Test, ScreenshotMatchesHeadlessRenderingAndXInputArrives) {
   cairo_surface_destroy(h);
   std::remove(shot.c_str());
   std::remove(reference.c_str());
+}
+
+TEST_F(X11Test, ClipboardTextIsTheClipboardSelectionOfOtherClients) {
+  ::setenv("DISPLAY", m_display.c_str(), 1);
+  Scene scene;
+  ASSERT_TRUE(zor::gui::isX11Backend());
+  zor::gui::processEvents(2000);
+  const std::string text = "S1\t\xC3\x96l AG\t10,50\nS2\tB\xC3\xBCro\t9,00\n";
+  zor::gui::setClipboardText(text);
+  EXPECT_EQ(zor::gui::clipboardText(), text);
+
+  Display* other = XOpenDisplay(m_display.c_str());
+  ASSERT_NE(other, nullptr);
+  Window requestor = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+  Atom clipboard = XInternAtom(other, "CLIPBOARD", False);
+  Atom utf8 = XInternAtom(other, "UTF8_STRING", False);
+  Atom property = XInternAtom(other, "ZOR_PASTE", False);
+  XConvertSelection(other, clipboard, utf8, property, requestor, CurrentTime);
+  XFlush(other);
+  bool answered = false;
+  std::string received;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    zor::gui::processEvents(20);
+    while (XPending(other) > 0) {
+      XEvent event;
+      XNextEvent(other, &event);
+      if (event.type != SelectionNotify) continue;
+      answered = true;
+      if (event.xselection.property == None) continue;
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      XGetWindowProperty(other, requestor, property, 0, 1 << 20, False, AnyPropertyType, &type, &format, &items, &after,
+                         &data);
+      if (data) {
+        received.assign(reinterpret_cast<const char*>(data), items);
+        XFree(data);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  XDestroyWindow(other, requestor);
+  XCloseDisplay(other);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(received, text);
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "desk_samples.h"
 #include "zor/gui_testing.h"
 
 namespace {
@@ -86,7 +87,16 @@ TEST_F(QuoteDeskTest, DefaultDesktopSavedAndBroughtBackByTheNextStart) {
   IFont mono("DejaVu Sans Mono", 14);
   monitor->table()->setCellFont(&mono, 1);
   headlines->maximize();
+  bTable& monitorTable = *monitor->table();
+  monitorTable.shiftColumnRight(monitorTable.column(2));  // as a title drag does: last after time
+  monitorTable.resizeColumn(monitorTable.column(4), 123, 1);
   zor::gui::processEvents(500);
+  auto widths = [](bTable& table) {
+    std::vector<long> all;
+    for (long i = 0; i < table.columnCount(); ++i) all.push_back(table.column(i)->width());
+    return all;
+  };
+  std::vector<long> widthsBefore = widths(monitorTable);
   std::string before = layout();
   ASSERT_TRUE(first.saveDesktop());
   ASSERT_TRUE(fs::exists(dir / "desktop.ini"));
@@ -97,8 +107,13 @@ TEST_F(QuoteDeskTest, DefaultDesktopSavedAndBroughtBackByTheNextStart) {
   EXPECT_EQ(layout(), before);
   EXPECT_NE(before.find("7 page 2001"), std::string::npos);
   EXPECT_NE(before.find("maximised"), std::string::npos);
+  EXPECT_NE(before.find("monitor 12 columns 7,8,29,28,12,14,11,4,5,6,0 sorted 28 descending"), std::string::npos)
+      << "the default desktop's second monitor, its order kept by the restart";
   DeskWindow* reopened = windowOfType(monitorType);
   ASSERT_NE(reopened, nullptr);
+  EXPECT_NE(before.find("monitor 2 columns 8,7,29,28,"), std::string::npos) << before;
+  EXPECT_EQ(widths(*reopened->table()), widthsBefore);
+  EXPECT_EQ(reopened->table()->column(4)->width(), 123);
   IFont* cellFont = reopened->table()->cellFont();
   EXPECT_EQ(cellFont->pointSize(), 14u);
   EXPECT_EQ(std::string(cellFont->name().c_str()), "DejaVu Sans Mono");
@@ -112,12 +127,14 @@ TEST_F(QuoteDeskTest, OneReceivedFilesWindowAndUnknownTypesSkipped) {
   std::ofstream(dir / "desktop.ini") << "[DESKTOP]\nPosAndSize=20,40,1200,900\nMAXIMIZED=0\n"
                                      << "[WINDOW_1]\nType=99\nPosAndSize=0,0,300,200\n"
                                      << "[WINDOW_2]\nType=3\nPosAndSize=0,0,300,200\n"
-                                     << "[WINDOW_3]\nType=8\nPosAndSize=10,10,300,200\nHapl=12\nColumns=7,x,99,8\n";
+                                     << "[WINDOW_3]\nType=8\nPosAndSize=10,10,300,200\nHapl=12\nColumns=7,x,99,8\n"
+                                     << "SortColumn=23\nSortDirection=-1\nFilter=B\xC3\xA4y\n";
   ASSERT_TRUE(desktop.open((dir / "desktop.ini").c_str()));
   zor::gui::processEvents(500);
   std::string opened = layout();
   EXPECT_EQ(desktop.desktopChildren().size(), 2u) << opened;
   EXPECT_NE(opened.find("8 monitor 12 columns 7,8 "), std::string::npos) << opened;  // unusable columns dropped
+  EXPECT_NE(opened.find("columns 7,8 sorted 23 descending filter \"B\xC3\xA4y\""), std::string::npos) << opened;
 }
 
 TEST_F(QuoteDeskTest, MenuCommandsSaveAsNewDesktopAndListTheDesktopFiles) {
@@ -159,4 +176,56 @@ TEST_F(QuoteDeskTest, CellFontOfTheFrontTableThroughTheFontDialog) {
   desktop.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdCellFont));
   user.join();
   EXPECT_GT(monitor->table()->cellFont()->pointSize(), before);
+}
+
+// Rows of two venues' monitors through Monitor → Zur Watchlist hinzufügen
+// into one watch list, saved and brought back by the next start; Delete
+// removes the selected row.
+TEST_F(QuoteDeskTest, WatchListOfTwoVenuesSurvivesARestartAndDeleteRemovesARow) {
+  for (long hapl : {2L, 12L}) {
+    std::vector<ExtKurs> list;
+    for (long i = 1; i <= 5; ++i)
+      list.push_back(stockEntry(hapl, hapl * 100 + i, ("W" + std::to_string(hapl * 100 + i)).c_str(), "Name", 10.0f));
+    quotes.loadStockList(hapl, list.data(), list.size());
+  }
+  QuoteDesk& first = makeDesk();
+  for (long hapl : {2L, 12L}) {
+    DeskWindowSettings settings;
+    settings.hapl = hapl;
+    DeskWindow* monitor = first.newWindow(monitorType, settings);
+    ASSERT_NE(monitor, nullptr);
+    zor::gui::processEvents(500);
+    bTable* rows = monitor->table();
+    ASSERT_NE(rows, nullptr);
+    rows->selectRow(2, 3);
+    if (hapl == 12) rows->selectRow(4, 3);
+    monitor->setFocus();
+    zor::gui::processEvents(500);
+    first.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdAddToWatchList));
+    zor::gui::processEvents(500);
+  }
+  DeskWindow* list = windowOfType(watchListType);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->contentsText(), "watch list 2:202:0:0,12:1202:0:0,12:1204:0:0");
+  bTable* filled = list->table();
+  ASSERT_NE(filled, nullptr);
+  EXPECT_EQ(filled->getNumberOfRows(), 3);
+  ASSERT_TRUE(first.saveDesktop());
+
+  QuoteDesk& second = makeDesk();
+  EXPECT_TRUE(second.start());
+  zor::gui::processEvents(500);
+  list = windowOfType(watchListType);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->contentsText(), "watch list 2:202:0:0,12:1202:0:0,12:1204:0:0");
+  bTable* shown = list->table();
+  ASSERT_NE(shown, nullptr);
+  bTable& table = *shown;
+  ASSERT_EQ(table.getNumberOfRows(), 3);
+  table.setFocus();
+  table.selectRow(2, 3);
+  zor::gui::keyPress(&table, IKeyboardEvent::deleteKey, false, false);
+  zor::gui::processEvents(500);
+  EXPECT_EQ(list->contentsText(), "watch list 2:202:0:0,12:1204:0:0");
+  EXPECT_EQ(table.getNumberOfRows(), 2);
 }

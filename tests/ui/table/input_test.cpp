@@ -80,6 +80,37 @@ TEST_F(TableTest, ClicksOnTheFixerMarkerStripMoveTheFixer) {
   EXPECT_EQ(t.getFixer(), 0);
 }
 
+// setFixer lays the table out as the strip click does: the horizontal bar
+// spans the scrolling columns only and sits under them.
+TEST_F(TableTest, SetFixerLaysOutTheHorizontalScrollBarLikeTheStripClick) {
+  bTable& t = make(0, 12, 5);
+  for (bColumn* column : cols) t.resizeColumn(column, 90, 0);
+  t.setFixer(0, 1);
+  settle();
+  auto expectBarFor = [&](long fixer) {
+    long fixedPitches = 0;
+    long scrollingPitches = 0;
+    for (long i = 0; i < t.columnCount(); ++i) (i < fixer ? fixedPitches : scrollingPitches) += 90 + 6;
+    IScrollBar* bar = t.horizontalScrollBar();
+    long visible = kWidth - IScrollBar::systemScrollBarWidth(true) - fixedPitches;
+    EXPECT_EQ(bar->scrollableRange().upperBound(), scrollingPitches) << "fixer " << fixer;
+    EXPECT_EQ(static_cast<long>(bar->visibleCount()), visible) << "fixer " << fixer;
+    EXPECT_EQ(bar->rect().left(), fixedPitches) << "fixer " << fixer;
+    EXPECT_EQ(bar->size().width(), visible) << "fixer " << fixer;
+  };
+  scroll(false, IScrollEvent::scrollBoxTrack, 200);
+  t.setFixer(2, 1);
+  settle();
+  EXPECT_EQ(t.horizontalOffset(), 0);
+  expectBarFor(2);
+  long top = t.cellCanvas()->size().height() - 2;
+  click(IPoint(headingPoint(cols[3]).x(), top));  // the strip click: one more fixed column
+  ASSERT_EQ(t.getFixer(), 3);
+  expectBarFor(3);
+  t.setFixer(1, 0);
+  expectBarFor(1);
+}
+
 TEST_F(TableTest, DraggingTheFirstRowBorderChangesRowHeightAndFont) {
   bTable& t = make(btsRowSizing, 2, 10);
   ICanvas* canvas = t.cellCanvas();

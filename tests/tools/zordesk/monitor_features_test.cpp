@@ -1,0 +1,332 @@
+// The quote monitor's trading features, headless and checked on screen:
+// tick colours and the flash of changed cells, sorting and filtering.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "desk_samples.h"
+#include "german_fold.h"
+#include "monitor_filter.h"
+#include "monitor_order.h"
+#include "quote_monitor.h"
+#include "tick_flash.h"
+#include "zor/clock.h"
+#include "zor/gui/iclipboard.h"
+#include "zor/gui_testing.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class MonitorFeaturesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zor::gui::useHeadless(1280, 1024);
+    zor::pinClock(1998, 12, 15, 10, 0, 0);
+    frame = std::make_unique<IFrameWindow>(1, nullptr, nullptr, IRectangle(0, 0, 900, 500),
+                                           IFrameWindow::defaultStyle(), "Monitor");
+  }
+  void TearDown() override {
+    monitor.reset();
+    frame.reset();
+    zor::unpinClock();
+  }
+  // A shown monitor of venue 1 over `rows` instruments S1.. with last prices 10, 11, ...
+  QuoteMonitor& show(long rows, std::vector<long> columns) {
+    std::vector<ExtKurs> list;
+    for (long i = 1; i <= rows; ++i) {
+      std::string symbol = "S" + std::to_string(i);
+      list.push_back(stockEntry(1, i, symbol.c_str(), "Name", 9.0f + static_cast<float>(i)));
+      list.back().kurs.values[kvPrevClose] = 10.0f;
+    }
+    store.loadStockList(1, list.data(), list.size());
+    monitor = std::make_unique<QuoteMonitor>(10, frame.get(), store, 1, std::move(columns));
+    frame->setClient(&monitor->table());
+    frame->show();
+    zor::gui::processEvents(2000);
+    return *monitor;
+  }
+  template <typename Condition>
+  bool await(Condition condition, std::chrono::milliseconds limit = 5s) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition() && std::chrono::steady_clock::now() < deadline) {
+      if (zor::gui::processEvents(10)) std::this_thread::sleep_for(2ms);
+    }
+    return condition();
+  }
+  IRectangle inner(long row, long tableColumn) const {
+    RECTL outer{}, text{}, clip{};
+    bTable& table = monitor->table();
+    EXPECT_EQ(table.getCellRect(table.column(tableColumn), row, &outer, &text, &clip), 1);
+    return IRectangle(text);
+  }
+  // The background of a figure cell: just inside its left edge (the text is right-aligned).
+  unsigned long background(long row, long tableColumn) const {
+    IRectangle r = inner(row, tableColumn);
+    return zor::gui::pixelAt(monitor->table().cellCanvas(), IPoint(r.left() + 1, r.center().y()));
+  }
+  // Whether some pixel of the cell's text rectangle has the colour's hue
+  // (the text is anti-aliased, so its core pixels carry the pen colour).
+  bool cellShows(long row, long tableColumn, unsigned long color) const {
+    IRectangle r = inner(row, tableColumn);
+    auto channel = [](unsigned long c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+    for (long x = r.left(); x < r.right(); ++x)
+      for (long y = r.bottom(); y < r.top(); ++y) {
+        unsigned long p = zor::gui::pixelAt(monitor->table().cellCanvas(), IPoint(x, y));
+        bool close = true;
+        for (int shift : {0, 8, 16}) close = close && std::abs(channel(p, shift) - channel(color, shift)) < 0x30;
+        if (close) return true;
+      }
+    return false;
+  }
+
+  std::unique_ptr<IFrameWindow> frame;
+  QuoteStore store;
+  std::unique_ptr<QuoteMonitor> monitor;
+};
+
+TEST(TickFlash, ChangedColumnsTicksAndOneEndPerFlash) {
+  std::mutex mutex;
+  std::vector<std::pair<long, TickFlash::ColumnMask>> ended;
+  TickFlash flash([&](long row, TickFlash::ColumnMask columns) {
+    std::lock_guard<std::mutex> lock(mutex);
+    ended.emplace_back(row, columns);
+  });
+  Kurs before = lastUpdate(1, 1, 10.0f, 100000.0f);
+  flash.reset({before, before});
+  auto now = TickFlash::Clock::now();
+  EXPECT_EQ(flash.record(1, before, now), 0u);  // nothing changed
+  Kurs up = lastUpdate(1, 1, 10.5f, 100100.0f);
+  auto mask = flash.record(1, up, now);
+  EXPECT_EQ(mask, (1u << kvLast) | (1u << kvTime) | (1u << 28) | (1u << 29));
+  EXPECT_EQ(flash.tick(1), TickFlash::Tick::up);
+  EXPECT_EQ(flash.record(1, lastUpdate(1, 1, 10.5f, 100200.0f), now + 50ms), 1u << kvTime);
+  EXPECT_EQ(flash.tick(1), TickFlash::Tick::up) << "a trade at the same price keeps the tick";
+  flash.record(2, lastUpdate(1, 2, 9.0f, 100000.0f), now);
+  EXPECT_EQ(flash.tick(2), TickFlash::Tick::down);
+  EXPECT_EQ(flash.flashing(1, now + 100ms), mask);
+  EXPECT_EQ(flash.flashing(1, now + TickFlash::flashTime + 100ms), 0u);
+  EXPECT_EQ(flash.record(5, up, now), 0u) << "a row first seen only has its values taken";
+
+  auto deadline = std::chrono::steady_clock::now() + 3s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (ended.size() >= 2) break;
+  }
+  std::this_thread::sleep_for(300ms);
+  std::lock_guard<std::mutex> lock(mutex);
+  ASSERT_EQ(ended.size(), 2u) << "one end per row, the second update merged into the first flash";
+  for (auto [row, columns] : ended)
+    EXPECT_EQ(columns, row == 1 ? mask : TickFlash::changedColumns(before, lastUpdate(1, 2, 9.0f, 100000.0f)));
+}
+
+TEST_F(MonitorFeaturesTest, UpTickGreenDownTickRedAndAFlashEndingWithinASecond) {
+  show(5, {7, 8, 29});
+  const long last = 2, change = 4;  // table columns after symbol and name
+  unsigned long plain = background(2, last);
+  ASSERT_EQ(plain, 0xFFFFFFu);
+  std::thread feed([&] {
+    store.merge(lastUpdate(1, 2, 12.5f, 100100.0f));  // from 11: up
+    store.merge(lastUpdate(1, 3, 11.0f, 100100.0f));  // from 12: down
+  });
+  feed.join();
+  auto changed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(await([&] { return background(2, last) == flashColor; }, 300ms)) << std::hex << background(2, last);
+  EXPECT_EQ(background(3, last), flashColor);
+  EXPECT_EQ(background(4, last), plain) << "an unchanged row does not flash";
+  EXPECT_TRUE(cellShows(2, last, upTickColor));
+  EXPECT_TRUE(cellShows(3, last, downTickColor));
+  EXPECT_TRUE(cellShows(3, change, downTickColor));
+  EXPECT_FALSE(cellShows(2, 1, upTickColor)) << "the name is not a tick column";
+
+  ASSERT_TRUE(await([&] { return background(2, last) == plain && background(3, last) == plain; }, 1s));
+  EXPECT_LT(std::chrono::steady_clock::now() - changed, 1s);
+  EXPECT_TRUE(cellShows(2, last, upTickColor)) << "the tick colour stays after the flash";
+}
+
+// The shown order as security numbers.
+std::vector<long> shownSecurities(const MonitorOrder& order, const std::vector<KursStammClass>& quotes) {
+  std::vector<long> shown;
+  for (long place = 1; place <= order.shownRows(); ++place)
+    shown.push_back(quotes[static_cast<std::size_t>(order.rowAt(place) - 1)].kurs()->securityNumber);
+  return shown;
+}
+
+TEST(GermanFold, CaseUmlautsAndSharpS) {
+  EXPECT_EQ(foldGerman("Äpfel Öl Übel ß Straße"), "apfel ol ubel ss strasse");
+  EXPECT_EQ(foldGerman("Café NIÑO"), "cafe nino");
+  EXPECT_EQ(foldGerman("A&B 100%"), "a&b 100%");
+}
+
+TEST(MonitorOrder, SortsByValueKeepsOrderOnUpdatesAndFilters) {
+  // Names in code page 850 (0x8E Ä, 0x99 Ö, 0x81 ü): German order puts Äpfel
+  // beside Apfel and Öl before Oase's successor Zucker.
+  const char* names[] = {"Zucker", "\x8Epfel", "Oase", "\x99l", "Apfel AG", "B\x81ro"};
+  const float lasts[] = {5.0f, 50.0f, -1.0f, 9.5f, 100.0f, 20.0f};  // -1: no last price
+  const float times[] = {93000, 101500, 90000, 94500, 80000, 120000};
+  std::vector<KursStammClass> quotes;
+  for (int i = 0; i < 6; ++i) {
+    ExtKurs entry = stockEntry(1, i + 1, ("S" + std::to_string(i + 1)).c_str(), names[i], lasts[i]);
+    entry.kurs.values[kvTime] = times[i];
+    quotes.emplace_back(&entry);
+  }
+  auto source = [&] { return quotes; };
+  MonitorOrder order;
+  order.rebuild(source);
+  EXPECT_FALSE(order.active());
+  EXPECT_EQ(shownSecurities(order, quotes), (std::vector<long>{1, 2, 3, 4, 5, 6}));
+
+  struct Case {
+    long column;
+    MonitorOrder::Direction direction;
+    std::vector<long> expected;
+  };
+  const Case cases[] = {
+      {7, MonitorOrder::ascending, {1, 4, 6, 2, 5, 3}},   // numbers, no last price last
+      {7, MonitorOrder::descending, {5, 2, 6, 4, 1, 3}},  // and last again
+      {8, MonitorOrder::ascending, {5, 3, 1, 4, 2, 6}},   // times
+      {23, MonitorOrder::ascending, {2, 5, 6, 3, 4, 1}},  // Äpfel, Apfel AG, Büro, Oase, Öl, Zucker
+      {23, MonitorOrder::descending, {1, 4, 3, 6, 5, 2}},
+  };
+  for (const Case& c : cases) {
+    order.setSort(c.column, c.direction, source);
+    EXPECT_EQ(shownSecurities(order, quotes), c.expected) << "column " << c.column << " direction " << c.direction;
+  }
+
+  order.setSort(7, MonitorOrder::ascending, source);
+  Kurs update = lastUpdate(1, 1, 60.0f, 100000.0f);  // 5 -> 60: from first to before 100
+  static_cast<KursClass&>(quotes[0]) <<= update;
+  EXPECT_TRUE(order.update(1, quotes[0]));
+  EXPECT_EQ(shownSecurities(order, quotes), (std::vector<long>{4, 6, 2, 1, 5, 3}));
+  EXPECT_EQ(order.placeOf(1), 4);
+  update = lastUpdate(1, 1, 55.0f, 100100.0f);  // still between 50 and 100
+  static_cast<KursClass&>(quotes[0]) <<= update;
+  EXPECT_FALSE(order.update(1, quotes[0]));
+
+  order.setFilter("\xC3\xB6L", source);  // "öL": Öl only, by symbol or name
+  EXPECT_EQ(shownSecurities(order, quotes), (std::vector<long>{4}));
+  order.setFilter("apf", source);
+  EXPECT_EQ(shownSecurities(order, quotes), (std::vector<long>{2, 5}));  // still by last: 50, 100
+  EXPECT_EQ(order.placeOf(1), 0);
+  order.setFilter("s3", source);  // the symbol
+  EXPECT_EQ(shownSecurities(order, quotes), (std::vector<long>{3}));
+  order.setSort(7, MonitorOrder::unsorted, source);
+  order.setFilter("", source);
+  EXPECT_FALSE(order.active());
+
+  EXPECT_EQ(MonitorOrder::nextDirection(0, MonitorOrder::unsorted, 7), MonitorOrder::ascending);
+  EXPECT_EQ(MonitorOrder::nextDirection(7, MonitorOrder::ascending, 7), MonitorOrder::descending);
+  EXPECT_EQ(MonitorOrder::nextDirection(7, MonitorOrder::descending, 7), MonitorOrder::unsorted);
+  EXPECT_EQ(MonitorOrder::nextDirection(7, MonitorOrder::descending, 8), MonitorOrder::ascending);
+}
+
+TEST_F(MonitorFeaturesTest, TitleClicksSortAndAnUpdateMovesItsRowOnScreen) {
+  QuoteMonitor& m = show(30, {7, 8});
+  bTable& table = m.table();
+  auto clickTitle = [&](long tableColumn) {
+    RECTL col{};
+    table.getColRect(table.column(tableColumn), &col);
+    long height = table.cellCanvas()->size().height();
+    IPoint point((col.xLeft + col.xRight) / 2, height - table.titleHalf() - 2 - table.titleHeight() / 2);
+    zor::gui::mouseClick(table.cellCanvas(), point, 1, false, false);
+    zor::gui::processEvents(2000);
+  };
+  clickTitle(2);  // last: ascending, as the stock list has it
+  EXPECT_EQ(m.order().sortColumn(), 7);
+  EXPECT_EQ(m.order().direction(), MonitorOrder::ascending);
+  clickTitle(2);  // descending
+  ASSERT_EQ(m.order().direction(), MonitorOrder::descending);
+  EXPECT_EQ(m.order().rowAt(1), 30);
+  EXPECT_EQ(m.order().rowAt(30), 1);
+
+  // From another thread: row 30 (39) falls to 1, row 1 (10) rises to 100.
+  std::thread feed([&] {
+    store.merge(lastUpdate(1, 30, 1.0f, 100100.0f));
+    store.merge(lastUpdate(1, 1, 100.0f, 100100.0f));
+  });
+  feed.join();
+  ASSERT_TRUE(await([&] { return background(1, 2) == flashColor; }, 1s)) << "the risen row flashes at the top";
+  EXPECT_EQ(m.order().rowAt(1), 1);
+  EXPECT_EQ(m.order().rowAt(2), 29);
+  EXPECT_TRUE(cellShows(1, 2, upTickColor));
+  EXPECT_EQ(background(2, 2), 0xFFFFFFu) << "the row that moved up into place 2 did not change";
+  EXPECT_EQ(m.order().placeOf(30), 30);
+
+  clickTitle(2);  // third click: the stock list's order again
+  EXPECT_EQ(m.order().direction(), MonitorOrder::unsorted);
+  EXPECT_EQ(m.order().rowAt(1), 1);
+  EXPECT_TRUE(cellShows(1, 2, upTickColor));
+}
+
+TEST_F(MonitorFeaturesTest, ColumnWidthsStayWhenTheRowCountChanges) {
+  QuoteMonitor& m = show(5, {7, 8});
+  bTable& table = m.table();
+  table.resizeColumn(table.column(2), 140, 1);
+  std::vector<ExtKurs> longer;
+  for (long i = 1; i <= 50; ++i) longer.push_back(stockEntry(1, i, "SYMBOL", "A much longer name of a security", 12345.0f));
+  std::thread feed([&] { store.loadStockList(1, longer.data(), longer.size()); });
+  feed.join();
+  ASSERT_TRUE(await([&] { return table.getNumberOfRows() == 50; }));
+  EXPECT_EQ(table.column(2)->width(), 140);
+  EXPECT_EQ(m.columnWidths()[2], (std::pair<long, long>{7, 140}));
+}
+
+// 5,600 rows, a few of them Bayer or BAYWA: Ctrl+F, typing "bäy" (umlaut
+// and case folded away) narrows the monitor to them; Esc brings all back;
+// Ctrl+C copies two selected rows.
+TEST(MonitorPaneTest, CtrlFTypingNarrowsTheRowsAndEscClears) {
+  zor::gui::useHeadless(1280, 1024);
+  zor::pinClock(1998, 12, 15, 10, 0, 0);
+  QuoteStore store;
+  std::vector<ExtKurs> list;
+  for (long i = 1; i <= 5600; ++i) {
+    const char* name = i % 1400 == 7 ? "Bayer AG" : i == 4000 ? "BAYWA" : "Allianz";
+    list.push_back(stockEntry(1, i, ("S" + std::to_string(i)).c_str(), name, 10.0f));
+  }
+  store.loadStockList(1, list.data(), list.size());
+  IFrameWindow frame(1, nullptr, nullptr, IRectangle(0, 0, 900, 500), IFrameWindow::defaultStyle(), "Monitor");
+  {
+    MonitorPane pane(10, &frame, store, 1, {7});
+    bTable& table = pane.monitor().table();
+    frame.setClient(&pane.window());
+    frame.show();
+    zor::gui::processEvents(2000);
+    ASSERT_EQ(table.getNumberOfRows(), 5600);
+    EXPECT_FALSE(pane.filterLine().isVisible());
+    zor::gui::keyPress(&table, 'f', false, true);
+    for (int key : {int{'b'}, 0xE4, int{'Y'}}) zor::gui::keyPress(&table, key, false, false);  // b, ä, Y
+    zor::gui::processEvents(2000);
+    EXPECT_EQ(pane.monitor().order().filter(), "b\xC3\xA4Y");
+    EXPECT_EQ(table.getNumberOfRows(), 5);
+    std::vector<std::string> shown;
+    for (long place = 1; place <= 5; ++place) shown.push_back(pane.monitor().shownText(place, QuoteMonitor::symbolColumn));
+    EXPECT_EQ(shown, (std::vector<std::string>{"S7", "S1407", "S2807", "S4000", "S4207"}));
+    ASSERT_TRUE(pane.filterLine().isVisible());
+    ISize line = pane.filterLine().size();
+    EXPECT_EQ(zor::gui::pixelAt(&pane.filterLine(), IPoint(line.width() - 3, line.height() / 2)), 0xFFF8D0u);
+    zor::gui::keyPress(&table, IKeyboardEvent::backspace, false, false);
+    zor::gui::keyPress(&table, 'x', false, false);  // "bäx" matches nothing
+    zor::gui::keyPress(&table, IKeyboardEvent::down, false, false);       // the table's key still
+    zor::gui::processEvents(2000);
+    EXPECT_EQ(table.getNumberOfRows(), 0);
+    EXPECT_EQ(pane.monitor().order().filter(), "b\xC3\xA4x");
+    zor::gui::keyPress(&table, IKeyboardEvent::escape, false, false);
+    zor::gui::processEvents(2000);
+    EXPECT_EQ(table.getNumberOfRows(), 5600);
+
+    // Two selected rows onto the (in-process) clipboard, as shown.
+    table.selectRow(3, 3);
+    table.selectRow(1, 3);
+    zor::gui::keyPress(&table, 'c', false, true);
+    zor::gui::processEvents(2000);
+    EXPECT_EQ(zor::gui::clipboardText(), "S1\tAllianz\t10.00\nS3\tAllianz\t10.00\n");
+    EXPECT_EQ(pane.monitor().order().filter(), "");
+    EXPECT_FALSE(pane.filterLine().isVisible());
+  }
+  zor::unpinClock();
+}
+
+}  // namespace

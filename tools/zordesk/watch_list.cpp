@@ -1,0 +1,153 @@
+// WatchList: columns, painting, Delete and the instruments' text form.
+#include "watch_list.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+constexpr long symbolColumn = 22, nameColumn = 23, venueColumn = 26;
+}
+
+class WatchList::Painter : public bTablePaintHandler {
+ public:
+  explicit Painter(WatchList& list) : m_list(list) {}
+  int drawCell(IGraphicContext& gc, long row, bColumn* column, IRectangle& cellRect, IRectangle& textRect,
+               int flags) override {
+    if (!bTablePaintHandler::drawCell(gc, row, column, cellRect, textRect, flags)) return 0;
+    WatchedInstrument instrument;
+    {
+      std::lock_guard<std::mutex> lock(m_list.m_mutex);
+      if (row < 1 || static_cast<std::size_t>(row) > m_list.m_instruments.size()) return 1;
+      instrument = m_list.m_instruments[static_cast<std::size_t>(row - 1)];
+    }
+    long id = *static_cast<const long*>(column->userData());
+    long storeRow = m_list.m_store.rowOf(instrument.hapl, instrument.securityNumber, instrument.expiryCode, instrument.strike);
+    IString text = m_list.m_store.text(instrument.hapl, storeRow, static_cast<int>(id));
+    if (text.length() == 0 && id == symbolColumn) text = IString(instrument.securityNumber);
+    long x = textRect.left();
+    if (id != symbolColumn && id != nameColumn && id != venueColumn) x = textRect.right() - gc.font().textWidth(text.c_str());
+    gc.drawString(text.c_str(), IPoint(x, textRect.bottom() + 2));
+    return 1;
+  }
+
+ private:
+  WatchList& m_list;
+};
+
+class WatchList::Keys : public IKeyboardHandler {
+ public:
+  explicit Keys(WatchList& list) : m_list(list) {}
+
+ protected:
+  bool virtualKeyPress(IKeyboardEvent& event) override {
+    bTable& table = m_list.m_table;
+    int select = event.isShiftDown() ? 1 : 0;
+    switch (event.virtualKey()) {
+      case IKeyboardEvent::deleteKey: return m_list.removeSelected(), true;
+      case IKeyboardEvent::up: return table.keyboardCursorUp(select), true;
+      case IKeyboardEvent::down: return table.keyboardCursorDown(select), true;
+      case IKeyboardEvent::pageUp: return table.keyboardPageUp(select), true;
+      case IKeyboardEvent::pageDown: return table.keyboardPageDown(select), true;
+      case IKeyboardEvent::home: return table.keyboardCursorHome(select), true;
+      case IKeyboardEvent::end: return table.keyboardCursorEnd(select), true;
+      case IKeyboardEvent::space: return table.keyboardSpaceBar(), true;
+      default: return false;
+    }
+  }
+
+ private:
+  WatchList& m_list;
+};
+
+WatchList::WatchList(unsigned long id, IWindow* parent, QuoteStore& store)
+    : m_store(store),
+      m_columnIds{symbolColumn, nameColumn, venueColumn, 7, 8, 29, 28},
+      m_table(id, parent, parent, IRectangle(), btsRowSelect | btsMultiRowSelect | btsColumnSizing | btsColumnMove),
+      m_painter(std::make_unique<Painter>(*this)),
+      m_keys(std::make_unique<Keys>(*this)) {
+  m_painter->handleEventsFor(&m_table);
+  m_keys->handleEventsFor(&m_table);
+  for (long& columnId : m_columnIds) m_table.addColumn(HaPlColumnId(columnId).asString(-1).c_str(), &columnId, 0);
+  m_table.setFixer(1, 0);
+  for (long i = 0; i < m_table.columnCount(); ++i)
+    m_table.resizeColumn(m_table.column(i), i == 1 ? 200 : i == 2 ? 140 : 70, 0);
+  m_store.addObserver(this);
+}
+
+WatchList::~WatchList() { m_store.removeObserver(this); }
+
+std::vector<WatchedInstrument> WatchList::instruments() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_instruments;
+}
+
+void WatchList::add(const std::vector<WatchedInstrument>& instruments) {
+  long rows = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const WatchedInstrument& instrument : instruments)
+      if (std::find(m_instruments.begin(), m_instruments.end(), instrument) == m_instruments.end())
+        m_instruments.push_back(instrument);
+    rows = static_cast<long>(m_instruments.size());
+  }
+  m_table.setnRows(rows, 1);
+}
+
+void WatchList::removeSelected() {
+  std::vector<long> rows = m_table.selectedRowList();
+  if (rows.empty() && m_table.getKeyboardCursor() > 0) rows.push_back(m_table.getKeyboardCursor());
+  std::sort(rows.rbegin(), rows.rend());
+  long remaining = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (long row : rows)
+      if (row >= 1 && static_cast<std::size_t>(row) <= m_instruments.size())
+        m_instruments.erase(m_instruments.begin() + (row - 1));
+    remaining = static_cast<long>(m_instruments.size());
+  }
+  m_table.deselectAllRows(1);
+  m_table.setnRows(remaining, 1);
+}
+
+std::string WatchList::toText(const std::vector<WatchedInstrument>& instruments) {
+  std::string text;
+  for (const WatchedInstrument& i : instruments)
+    text += (text.empty() ? "" : ",") + std::to_string(i.hapl) + ":" + std::to_string(i.securityNumber) + ":" +
+            std::to_string(i.expiryCode) + ":" + std::to_string(i.strike);
+  return text;
+}
+
+std::vector<WatchedInstrument> WatchList::fromText(const std::string& text) {
+  std::vector<WatchedInstrument> instruments;
+  std::istringstream in(text);
+  std::string field;
+  while (std::getline(in, field, ',')) {
+    WatchedInstrument i;
+    char a = 0, b = 0, c = 0;
+    std::istringstream entry(field);
+    if (entry >> i.hapl >> a >> i.securityNumber >> b >> i.expiryCode >> c >> i.strike && a == ':' && b == ':' &&
+        c == ':' && i.hapl > 0 && i.securityNumber > 0)
+      instruments.push_back(i);
+  }
+  return instruments;
+}
+
+// On the store's thread: the rows showing the changed quote are repainted.
+void WatchList::quoteChanged(long hapl, long row) {
+  KursStammClass quote = m_store.quote(hapl, row);
+  const Kurs& k = *quote.kurs();
+  WatchedInstrument changed{hapl, k.securityNumber, k.expiryCode, k.strike};
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (std::size_t i = 0; i < m_instruments.size(); ++i)
+    if (m_instruments[i] == changed) m_table.refreshRow(static_cast<long>(i) + 1, 1);
+}
+
+// A stock list arrived: names and quotes of watched instruments may be new.
+void WatchList::rowsChanged(long, long) {
+  long rows = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    rows = static_cast<long>(m_instruments.size());
+  }
+  for (long row = 1; row <= rows; ++row) m_table.refreshRow(row, 1);
+}

@@ -1,0 +1,59 @@
+// WatchList: a watch list window's contents, a bTable of chosen instruments
+// from any venues (venue, security number, expiry code, strike), painted from
+// the QuoteStore: symbol, name, venue, last price, time, change, change in %.
+// Rows are added from a monitor's selection and removed with Delete; the
+// window saves them as "Instruments" (hapl:security:expiry:strike, ...).
+//
+// Threads: made, used and destroyed on its window's thread; the store tells
+// it of changes on the network thread, answered by posted row refreshes.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "quote_store.h"
+#include "zor/zoruil.h"
+
+struct WatchedInstrument {
+  long hapl = 0;
+  long securityNumber = 0;
+  long expiryCode = 0;
+  long strike = 0;
+  friend bool operator==(const WatchedInstrument&, const WatchedInstrument&) = default;
+};
+
+class WatchList : public QuoteStoreObserver {
+ public:
+  WatchList(unsigned long id, IWindow* parent, QuoteStore& store);
+  ~WatchList() override;
+  WatchList(const WatchList&) = delete;
+  WatchList& operator=(const WatchList&) = delete;
+
+  bTable& table() { return m_table; }
+  std::vector<WatchedInstrument> instruments() const;
+  // Adds instruments not yet in the list, at its end.
+  void add(const std::vector<WatchedInstrument>& instruments);
+  // Removes the selected rows (Delete).
+  void removeSelected();
+
+  // "hapl:security:expiry:strike,..." and back (unreadable entries skipped).
+  static std::string toText(const std::vector<WatchedInstrument>& instruments);
+  static std::vector<WatchedInstrument> fromText(const std::string& text);
+
+  void quoteChanged(long hapl, long row) override;
+  void rowsChanged(long hapl, long rows) override;
+
+ private:
+  class Painter;
+  class Keys;
+
+  QuoteStore& m_store;
+  mutable std::mutex m_mutex;  // the list: read by the store's thread
+  std::vector<WatchedInstrument> m_instruments;
+  std::vector<long> m_columnIds;
+  bTable m_table;
+  std::unique_ptr<Painter> m_painter;
+  std::unique_ptr<Keys> m_keys;
+};
