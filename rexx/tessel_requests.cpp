@@ -48,7 +48,11 @@ bool headlinesWhole(const TesselBlock& payload) {
 short TesselClient::requestStockCount(long venue) {
   std::string text = rightJustified(venue, 5) + "0001" + "000001" + "@@@@@" + "@@@@@" + "2";
   std::optional<TesselBlock> reply = request(zor::tessel::typeStocks, text.c_str());
-  if (!reply || reply->size() < zor::tessel::headerSize + 2) return 0;
+  if (!reply) return 0;
+  if (reply->size() < zor::tessel::headerSize + 2) {
+    fail(errorMalformedReply);
+    return 0;
+  }
   return static_cast<short>(zor::tessel::readU16(reply->data() + zor::tessel::headerSize));
 }
 
@@ -59,7 +63,10 @@ std::optional<TesselBlock> TesselClient::requestStocks(long venue, long security
   std::optional<TesselBlock> reply = request(zor::tessel::typeStocks, text.c_str());
   if (!reply) return std::nullopt;
   TesselBlock payload = payloadOf(std::move(*reply));
-  if (zor::tessel::stockListCount(payload.data(), payload.size()) < 0) return std::nullopt;
+  if (zor::tessel::stockListCount(payload.data(), payload.size()) < 0) {
+    fail(errorMalformedReply);
+    return std::nullopt;
+  }
   return payload;
 }
 
@@ -76,7 +83,10 @@ std::optional<TesselBlock> TesselClient::requestHeadLines(long first, long count
   std::optional<TesselBlock> reply = request(zor::tessel::typeNews, text.c_str());
   if (!reply) return std::nullopt;
   TesselBlock payload = payloadOf(std::move(*reply));
-  if (!headlinesWhole(payload)) return std::nullopt;
+  if (!headlinesWhole(payload)) {
+    fail(errorMalformedReply);
+    return std::nullopt;
+  }
   return payload;
 }
 
@@ -88,6 +98,9 @@ std::optional<TesselBlock> TesselClient::requestNewsPage(long page, unsigned lon
   TesselBlock payload = payloadOf(std::move(*reply));
   std::size_t offset = 0;
   zor::tessel::NewsEntry entry;
-  if (!zor::tessel::readNewsEntry(payload.data(), payload.size(), &offset, &entry)) return std::nullopt;
+  if (!zor::tessel::readNewsEntry(payload.data(), payload.size(), &offset, &entry)) {
+    fail(errorMalformedReply);
+    return std::nullopt;
+  }
   return payload;
 }

@@ -96,6 +96,7 @@ private:
   friend void connClose(Connection&);
   friend unsigned long connWriteMsg(Connection&, const void*, unsigned long, unsigned long*);
   friend unsigned long connReadMsg(Connection&, void*, unsigned long, unsigned long*);
+  friend void connStop(Connection&);
 
   const ConnTransport* m_transport = nullptr;
   int m_handle = -1;
@@ -115,6 +116,12 @@ unsigned long connWriteMsg(Connection& link, const void* data, unsigned long len
 // gets its length. 234: the message goes on, call again. 109: the peer closed.
 // 230: the peer announced a message over 16 MiB; the link is closed.
 unsigned long connReadMsg(Connection& link, void* buffer, unsigned long size, unsigned long* got);
+// From another thread: ends the read or write blocked on the link now (the
+// transport's stop; both directions are shut down). The blocked call returns
+// its failure and the link is dead from then on: its owner closes it. The
+// caller makes sure the owner does not open or close the link meanwhile.
+// Harmless on an unopened Connection.
+void connStop(Connection& link);
 
 // --- Server side -----------------------------------------------------------
 

@@ -9,17 +9,42 @@
 // back (counts, entry lengths) and treat a reply that is shorter than it
 // claims as no reply, so a caller never reads past a block.
 //
+// Time-outs: connect and every request (sending it and waiting for its
+// reply) must be over within the session's time-out, 10 s unless set. A call
+// past it, or one the session's cancel() reaches, ends with 640 "TIMEOUT" or
+// 95 "INTERRUPTED": the session then closes its links, later requests fail
+// at once with the same failure, and a new connect() opens it again. A reply
+// that comes later is never seen, so it cannot be taken for another one.
+//
+// Last error: lastError()/lastErrorText() keep the code and text of the last
+// failure of this session until the next failure (a success does not clear
+// them), so a caller can ask after the fact: connection-library and socket
+// codes as they came (111 "connection refused", 109 "connection closed by
+// the server"), 640 "TIMEOUT", 95 "INTERRUPTED", 230 "malformed reply" for a
+// reply shorter than its counts claim, the server's answer to identification.
+//
 // Threads: one session is used by one thread at a time; requests on it are
-// strictly sequential and block until the reply arrives or reading fails
-// (there is no time-out). The process-wide transaction counter is atomic, so
+// strictly sequential and block until the reply arrives, reading fails, the
+// time-out passes or the session is cancelled. cancel() alone may be called
+// from any thread or from a signal handler. Each session has a watchdog
+// thread (started by its first call, every signal blocked) that ends a call
+// at its deadline. The process-wide transaction counter is atomic, so
 // sessions may run on several threads at once.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "zor/connect.h"
+
+namespace zor::rexx_detail {
+class CallWatchdog;
+}
 
 // A whole reply message or a payload; the caller owns it.
 using TesselBlock = std::vector<unsigned char>;
@@ -34,7 +59,10 @@ class TesselClient {
   // Opens the session: the control link to "<host>:1118", the two port
   // queries (each answer written to standard output), the data link and the
   // request link at "<host>:<port>", identification of both. 0 or the first
-  // failing code; links opened so far stay open until disconnect.
+  // failing code; links opened so far stay open until disconnect (after a
+  // time-out or cancel they are closed). The time-out covers the whole of it
+  // once the links are open; the system's connect call itself is not cut
+  // short (on the loopback it succeeds or is refused at once).
   unsigned long connect(const char* host);
   // Closes the request link, then the data link; answers 0.
   unsigned long disconnect();
@@ -68,9 +96,49 @@ class TesselClient {
 
   short clientNumber() const { return m_clientNumber; }
 
+  // The limit of connect and of each request; zero or less: no limit.
+  void setTimeout(std::chrono::milliseconds limit) { m_timeout = limit; }
+  std::chrono::milliseconds timeout() const { return m_timeout; }
+  static constexpr std::chrono::milliseconds defaultTimeout{10000};
+
+  // Any thread or a signal handler (it only stores to a lock-free atomic):
+  // the call in flight ends within about 50 ms with 95 "INTERRUPTED", and so
+  // does every later call until resetCancel().
+  void cancel() { m_cancelled.store(true, std::memory_order_relaxed); }
+  void resetCancel() { m_cancelled.store(false, std::memory_order_relaxed); }
+  bool cancelled() const { return m_cancelled.load(std::memory_order_relaxed); }
+
+  // The last failure of this session (see the top of this file): 0 and ""
+  // until the first one.
+  unsigned long lastError() const { return m_lastError; }
+  std::string lastErrorText() const { return m_lastErrorText; }
+
+  static constexpr unsigned long errorTimeout = 640;
+  static constexpr unsigned long errorInterrupted = 95;
+  static constexpr unsigned long errorMalformedReply = 230;
+  static constexpr unsigned long errorNoMemory = 8;
+  // The text lastErrorText() gives for a code of the connection library or
+  // the socket layer, or one of the codes above.
+  static std::string errorText(unsigned long code);
+
  private:
+  class Call;
+  unsigned long openLinks(const char* host);
+  std::optional<TesselBlock> exchange(short type, const char* text);
+  // Records a failure as the last error; answers the code.
+  unsigned long fail(unsigned long code);
+  unsigned long fail(unsigned long code, std::string text);
+  void watch(Connection* link);
+
   Connection m_control;
   Connection m_data;
   Connection m_request;
   short m_clientNumber;
+  std::chrono::milliseconds m_timeout = defaultTimeout;
+  std::atomic<bool> m_cancelled{false};
+  static_assert(std::atomic<bool>::is_always_lock_free, "cancel() must be safe in a signal handler");
+  unsigned long m_closedBy = 0;  // 640 or 95 once a call past its deadline closed the links
+  unsigned long m_lastError = 0;
+  std::string m_lastErrorText;
+  std::unique_ptr<zor::rexx_detail::CallWatchdog> m_watchdog;
 };

@@ -36,6 +36,11 @@ void connClose(Connection& link) {
   link.m_reader.reset();
 }
 
+void connStop(Connection& link) {
+  if (link.m_transport == nullptr) return;
+  link.m_transport->stop(link.m_handle);
+}
+
 unsigned long connWriteMsg(Connection& link, const void* data, unsigned long length,
                            unsigned long* written) {
   *written = 0;
