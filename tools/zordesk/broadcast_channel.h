@@ -5,14 +5,23 @@
 // from a file or a loopback TCP stream, hands each block to NewFileBlock32 and
 // scans for delivered files about once a second.
 //
+// A stream that ends is connected again with back-off (ReconnectBackoff);
+// its state is kept in link(). When it ends after blocks arrived that no
+// delivered file took up yet, the received-files list notes the transfer as
+// cut off (the receiver delivers only whole, checked files, so a half file is
+// never listed as delivered; a file whose missing blocks come after the
+// reconnect is delivered then).
+//
 // Threads: start() runs the reading on a thread of its own; stop() (or the
 // destructor) ends it. The ReceivedFiles list is told on that thread.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
+#include "connection_state.h"
 #include "received_files.h"
 
 class BroadcastChannel {
@@ -27,14 +36,21 @@ class BroadcastChannel {
   std::string start(const std::string& source);
   void stop();
   unsigned long blocksTaken() const { return m_taken; }
+  LinkState& link() { return m_link; }
 
  private:
-  void run(int fd);
+  void run(std::string source, int fd);
+  // Reads block records until the source ends or the channel stops.
+  void follow(int fd);
+  void scanIfDue();
 
   ReceivedFiles& m_files;
   std::string m_library;
   std::thread m_thread;
   std::atomic<bool> m_running{false};
   std::atomic<unsigned long> m_taken{0};
+  unsigned long m_takenAtDelivery = 0;  // the thread's: blocks taken when a file was last delivered
+  std::chrono::steady_clock::time_point m_nextScan{};
+  LinkState m_link{"broadcast", "Sendekanal"};
   int (*m_newBlock)(short, unsigned short*) = nullptr;
 };

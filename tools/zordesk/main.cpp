@@ -5,7 +5,7 @@
 //
 //   zordesk [--marketd HOST[:PORT]] [--feed HOST:PORT] [--settings DIR]
 //           [--satfeed FILE|HOST:PORT] [--satfeed-lib PATH]
-//           [--seconds N] [--screenshot FILE.png] [--report FILE]
+//           [--seconds N] [--screenshot FILE.png] [--report FILE] [--timeout S]
 //
 // --marketd   the server (default localhost, control port 1118)
 // --feed      its quote feed (default: the server's host, control port + 3)
@@ -14,8 +14,11 @@
 // --satfeed   block records of the broadcast channel, from a file or stream
 // --seconds   ends after N seconds, saving the desktop as closing does;
 //             --screenshot and --report are written then
-// --report    the open windows (type, place, state) and the first quotes of
-//             every monitor, one line each
+// --report    the open windows (type, place, state), the first quotes of
+//             every monitor and the links' states, one line each; written
+//             every second while the desktop runs and at the end
+// --timeout   seconds a request to the server may take (default: "Timeout"
+//             of application "Session" in settings.ini, else 10)
 #include <sys/stat.h>
 
 #include <condition_variable>
@@ -42,6 +45,7 @@ struct Options {
   long seconds = 0;
   std::string screenshot;
   std::string report;
+  long timeoutSeconds = 0;  // 0: the setting
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -60,6 +64,7 @@ bool parse(int argc, char** argv, Options& options) {
     else if (option == "--seconds") options.seconds = std::atol(value);
     else if (option == "--screenshot") options.screenshot = value;
     else if (option == "--report") options.report = value;
+    else if (option == "--timeout") options.timeoutSeconds = std::atol(value);
     else {
       std::fprintf(stderr, "zordesk: unknown option %s\n", option.c_str());
       return false;
@@ -95,11 +100,16 @@ class QuitOnDestroy : public IHandler {
 class TimeUp : public IHandler {
  public:
   static constexpr unsigned long eventId = wmUser + 10;
+  static constexpr unsigned long reportEventId = wmUser + 11;  // the report, written while running
   TimeUp(QuoteDesk& desk, QuoteStore& quotes, const Options& options)
       : m_desk(desk), m_quotes(quotes), m_options(options) {}
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
+    if (event.eventId() == reportEventId) {
+      if (!m_options.report.empty()) writeDeskReport(m_desk, m_quotes, m_options.report);
+      return true;
+    }
     if (event.eventId() != eventId) return false;
     if (!m_options.screenshot.empty()) {
       if (zor::gui::savePng(&m_desk, m_options.screenshot.c_str()))
@@ -140,6 +150,9 @@ int main(int argc, char** argv) {
   NewsStore news;
   ReceivedFiles files(std::filesystem::current_path());
   MarketSession session(quotes, news);
+  long timeout = options.timeoutSeconds;
+  if (timeout <= 0) timeout = Profile((options.settings + "/settings.ini").c_str()).getIntegerWithKey("Timeout", 10, "Session");
+  session.setTimeout(std::chrono::seconds(timeout > 0 ? timeout : 10));
   BroadcastChannel channel(files, options.satfeedLibrary);
   DeskData data{quotes, news, files, session};
 
@@ -153,21 +166,28 @@ int main(int argc, char** argv) {
   desk.start();  // windows ask the session for their data: queued until it runs
   session.start(options.marketd, options.feed);
   if (!options.satfeedSource.empty()) {
+    desk.statusBar().addLink(channel.link());
     std::string problem = channel.start(options.satfeedSource);
     if (!problem.empty()) std::fprintf(stderr, "zordesk: broadcast channel: %s\n", problem.c_str());
   }
 
   // With --seconds: a timer thread that posts the end, or gives up when the
-  // desktop was closed first.
+  // desktop was closed first; with --report it posts the report every second.
   std::mutex clockMutex;
   std::condition_variable clockWake;
   bool loopEnded = false;
   std::thread clock;
-  if (options.seconds > 0)
+  if (options.seconds > 0 || !options.report.empty())
     clock = std::thread([&, seconds = options.seconds] {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
       std::unique_lock<std::mutex> lock(clockMutex);
-      if (!clockWake.wait_for(lock, std::chrono::seconds(seconds), [&] { return loopEnded; }))
-        desk.postEvent(TimeUp::eventId);
+      for (;;) {
+        auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        if (seconds > 0 && end < next) next = end;
+        if (clockWake.wait_until(lock, next, [&] { return loopEnded; })) return;
+        if (seconds > 0 && std::chrono::steady_clock::now() >= end) return desk.postEvent(TimeUp::eventId);
+        if (!options.report.empty()) desk.postEvent(TimeUp::reportEventId);
+      }
     });
   zor::gui::run();
   {
