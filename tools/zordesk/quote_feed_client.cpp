@@ -77,7 +77,8 @@ std::string QuoteFeedClient::follow(int fd) {
     pollfd waitFor{fd, POLLIN, 0};
     if (::poll(&waitFor, 1, 200) <= 0) {
       if (std::chrono::steady_clock::now() - lastData > m_silenceLimit)
-        return "keine Daten seit " + std::to_string(m_silenceLimit.count() / 1000) + " s";
+        return "keine Daten seit " + (m_silenceLimit.count() % 1000 == 0 ? std::to_string(m_silenceLimit.count() / 1000) + " s"
+                                                                         : std::to_string(m_silenceLimit.count()) + " ms");
       continue;
     }
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
