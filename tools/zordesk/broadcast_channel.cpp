@@ -38,12 +38,14 @@ std::string BroadcastChannel::start(const std::string& source) {
   m_newBlock = reinterpret_cast<int (*)(short, unsigned short*)>(::dlsym(handle, "NewFileBlock32"));
   if (!startReceiver || !m_newBlock) return m_library + " lacks StartSATFEED or NewFileBlock32";
   int fd = openSource(source);
-  if (fd < 0) return "cannot open " + source;
+  const bool stream = ::access(source.c_str(), R_OK) != 0 && source.rfind(':') != std::string::npos;
+  if (fd < 0 && !stream) return "cannot open " + source;
   m_files.baseline();
   startReceiver();
   m_running = true;
+  m_link.connecting(1, LinkSnapshot::Clock::now());
   m_thread = std::thread([this, source, fd] { run(source, fd); });
-  return {};
+  return fd < 0 ? "cannot open " + source + " (trying again)" : std::string();
 }
 
 void BroadcastChannel::stop() {
@@ -52,9 +54,20 @@ void BroadcastChannel::stop() {
 }
 
 void BroadcastChannel::scanIfDue() {
-  if (std::chrono::steady_clock::now() < m_nextScan) return;
-  if (m_files.scan() > 0) m_takenAtDelivery = m_taken;
-  m_nextScan = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  const auto now = std::chrono::steady_clock::now();
+  if (now < m_nextScan) return;
+  if (m_files.scan() > 0) {
+    m_takenAtDelivery = m_taken;
+    m_cutOff = false;
+  }
+  // Blocks of a cut-off stream that no file took up once the receiver had
+  // time to deliver: the file is lost (unless later blocks complete it).
+  if (m_cutOff && m_taken > m_takenAtDelivery && now - m_lastBlock > deliveryGrace) {
+    m_files.noteLost("(Empfang um " + LinkState::clockText(m_cutOffAt) + " unterbrochen: unvollst\xC3\xA4ndige Datei)");
+    m_takenAtDelivery = m_taken;
+    m_cutOff = false;
+  }
+  m_nextScan = now + std::chrono::seconds(1);
 }
 
 void BroadcastChannel::follow(int fd) {
@@ -74,7 +87,10 @@ void BroadcastChannel::follow(int fd) {
         std::memcpy(block, record + 2, 33);
         if (m_newBlock(id, reinterpret_cast<unsigned short*>(block)) > 0) ++m_taken;
       }
-      if (used > 0) m_link.received(static_cast<unsigned long>(used / kRecordSize));
+      if (used > 0) {
+        m_link.received(static_cast<unsigned long>(used / kRecordSize));
+        m_lastBlock = std::chrono::steady_clock::now();
+      }
       buffer.erase(0, used);  // a record split across reads waits for its rest
     }
     scanIfDue();
@@ -98,11 +114,9 @@ void BroadcastChannel::run(std::string source, int fd) {
         break;
       }
       m_link.lost("Verbindung geschlossen");
-      scanIfDue();
-      if (m_taken > m_takenAtDelivery) {
-        m_files.noteLost("(Empfang um " + LinkState::clockText(LinkSnapshot::Clock::now()) +
-                         " unterbrochen: unvollst\xC3\xA4ndige Datei)");
-        m_takenAtDelivery = m_taken;
+      if (m_taken > m_takenAtDelivery && !m_cutOff) {
+        m_cutOff = true;
+        m_cutOffAt = LinkSnapshot::Clock::now();
       }
     } else {
       m_link.lost("Verbindung abgelehnt");

@@ -6,11 +6,12 @@
 // scans for delivered files about once a second.
 //
 // A stream that ends is connected again with back-off (ReconnectBackoff);
-// its state is kept in link(). When it ends after blocks arrived that no
-// delivered file took up yet, the received-files list notes the transfer as
-// cut off (the receiver delivers only whole, checked files, so a half file is
-// never listed as delivered; a file whose missing blocks come after the
-// reconnect is delivered then).
+// its state is kept in link(). When it ended after blocks that no delivered
+// file took up, and no file is delivered within deliveryGrace of the last
+// block (the receiver delivers 5 to 6 s after a file's last block), the
+// received-files list notes the transfer as cut off. The receiver delivers
+// only whole, checked files, so a half file is never listed as delivered; a
+// file whose missing blocks come after the reconnect is delivered then.
 //
 // Threads: start() runs the reading on a thread of its own; stop() (or the
 // destructor) ends it. The ReceivedFiles list is told on that thread.
@@ -32,10 +33,12 @@ class BroadcastChannel {
   BroadcastChannel& operator=(const BroadcastChannel&) = delete;
 
   // source: a file name, or HOST:PORT of a loopback stream. An empty string
-  // when it started, else why it could not.
+  // when it started, else why it could not (a stream that cannot be
+  // connected yet is tried again with back-off all the same).
   std::string start(const std::string& source);
   void stop();
   unsigned long blocksTaken() const { return m_taken; }
+  static constexpr std::chrono::seconds deliveryGrace{10};
   LinkState& link() { return m_link; }
 
  private:
@@ -51,6 +54,9 @@ class BroadcastChannel {
   std::atomic<unsigned long> m_taken{0};
   unsigned long m_takenAtDelivery = 0;  // the thread's: blocks taken when a file was last delivered
   std::chrono::steady_clock::time_point m_nextScan{};
+  std::chrono::steady_clock::time_point m_lastBlock{};  // the thread's
+  bool m_cutOff = false;                                 // the stream ended with blocks not yet delivered
+  LinkSnapshot::Clock::time_point m_cutOffAt{};
   LinkState m_link{"broadcast", "Sendekanal"};
   int (*m_newBlock)(short, unsigned short*) = nullptr;
 };
