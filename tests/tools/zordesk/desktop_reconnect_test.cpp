@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -199,6 +200,7 @@ TEST(QuoteDesktopReconnect, ShowsTheLossReconnectsAndShowsTheServersQuotesAgain)
   });
   EXPECT_GE(shown, 0) << "the loss was never shown";
   EXPECT_LE(shown, 2.0) << "the loss took too long to show";
+  std::printf("loss shown after %.2f s\n", shown);
   first->stop();
 
   std::vector<std::string> arguments = {"--seed", "5", "--at", "17:29:40", "--speed", "6", "--interval", "200"};
@@ -209,6 +211,7 @@ TEST(QuoteDesktopReconnect, ShowsTheLossReconnectsAndShowsTheServersQuotesAgain)
   double live = awaitReport(report, 30, [](const Report& r) { return r.feedLive() && r.monitorsLive(); });
   EXPECT_GE(live, 0) << "never live again";
   EXPECT_LE(live, 5.0) << "live again too late";
+  std::printf("live again %.2f s after the restart\n", live);
 
   // The market closes at 17:30 (about 3 s in); a few seconds later every quote
   // shown must be the server's last.
@@ -229,9 +232,11 @@ TEST(QuoteDesktopReconnect, ShowsTheLossReconnectsAndShowsTheServersQuotesAgain)
   double stale = awaitReport(report, 15, [](const Report& r) { return r.monitorsStale(); });
   EXPECT_GE(stale, 0) << "a silent feed was never marked";
   EXPECT_LE(stale, 5.0) << "later than the silence limit (3 s) and a report";
+  std::printf("stale %.2f s after SIGSTOP\n", stale);
   ASSERT_TRUE(second.signal(SIGCONT));
   double again = awaitReport(report, 40, [](const Report& r) { return r.feedLive() && r.monitorsLive(); });
   EXPECT_GE(again, 0) << "never live again after SIGCONT";
+  std::printf("live again %.2f s after SIGCONT\n", again);
 }
 
 // A server that accepts and never answers: the session's connect ends with
@@ -257,6 +262,7 @@ TEST(QuoteDesktopReconnect, ASilentServerTimesOutAndTheDesktopStillEndsAtOnce) {
   ::close(listener);
   ASSERT_EQ(status, 0) << "ended badly or not in time";
   EXPECT_LT(took, 4.0 + 1.0 + 1.5) << "the end waited for the request (1.5 s allowed for starting)";
+  std::printf("a 4 s run against a silent server took %.2f s\n", took);
   Report report = readReport(dir / "report.txt");
   ASSERT_TRUE(report.links.count("session"));
   EXPECT_NE(report.links["session"].find("TIMEOUT (640)"), std::string::npos) << report.links["session"];
