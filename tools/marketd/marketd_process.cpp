@@ -77,6 +77,8 @@ bool MarketdProcess::alive() {
   return true;
 }
 
+bool MarketdProcess::signal(int number) { return m_pid > 0 && kill(m_pid, number) == 0; }
+
 int MarketdProcess::stop() {
   if (m_pid <= 0) return m_status;
   kill(m_pid, SIGTERM);

@@ -31,6 +31,9 @@ class MarketdProcess {
   bool alive();
   // Stops the process; answers its exit status (as waitpid reports it).
   int stop();
+  // Sends a signal (SIGKILL, SIGSTOP, SIGCONT) to the running process; false
+  // when it is not running.
+  bool signal(int number);
 
   // The path of the marketd program.
   static const char* program();

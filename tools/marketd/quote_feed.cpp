@@ -3,9 +3,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "zor/connframe.h"
 #include "zor/packedkurs.h"
@@ -98,14 +98,33 @@ void QuoteFeed::handleClient(void* clientPointer) {
   if (!block->empty()) client->server()->broadcast(block->data(), block->size(), client->clientId());
 }
 
+void QuoteFeed::sendHeartbeat(const Market::Now& now) {
+  unsigned char message[8];
+  zor::tessel::writeU16(message, kindUpdate);
+  zor::tessel::writeU16(message + 2, 0);
+  zor::tessel::writeU32(message + 4, static_cast<std::uint32_t>(timeValue(now.moment)));
+  broadcastMsg(message, sizeof message, 0);
+}
+
 void QuoteFeed::publish() {
   std::shared_ptr<const TradingDay> day;
   std::vector<long> lastSeen;
+  using Steady = std::chrono::steady_clock;
+  const auto heartbeat = std::chrono::milliseconds(heartbeatMilliseconds);
+  Steady::time_point nextRound = Steady::now(), lastSent = Steady::now();
   std::unique_lock<std::mutex> lock(m_lock);
   while (!m_stopping) {
     lock.unlock();
     std::unique_lock<std::mutex> round(m_round);
     Market::Now now = m_market.now();
+    if (Steady::now() < nextRound) {  // woken for the heartbeat only
+      sendHeartbeat(now);
+      lastSent = Steady::now();
+      round.unlock();
+      lock.lock();
+      m_wake.wait_until(lock, std::min(nextRound, lastSent + heartbeat), [this] { return m_stopping; });
+      continue;
+    }
     if (now.day != day) {  // a new trading day: start from its current state
       day = now.day;
       lastSeen.assign(day->universe().securities().size(), 0);
@@ -122,12 +141,17 @@ void QuoteFeed::publish() {
     if (!changed.empty()) {
       std::vector<unsigned char> block = framed(messages(now, changed, kindUpdate));  // one call for the round
       broadcast(block.data(), block.size(), 0);
+      lastSent = Steady::now();
+    } else if (Steady::now() - lastSent >= heartbeat) {
+      sendHeartbeat(now);
+      lastSent = Steady::now();
     }
     ++m_rounds;
     m_roundNow = now;
+    nextRound = Steady::now() + std::chrono::milliseconds(m_interval);
     round.unlock();
     lock.lock();
-    m_wake.wait_for(lock, std::chrono::milliseconds(m_interval), [this] { return m_stopping; });
+    m_wake.wait_until(lock, std::min(nextRound, lastSent + heartbeat), [this] { return m_stopping; });
   }
 }
 

@@ -8,7 +8,10 @@
 // Message (docs/protocol.md, "Quote feed"): uint16 kind (20 snapshot, 21
 // update), uint16 count, uint32 market time hhmmss, then count packed quote
 // images (PackedData, 30 + 4 × present values bytes each), at most
-// imagesPerMessage per message.
+// imagesPerMessage per message. When nothing else went out for
+// heartbeatMilliseconds, an update of no images (the heartbeat) is sent, so a
+// client can tell a quiet market from a dead link; a client that does not
+// look for it merges nothing from it.
 //
 // Threads: the publisher thread is the feed's own; handleClient runs on the
 // client's thread. The destructor stops the publisher, then the servers.
@@ -37,12 +40,15 @@ class QuoteFeed : public multiServer {
   static constexpr std::uint16_t kindSnapshot = 20;
   static constexpr std::uint16_t kindUpdate = 21;
   static constexpr std::size_t imagesPerMessage = 500;
+  static constexpr long heartbeatMilliseconds = 500;
 
  private:
   void publish();
   // The framed snapshot messages for a client joining now; with m_round held.
   std::shared_ptr<const std::vector<unsigned char>> snapshot();
   static std::vector<unsigned char> framed(const std::vector<std::vector<unsigned char>>& messages);
+  // Broadcasts the heartbeat: an update of no images at the market time.
+  void sendHeartbeat(const Market::Now& now);
   // The messages (without framing) of the quotes at the given indices.
   static std::vector<std::vector<unsigned char>> messages(const Market::Now& now,
                                                           const std::vector<std::size_t>& indices,

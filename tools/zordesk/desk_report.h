@@ -5,6 +5,9 @@
 // (place from the upper-left of the client area, the restore rectangle of a
 // maximised window), then for every quote monitor its first rows as shown:
 //   quote <hapl> <security>/<expiry>/<strike> last <text> time <text>
+// and last what the status bar shows and each link's state:
+//   status <the status bar's text>
+//   link <key> <phase> attempt <n> lost-since <hh:mm:ss|-> last <hh:mm:ss|-> rate <n> updates <n> reason "<text>"
 // The file is written beside its name and renamed into place.
 #pragma once
 

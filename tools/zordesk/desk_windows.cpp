@@ -60,11 +60,17 @@ class MonitorWindow : public DeskWindow {
   MonitorWindow(DesktopFrameWindow* frame, DeskData& data, const char* appName, long hapl, std::vector<long> columns)
       : DeskWindow(frame, monitorType, appName),
         m_pane(nextWindowId(), this, data.quotes, hapl, std::move(columns)),
-        m_monitor(m_pane.monitor()) {
+        m_monitor(m_pane.monitor()),
+        m_title("Kurse " + std::string(HaPlId(hapl).asString(-3).c_str())),
+        m_feed(data.session.feed().link()),
+        m_staleMarker(*this) {
     setClient(&m_pane.window());
-    setTitleText(("Kurse " + std::string(HaPlId(hapl).asString(-3).c_str())).c_str());
+    m_staleMarker.handleEventsFor(this);
+    markStale(!m_feed.live());
+    m_feedListener = m_feed.addListener([this](LinkPhase) { postEvent(staleEvent); });
     data.session.requestVenue(hapl);
   }
+  ~MonitorWindow() override { m_feed.removeListener(m_feedListener); }
   bTable* table() override { return &m_monitor.table(); }
   std::string contentsText() const override {
     const MonitorOrder& order = m_monitor.order();
@@ -132,8 +138,33 @@ class MonitorWindow : public DeskWindow {
   }
 
  private:
+  static constexpr unsigned long staleEvent = wmUser + 21;
+  // Marks the monitor stale while its feed is not live (posted on a change).
+  class StaleMarker : public IHandler {
+   public:
+    explicit StaleMarker(MonitorWindow& window) : m_window(window) {}
+
+   protected:
+    bool dispatchHandlerEvent(IEvent& event) override {
+      if (event.eventId() != staleEvent) return false;
+      m_window.markStale(!m_window.m_feed.live());
+      return true;
+    }
+
+   private:
+    MonitorWindow& m_window;
+  };
+  void markStale(bool stale) {
+    m_monitor.setStale(stale);
+    setTitleText((m_title + (stale ? " (veraltet)" : "")).c_str());
+  }
+
   MonitorPane m_pane;
   QuoteMonitor& m_monitor;
+  std::string m_title;
+  LinkState& m_feed;
+  StaleMarker m_staleMarker;
+  int m_feedListener = 0;
 };
 
 class WatchListWindow : public DeskWindow {

@@ -40,6 +40,7 @@ struct Options {
   std::string screenshot;
   std::string report;
   bool headless = false;
+  long timeoutSeconds = 0;  // 0: the setting
 };
 
 // Nothing when zordesk is to run, else its exit code.
@@ -63,9 +64,13 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
               options.seconds, 1, 31 * 24 * 3600L);
   line.text("--screenshot", "FILE.png", "with --seconds: a picture of the desktop", options.screenshot);
   line.text("--report", "FILE",
-            "with --seconds: the open windows (type, place, state) and the\nfirst quotes of every monitor, one line "
-            "each",
+            "the open windows (type, place, state), the first quotes of every\nmonitor and the links' states, one line "
+            "each; written every second\nand at the end",
             options.report);
+  line.number("--timeout", "S",
+              "seconds a request to the server may take (default: \"Timeout\" of\napplication \"Session\" in "
+              "settings.ini, else 10)",
+              options.timeoutSeconds, 1, 3600);
   line.flag("--headless", "draw without a display (needs --seconds)", options.headless);
   line.epilogue("Without --headless the desktop needs a display ($DISPLAY).");
   if (std::optional<int> exit = line.parse(argc, argv)) return exit;
@@ -111,11 +116,16 @@ class QuitOnDestroy : public IHandler {
 class TimeUp : public IHandler {
  public:
   static constexpr unsigned long eventId = wmUser + 10;
+  static constexpr unsigned long reportEventId = wmUser + 11;  // the report, written while running
   TimeUp(QuoteDesk& desk, QuoteStore& quotes, const Options& options)
       : m_desk(desk), m_quotes(quotes), m_options(options) {}
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
+    if (event.eventId() == reportEventId) {
+      if (!m_options.report.empty()) writeDeskReport(m_desk, m_quotes, m_options.report);
+      return true;
+    }
     if (event.eventId() != eventId) return false;
     if (!m_options.screenshot.empty()) {
       if (zor::gui::savePng(&m_desk, m_options.screenshot.c_str()))
@@ -172,6 +182,9 @@ int main(int argc, char** argv) {
                                                        receiverSettings, satfeed::defaultDeliveryRoot())
                           .deliveryRoot);
   MarketSession session(quotes, news);
+  long timeout = options.timeoutSeconds;
+  if (timeout <= 0) timeout = Profile((options.settings + "/settings.ini").c_str()).getIntegerWithKey("Timeout", 10, "Session");
+  session.setTimeout(std::chrono::seconds(timeout > 0 ? timeout : 10));
   BroadcastChannel channel(files, options.satfeedLibrary);
   DeskData data{quotes, news, files, session};
 
@@ -185,21 +198,28 @@ int main(int argc, char** argv) {
   desk.start();  // windows ask the session for their data: queued until it runs
   session.start(options.marketd, options.feed);
   if (!options.satfeedSource.empty()) {
+    desk.statusBar().addLink(channel.link());
     std::string problem = channel.start(options.satfeedSource);
     if (!problem.empty()) std::fprintf(stderr, "zordesk: broadcast channel: %s\n", problem.c_str());
   }
 
   // With --seconds: a timer thread that posts the end, or gives up when the
-  // desktop was closed first.
+  // desktop was closed first; with --report it posts the report every second.
   std::mutex clockMutex;
   std::condition_variable clockWake;
   bool loopEnded = false;
   std::thread clock;
-  if (options.seconds > 0)
+  if (options.seconds > 0 || !options.report.empty())
     clock = std::thread([&, seconds = options.seconds] {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
       std::unique_lock<std::mutex> lock(clockMutex);
-      if (!clockWake.wait_for(lock, std::chrono::seconds(seconds), [&] { return loopEnded; }))
-        desk.postEvent(TimeUp::eventId);
+      for (;;) {
+        auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        if (seconds > 0 && end < next) next = end;
+        if (clockWake.wait_until(lock, next, [&] { return loopEnded; })) return;
+        if (seconds > 0 && std::chrono::steady_clock::now() >= end) return desk.postEvent(TimeUp::eventId);
+        if (!options.report.empty()) desk.postEvent(TimeUp::reportEventId);
+      }
     });
   zor::gui::run();
   {

@@ -8,6 +8,7 @@
 namespace {
 constexpr unsigned long fileMenu = 100, newMenu = 200, fontMenu = 400, monitorMenu = 500;
 constexpr std::size_t maxListedFiles = 50;
+constexpr unsigned long statusLayoutId = 90;
 
 const char* const defaultDesktopFile = "desktop.ini";
 }  // namespace
@@ -78,9 +79,24 @@ QuoteDesk::QuoteDesk(DeskData& data, const std::string& settingsDirectory)
   m_commands->handleEventsFor(this);
   m_menuFiller->handleEventsFor(this);
   m_saveOnClose->handleEventsFor(this);
+  addStatusBar();
 }
 
-QuoteDesk::~QuoteDesk() = default;
+QuoteDesk::~QuoteDesk() {
+  viewPort()->setParent(this);  // the viewport is the frame's: back before the layout goes
+  setClient(viewPort());
+}
+
+void QuoteDesk::addStatusBar() {
+  m_layout = std::make_unique<IMultiCellCanvas>(statusLayoutId, this, this);
+  viewPort()->setParent(m_layout.get());
+  m_statusBar = std::make_unique<StatusBar>(statusLayoutId + 1, m_layout.get());
+  m_layout->addToCell(viewPort(), 1, 1).addToCell(&m_statusBar->window(), 1, 2);
+  m_layout->setColumnWidth(1, 0, true).setRowHeight(1, 0, true).setRowHeight(2, StatusBar::height);
+  setClient(m_layout.get());
+  m_statusBar->addLink(m_data.session.link());
+  m_statusBar->addLink(m_data.session.feed().link());
+}
 
 void QuoteDesk::buildMenu() {
   m_menu.addText(fileMenu, "Datei").addSubmenu(fileMenu);

@@ -6,6 +6,8 @@
 //   Fenster    (submenu 10000) Untereinander, Nebeneinander, Kacheln,
 //              Überlappend, then the open windows
 //   Schriften  Zellenschrift, Titelschrift of the front window's table
+// Below the document windows a status bar shows the state of the links
+// (status_bar.h).
 // The desktop file is "desktop.ini" in the settings directory (the settings
 // profile "settings.ini" beside it). Closing the main window saves the
 // desktop first, so the next start brings the same windows back.
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "desk_windows.h"
+#include "status_bar.h"
 
 class QuoteDesk : public DesktopFrameWindow {
  public:
@@ -58,6 +61,7 @@ class QuoteDesk : public DesktopFrameWindow {
 
   int openWindow(Profile* profile) override;
   IMenuBar& menu() { return m_menu; }
+  StatusBar& statusBar() { return *m_statusBar; }
   const std::string& settingsDirectory() const { return m_settingsDirectory; }
   // The desktop files the open menu lists (file names in the settings directory).
   std::vector<std::string> desktopFiles() const;
@@ -67,6 +71,7 @@ class QuoteDesk : public DesktopFrameWindow {
   class MenuFiller;
   class SaveOnClose;
   void buildMenu();
+  void addStatusBar();
   bool command(unsigned long id);
   void fontFromDialog(bool cell);
   // The received-files window, if one is open (there is never more than one:
@@ -79,5 +84,7 @@ class QuoteDesk : public DesktopFrameWindow {
   std::unique_ptr<Commands> m_commands;
   std::unique_ptr<MenuFiller> m_menuFiller;
   std::unique_ptr<SaveOnClose> m_saveOnClose;
+  std::unique_ptr<IMultiCellCanvas> m_layout;  // the viewport above the status bar
+  std::unique_ptr<StatusBar> m_statusBar;
   std::vector<std::string> m_listedFiles;  // what the open menu shows now
 };

@@ -15,7 +15,10 @@ QuoteFeedResult applyQuoteFeedMessage(QuoteStore& store, const unsigned char* me
     if (offset >= length) return result;  // fewer images than counted
     const auto* image = reinterpret_cast<const PackedData*>(message + offset);
     if (!packed.unpack(image, length - offset)) return result;  // a cut image: stop here
-    store.merge(*packed.kurs());
+    if (kind == quoteFeedSnapshot)
+      store.mergeUnlessOlder(*packed.kurs());
+    else
+      store.merge(*packed.kurs());
     ++result.merged;
     offset += static_cast<std::size_t>(packed.packedLength());
   }

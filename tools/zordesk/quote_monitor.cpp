@@ -27,6 +27,7 @@ class QuoteMonitor::Painter : public bTablePaintHandler {
     IString text = m_monitor.m_store.text(m_monitor.m_hapl, storeRow, static_cast<int>(id));
     long x = textRect.left();
     if (id != symbolColumn && id != nameColumn) x = textRect.right() - gc.font().textWidth(text.c_str());
+    if (m_monitor.m_stale) gc.setPenColor(IColor::darkGray);
     gc.drawString(text.c_str(), IPoint(x, textRect.bottom() + 2));
     if (m_monitor.m_cellPainted) m_monitor.m_cellPainted(row, id, text);
     return 1;
@@ -194,6 +195,12 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
 }
 
 QuoteMonitor::~QuoteMonitor() { m_store.removeObserver(this); }
+
+void QuoteMonitor::setStale(bool stale) {
+  if (stale == m_stale) return;
+  m_stale = stale;
+  m_table.setnRows(m_table.getNumberOfRows(), 1);  // repaints every cell
+}
 
 // Only rows on screen are repainted: a row scrolled into view later is
 // painted from the store, which already holds the update.

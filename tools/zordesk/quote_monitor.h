@@ -74,6 +74,10 @@ class QuoteMonitor : public QuoteStoreObserver {
   // A click on a column's title: ascending, descending, stock-list order.
   void titleClicked(bColumn* column);
 
+  // While the feed is down the quotes are not live: cells are drawn grey.
+  void setStale(bool stale);
+  bool stale() const { return m_stale; }
+
   void quoteChanged(long hapl, long row) override;
   void rowsChanged(long hapl, long rows) override;
 
@@ -94,6 +98,7 @@ class QuoteMonitor : public QuoteStoreObserver {
   long m_hapl;
   std::vector<long> m_columns;
   std::vector<long> m_columnIds;  // every table column's display column, owned here
+  bool m_stale = false;
   bTable m_table;
   std::unique_ptr<Painter> m_painter;
   std::unique_ptr<Keys> m_keys;

@@ -15,6 +15,14 @@ bool tradedSince(const Kurs& update, const Kurs& listed) {
   float updateTime = update.values[kvTime];
   return updateTime < 0 || updateTime >= listed.values[kvTime];
 }
+
+// Whether quote a traded after quote b: a later trade time, or the same time
+// with more volume of the day (both known).
+bool tradedLater(const Kurs& a, const Kurs& b) {
+  const float aTime = a.values[kvTime], bTime = b.values[kvTime];
+  if (aTime < 0 || bTime < 0) return false;
+  return aTime > bTime || (aTime == bTime && a.values[kvVolume] > b.values[kvVolume]);
+}
 }  // namespace
 
 void QuoteStore::loadStockList(long hapl, const ExtKurs* records, std::size_t count) {
@@ -22,6 +30,7 @@ void QuoteStore::loadStockList(long hapl, const ExtKurs* records, std::size_t co
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     Venue venue;
+    auto loaded = m_venues.find(hapl);  // a list loaded again (after a reconnect) keeps later trades
     for (std::size_t i = 0; i < count; ++i) {
       ExtKurs record;
       std::memcpy(&record, records + i, sizeof record);  // the block may be unaligned
@@ -34,6 +43,13 @@ void QuoteStore::loadStockList(long hapl, const ExtKurs* records, std::size_t co
       }
       venue.rowByInstrument[instrument] = venue.quotes.size();
       venue.quotes.emplace_back(&record);
+      if (loaded != m_venues.end()) {
+        auto before = loaded->second.rowByInstrument.find(instrument);
+        if (before != loaded->second.rowByInstrument.end()) {
+          const Kurs& shown = *loaded->second.quotes[before->second].kurs();
+          if (tradedLater(shown, record.kurs)) static_cast<KursClass&>(venue.quotes.back()) <<= shown;
+        }
+      }
       auto held = m_held.find({hapl, instrument});
       if (held != m_held.end()) {
         if (tradedSince(held->second, record.kurs))
@@ -48,7 +64,11 @@ void QuoteStore::loadStockList(long hapl, const ExtKurs* records, std::size_t co
   for (QuoteStoreObserver* observer : m_observers) observer->rowsChanged(hapl, rowCount);
 }
 
-long QuoteStore::merge(const Kurs& update) {
+long QuoteStore::merge(const Kurs& update) { return merge(update, false); }
+
+long QuoteStore::mergeUnlessOlder(const Kurs& update) { return merge(update, true); }
+
+long QuoteStore::merge(const Kurs& update, bool unlessOlder) {
   long hapl = update.hapl;
   Instrument instrument{update.securityNumber, update.expiryCode, update.strike};
   long row = 0;
@@ -68,7 +88,9 @@ long QuoteStore::merge(const Kurs& update) {
       }
       return 0;
     }
-    static_cast<KursClass&>(venue->second.quotes[known->second]) <<= update;
+    KursStammClass& stored = venue->second.quotes[known->second];
+    if (unlessOlder && tradedLater(*stored.kurs(), update)) return 0;
+    static_cast<KursClass&>(stored) <<= update;
     row = static_cast<long>(known->second) + 1;
   }
   std::lock_guard<std::mutex> lock(m_observerMutex);

@@ -5,7 +5,8 @@
 // into the stored quote with <<=. An update for an instrument not (yet) in the
 // store is kept and merged when its stock list arrives if it traded no
 // earlier than the list's quote, so no update is lost to a late stock list
-// and none older than the list overwrites it.
+// and none older than the list overwrites it. A stock list loaded again and a
+// feed snapshot keep a stored quote that traded later than theirs.
 //
 // Threads: every operation may be called from any thread (one mutex). The
 // network thread merges, window threads read texts while painting. Observers
@@ -44,6 +45,9 @@ class QuoteStore {
   // Merges a broadcast update into its stored quote; returns the row it
   // changed, or 0 when the security is not known yet (the update is held).
   long merge(const Kurs& update);
+  // The same for a snapshot's quote, which may be older than a stock list
+  // loaded meanwhile: a stored quote that traded later is kept (0 returned).
+  long mergeUnlessOlder(const Kurs& update);
   // Rolls every quote over to the current date when it differs from the
   // date of the last roll-over (read through the clock); returns the number
   // of quotes that rolled over.
@@ -69,6 +73,7 @@ class QuoteStore {
     std::map<Instrument, std::size_t> rowByInstrument;  // -> index
   };
   const KursStammClass* find(long hapl, long row) const;
+  long merge(const Kurs& update, bool unlessOlder);
 
   mutable std::mutex m_mutex;
   std::map<long, Venue> m_venues;

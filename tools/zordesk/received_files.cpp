@@ -65,6 +65,12 @@ int ReceivedFiles::scan() {
   return found;
 }
 
+void ReceivedFiles::noteLost(const std::string& what) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_files.push_back(ReceivedFile{what, 0, zor::localNow(), "-"});
+  if (m_observer) m_observer(static_cast<long>(m_files.size()));
+}
+
 long ReceivedFiles::count() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return static_cast<long>(m_files.size());

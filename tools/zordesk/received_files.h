@@ -30,6 +30,9 @@ class ReceivedFiles {
   void baseline();
   // Adds every file new or changed since the last scan; returns how many.
   int scan();
+  // Lists a transfer that was cut off (name: what happened, destination "-"),
+  // so that a file half received is shown as lost, never as delivered.
+  void noteLost(const std::string& what);
 
   long count() const;
   ReceivedFile entry(long row) const;  // row 1 = first delivered; empty out of range

@@ -46,7 +46,7 @@ void expectSnapshotThenUpdate(RawLink& feed) {
       continue;
     }
     ASSERT_EQ(parsed.kind, 21);
-    ASSERT_FALSE(parsed.quotes.empty());
+    if (parsed.quotes.empty()) continue;  // a heartbeat
     for (const Kurs& quote : parsed.quotes) {
       float time = quote.values[kvTime];
       EXPECT_GE(time, 100000.0f);  // traded since the feed started at 10:00
@@ -74,4 +74,26 @@ TEST(MarketdQuoteFeed, SendsASnapshotThenUpdatesOverTcpAndThePipe) {
   unsigned long rc = connReadMsg(pipe, first, sizeof first, &got);
   EXPECT_TRUE(rc == 0 || rc == connErrorMoreData);
   EXPECT_EQ(zor::tessel::readU16(first), 20);
+}
+
+// A frozen market sends nothing after the snapshot but the heartbeat: an
+// update of no images at the market time, whole by the old parsing rules.
+TEST(MarketdQuoteFeed, AQuietFeedSendsHeartbeats) {
+  MarketdProcess server({"--seed", "3", "--at", "10:00:00", "--speed", "0"});
+  ASSERT_TRUE(server.running());
+  RawLink tcp;
+  ASSERT_EQ(tcp.open(server.feedPort()), 0u);
+  int heartbeats = 0;
+  for (int i = 0; i < 1000 && heartbeats < 3; ++i) {
+    std::optional<Bytes> message = tcp.receive();
+    ASSERT_TRUE(message);
+    FeedMessage parsed = parse(*message);
+    ASSERT_TRUE(parsed.whole);
+    if (parsed.kind == 20) continue;
+    EXPECT_EQ(parsed.kind, 21);
+    EXPECT_TRUE(parsed.quotes.empty());
+    EXPECT_EQ(zor::tessel::readU32(message->data() + 4), 100000u);
+    ++heartbeats;
+  }
+  EXPECT_EQ(heartbeats, 3);
 }

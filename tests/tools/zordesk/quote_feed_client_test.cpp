@@ -83,3 +83,34 @@ TEST(QuoteFeedClientStart, NoServerIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A feed that falls silent is lost after the silence limit; heartbeats keep
+// it live; after a loss the client connects again and the new snapshot makes
+// it live once more.
+TEST_F(QuoteFeedClientTest, SilenceIsALossHeartbeatsAreNotAndTheClientConnectsAgain) {
+  QuoteFeedClient client(store);
+  client.setSilenceLimit(std::chrono::milliseconds(600));
+  ASSERT_EQ(client.start(server.address()), "");
+  server.accept();
+  EXPECT_EQ(client.link().snapshot().phase, LinkPhase::connecting) << "live only once data flows";
+  server.send(bytesOf(framed(feedMessage(quoteFeedSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f)}))));
+  ASSERT_TRUE(await([&] { return client.link().live(); }));
+  for (int i = 0; i < 6; ++i) {  // 1.2 s of heartbeats, twice the limit
+    server.send(bytesOf(framed(feedMessage(quoteFeedUpdate, {}))));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(client.link().live()) << i;
+  }
+  EXPECT_EQ(client.badMessages(), 0u);
+  ASSERT_TRUE(await([&] { return client.link().snapshot().down(); }));
+  EXPECT_EQ(client.link().snapshot().reason, "keine Daten seit 600 ms");
+  server.accept();  // the next attempt, after about a second
+  server.send(bytesOf(framed(feedMessage(quoteFeedSnapshot, {lastUpdate(2, 1, 12.0f, 100100.0f)}))));
+  ASSERT_TRUE(await([&] { return client.link().live(); }));
+  EXPECT_FLOAT_EQ(valueAt(*store.quote(2, 1).kurs(), kvLast), 12.0f);
+  server.close();
+  EXPECT_TRUE(await([&] { return client.link().snapshot().reason == "Verbindung vom Server geschlossen"; }));
+}
+
+}  // namespace
