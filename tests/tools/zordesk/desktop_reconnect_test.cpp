@@ -123,7 +123,7 @@ std::map<std::string, std::string> serverQuotes(const std::string& host, long ha
 class Desk {
  public:
   Desk(const fs::path& dir, std::vector<std::string> arguments) {
-    std::vector<std::string> words = {ZORDESK_PROGRAM, "--settings", (dir / "settings").string(), "--report",
+    std::vector<std::string> words = {ZORDESK_PROGRAM, "--headless", "--settings", (dir / "settings").string(), "--report",
                                       (dir / "report.txt").string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
