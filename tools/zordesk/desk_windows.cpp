@@ -10,6 +10,7 @@
 #include "headlines_view.h"
 #include "news_page_view.h"
 #include "monitor_filter.h"
+#include "quote_desk.h"
 #include "quote_monitor.h"
 
 namespace {
@@ -68,6 +69,11 @@ class MonitorWindow : public DeskWindow {
     m_staleMarker.handleEventsFor(this);
     markStale(!m_feed.live());
     m_feedListener = m_feed.addListener([this](LinkPhase) { postEvent(staleEvent); });
+    // The desktop's command acts on the front window: this one comes first.
+    m_pane.contextMenu().setAddToWatchList([this, frame] {
+      setFocus();
+      frame->postEvent(wmCommand, QuoteDesk::cmdAddToWatchList);
+    });
     data.session.requestVenue(hapl);
   }
   ~MonitorWindow() override { m_feed.removeListener(m_feedListener); }

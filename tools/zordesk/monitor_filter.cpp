@@ -109,7 +109,8 @@ MonitorPane::MonitorPane(unsigned long id, IWindow* parent, QuoteStore& store, l
       m_monitor(std::make_unique<QuoteMonitor>(id + 60000, &m_pane, store, hapl, std::move(columns))),
       m_layout(std::make_unique<Layout>(*this)),
       m_linePainter(std::make_unique<LinePainter>(*this)),
-      m_keys(std::make_unique<FilterKeys>(*this)) {
+      m_keys(std::make_unique<FilterKeys>(*this)),
+      m_contextMenu(std::make_unique<MonitorContextMenu>(*this)) {
   m_layout->handleEventsFor(&m_pane);
   m_linePainter->handleEventsFor(&m_line);
   m_keys->handleEventsFor(&m_monitor->table());

@@ -5,7 +5,8 @@
 // cursor keys keep moving in the table; Backspace takes the last character
 // back, Enter ends the typing and keeps the filter (the line stays while a
 // filter is set), Esc clears the filter and closes the line. Ctrl+C copies
-// the selected rows to the clipboard as tab-separated text.
+// the selected rows to the clipboard as tab-separated text. The right
+// mouse button opens the MonitorContextMenu.
 //
 // Threads: the window thread's.
 #pragma once
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor_context_menu.h"
 #include "quote_monitor.h"
 #include "zor/zoruil.h"
 
@@ -28,6 +30,8 @@ class MonitorPane {
   QuoteMonitor& monitor() { return *m_monitor; }
   const QuoteMonitor& monitor() const { return *m_monitor; }
   ICanvas& filterLine() { return m_line; }
+  // The pop-up menu on the right mouse button.
+  MonitorContextMenu& contextMenu() { return *m_contextMenu; }
 
   void openFilter();
   // The selected rows onto the clipboard (Ctrl+C, the menu).
@@ -49,6 +53,7 @@ class MonitorPane {
   std::unique_ptr<Layout> m_layout;
   std::unique_ptr<LinePainter> m_linePainter;
   std::unique_ptr<FilterKeys> m_keys;
+  std::unique_ptr<MonitorContextMenu> m_contextMenu;
   std::string m_text;
   bool m_typing = false;
 };

@@ -80,9 +80,21 @@ class QuoteMonitor::Widths : public bTableHandler {
   void columnClicked(IMouseClickEvent& event, bColumn* column) override {
     if (column && event.mouseButton() == IMouseClickEvent::button1 && event.mouseAction() == IMouseClickEvent::click)
       m_monitor.titleClicked(column);
+    else if (event.mouseButton() == IMouseClickEvent::button2 && event.mouseAction() == IMouseClickEvent::click)
+      requestContext(event, column);
+  }
+  void cellClicked(IMouseClickEvent& event, long, bColumn* column) override {
+    if (event.mouseButton() == IMouseClickEvent::button2 && event.mouseAction() == IMouseClickEvent::click)
+      requestContext(event, column);
   }
 
  private:
+  void requestContext(IMouseClickEvent& event, bColumn* column) {
+    if (!m_monitor.m_contextRequest) return;
+    IPoint at = event.mousePosition();
+    if (event.window() != nullptr) at = IWindow::mapPoint(at, event.window(), &m_monitor.m_table);
+    m_monitor.m_contextRequest(at, column ? columnOf(column) : -1);
+  }
   QuoteMonitor& m_monitor;
 };
 

@@ -73,6 +73,10 @@ class QuoteMonitor : public QuoteStoreObserver {
   void filterBy(const std::string& text);
   // A click on a column's title: ascending, descending, stock-list order.
   void titleClicked(bColumn* column);
+  // Called on a right click on a cell or a title, with the point in the
+  // table's coordinates and the clicked display column (-1 none).
+  using ContextRequest = std::function<void(const IPoint& at, long column)>;
+  void setContextRequest(ContextRequest request) { m_contextRequest = std::move(request); }
 
   // While the feed is down the quotes are not live: cells are drawn grey.
   void setStale(bool stale);
@@ -105,6 +109,7 @@ class QuoteMonitor : public QuoteStoreObserver {
   std::unique_ptr<Widths> m_widths;
   std::unique_ptr<RowCount> m_rowCount;
   CellPainted m_cellPainted;
+  ContextRequest m_contextRequest;
 
   std::unique_ptr<FlashEnds> m_flashEnds;
   std::unique_ptr<Reorder> m_reorder;
