@@ -97,6 +97,7 @@ class MonitorWindow : public DeskWindow {
   long hapl() const override { return m_monitor.hapl(); }
   bool openFilter() override { return m_pane.openFilter(), true; }
   bool copySelection() override { return m_pane.copySelectedRows(), true; }
+  IPopupMenu* contextMenu() override { return &m_pane.contextMenu().menu(); }
   std::vector<WatchedInstrument> selectedInstruments() const override {
     std::vector<WatchedInstrument> chosen;
     for (auto [hapl, security, expiry, strike] : m_monitor.selectedInstruments())

@@ -53,6 +53,8 @@ class DeskWindow : public DesktopChildWindow {
   virtual std::vector<WatchedInstrument> selectedInstruments() const { return {}; }
   // Adds instruments to a watch list; false for other kinds.
   virtual bool addInstruments(const std::vector<WatchedInstrument>&) { return false; }
+  // The pop-up menu of the right mouse button, or null.
+  virtual IPopupMenu* contextMenu() { return nullptr; }
   // Report lines of the rows a window shows first, in its order ("" none).
   virtual std::string shownRowsText() const { return std::string(); }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "desk_samples.h"
+#include "monitor_context_menu.h"
 #include "zor/gui_testing.h"
 
 namespace {
@@ -228,4 +229,43 @@ TEST_F(QuoteDeskTest, WatchListOfTwoVenuesSurvivesARestartAndDeleteRemovesARow) 
   zor::gui::processEvents(500);
   EXPECT_EQ(list->contentsText(), "watch list 2:202:0:0,12:1204:0:0");
   EXPECT_EQ(table.getNumberOfRows(), 2);
+}
+
+
+// The context menu's "Zur Watchlist hinzufügen" in a monitor that is not the
+// active one adds that monitor's selected rows.
+TEST_F(QuoteDeskTest, ContextMenuAddsTheClickedMonitorsRowsToTheWatchList) {
+  for (long hapl : {2L, 12L}) {
+    std::vector<ExtKurs> list;
+    for (long i = 1; i <= 5; ++i)
+      list.push_back(stockEntry(hapl, hapl * 100 + i, ("W" + std::to_string(hapl * 100 + i)).c_str(), "Name", 10.0f));
+    quotes.loadStockList(hapl, list.data(), list.size());
+  }
+  QuoteDesk& desk = makeDesk();
+  std::vector<DeskWindow*> monitors;
+  for (long hapl : {2L, 12L}) {
+    DeskWindowSettings settings;
+    settings.hapl = hapl;
+    monitors.push_back(desk.newWindow(monitorType, settings));
+    ASSERT_NE(monitors.back(), nullptr);
+    zor::gui::processEvents(500);
+  }
+  desk.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdTileVertically));
+  monitors.back()->setFocus();  // venue 12 active, venue 2 beside it
+  zor::gui::processEvents(500);
+  DeskWindow& back = *monitors.front();
+  bTable& rows = *back.table();
+  rows.selectRow(3, 3);
+  RECTL outer{}, text{}, clip{};
+  ASSERT_EQ(rows.getCellRect(rows.column(0), 3, &outer, &text, &clip), 1);
+  zor::gui::mouseClick(rows.cellCanvas(), IRectangle(text).center(), 2, false, false);
+  zor::gui::processEvents(500);
+  IPopupMenu* menu = back.contextMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->isShown());
+  zor::gui::mouseClick(&rows, menu->itemRect(MonitorContextMenu::addToWatchList).center(), 1, false, false);
+  zor::gui::processEvents(500);
+  DeskWindow* list = windowOfType(watchListType);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->contentsText(), "watch list 2:203:0:0");
 }
