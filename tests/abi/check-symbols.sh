@@ -30,9 +30,10 @@ for pair in "$@"; do
     echo "$wrong" | sed 's/^/  /'
     status=1
   fi
-  # (__bss_start, _edata and _end are the linker's, not the library's.)
+  # (__bss_start, _edata and _end are the linker's, not the library's;
+  # __odr_asan.* are AddressSanitizer's markers of global variables.)
   current="$(nm -D --defined-only -C "$library" | awk '$2 != "W" && $2 != "V" && $2 != "u" && $2 != "w" && $2 != "v"' |
-             cut -d' ' -f3- | grep -vxE '__bss_start|_edata|_end' | LC_ALL=C sort -u)"
+             cut -d' ' -f3- | grep -vxE '__bss_start|_edata|_end|__odr_asan\..*' | LC_ALL=C sort -u)"
   if [ "$update" = 1 ]; then
     printf '%s\n' "$current" > "$lists/$name.symbols"
     continue

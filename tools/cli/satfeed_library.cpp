@@ -13,8 +13,11 @@ std::string satfeedLibrary(const std::string& commandLineChoice) {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) {
-    const std::filesystem::path beside = program.parent_path() / soname;
-    if (std::filesystem::exists(beside, error)) return beside.string();
+    // Beside the program, then where an installed program's libraries are.
+    for (const std::filesystem::path& folder : {program.parent_path(), program.parent_path() / ZOR_PROGRAM_LIBDIR}) {
+      const std::filesystem::path candidate = folder / soname;
+      if (std::filesystem::exists(candidate, error)) return candidate.lexically_normal().string();
+    }
   }
   return soname;
 }

@@ -134,7 +134,6 @@ TEST_F(MonitorFeaturesTest, UpTickGreenDownTickRedAndAFlashEndingWithinASecond) 
     store.merge(lastUpdate(1, 3, 11.0f, 100100.0f));  // from 12: down
   });
   feed.join();
-  auto changed = std::chrono::steady_clock::now();
   ASSERT_TRUE(await([&] { return background(2, last) == flashColor; }, 300ms)) << std::hex << background(2, last);
   EXPECT_EQ(background(3, last), flashColor);
   EXPECT_EQ(background(4, last), plain) << "an unchanged row does not flash";
@@ -143,8 +142,9 @@ TEST_F(MonitorFeaturesTest, UpTickGreenDownTickRedAndAFlashEndingWithinASecond) 
   EXPECT_TRUE(cellShows(3, change, downTickColor));
   EXPECT_FALSE(cellShows(2, 1, upTickColor)) << "the name is not a tick column";
 
-  ASSERT_TRUE(await([&] { return background(2, last) == plain && background(3, last) == plain; }, 1s));
-  EXPECT_LT(std::chrono::steady_clock::now() - changed, 1s);
+  // The flash's length is TickFlash's (its own test checks it at given times); the
+  // ended flash must be painted away here, however busy the machine is.
+  ASSERT_TRUE(await([&] { return background(2, last) == plain && background(3, last) == plain; }, 10s));
   EXPECT_TRUE(cellShows(2, last, upTickColor)) << "the tick colour stays after the flash";
 }
 
