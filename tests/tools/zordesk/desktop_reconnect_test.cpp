@@ -190,7 +190,9 @@ TEST(QuoteDesktopReconnect, ShowsTheLossReconnectsAndShowsTheServersQuotesAgain)
   ASSERT_TRUE(first->running());
   const std::vector<std::string> ports = samePorts(*first);
   const std::string host = first->host();
-  Desk desk(dir, {"--marketd", host, "--feed", "127.0.0.1:" + std::to_string(first->feedPort()), "--seconds", "60"});
+  // The desktop outlives every wait below (it is killed at the end), so a slow
+  // machine cannot end it before the last check.
+  Desk desk(dir, {"--marketd", host, "--feed", "127.0.0.1:" + std::to_string(first->feedPort()), "--seconds", "300"});
   ASSERT_GE(awaitReport(report, 20, [](const Report& r) { return r.feedLive() && r.quotes.size() == 40; }), 0)
       << "quotes never flowed";
 
