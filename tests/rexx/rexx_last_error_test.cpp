@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "fake_server.h"
+#include "tests/support/silent_listener.h"
 #include "regina_runner.h"
 
 using namespace rexx_test;
@@ -20,42 +21,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A loopback port that listens and never accepts (the kernel completes the
-// connections), or, once closed, one that refuses.
-class Listener {
- public:
-  Listener() {
-    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(m_socket, 8) == 0 &&
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-      m_port = ntohs(address.sin_port);
-    }
-  }
-  ~Listener() { close(); }
-  void close() {
-    if (m_socket >= 0) ::close(m_socket);
-    m_socket = -1;
-  }
-  std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
-
- private:
-  int m_socket = -1;
-  int m_port = 0;
-};
+using zor_test::SilentListener;
 
 }  // namespace
 
 TEST(RexxLastError, AfterARefusedConnectATimeOutAndAnUnansweredRequest) {
   std::string reason = reginaUnavailable();
   if (!reason.empty()) GTEST_SKIP() << reason;
-  Listener refusing;
+  SilentListener refusing;
   std::string refusedHost = refusing.host();
   refusing.close();
-  Listener silent;
+  SilentListener silent;
   FakeMarketServer unanswering;  // connects, then leaves every request unanswered
 
   ScriptRun run = runRexx(scriptsDirectory(), "lasterror.rexx",

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "fake_server.h"
+#include "tests/support/silent_listener.h"
 #include "zor/tesselclient.h"
 
 using namespace rexx_test;
@@ -19,29 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// A listening socket on the loopback that never accepts: the kernel completes
-// the connections, and nothing is ever answered.
-class SilentListener {
- public:
-  SilentListener() {
-    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(m_socket, 8) == 0 &&
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-      m_port = ntohs(address.sin_port);
-    }
-  }
-  ~SilentListener() { ::close(m_socket); }
-  int socket() const { return m_socket; }
-  std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
-
- private:
-  int m_socket = -1;
-  int m_port = 0;
-};
+using zor_test::SilentListener;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 

@@ -241,16 +241,16 @@ TEST_F(QuoteDeskTest, ContextMenuAddsTheClickedMonitorsRowsToTheWatchList) {
       list.push_back(stockEntry(hapl, hapl * 100 + i, ("W" + std::to_string(hapl * 100 + i)).c_str(), "Name", 10.0f));
     quotes.loadStockList(hapl, list.data(), list.size());
   }
-  QuoteDesk& desk = makeDesk();
+  QuoteDesk& tiled = makeDesk();
   std::vector<DeskWindow*> monitors;
   for (long hapl : {2L, 12L}) {
     DeskWindowSettings settings;
     settings.hapl = hapl;
-    monitors.push_back(desk.newWindow(monitorType, settings));
+    monitors.push_back(tiled.newWindow(monitorType, settings));
     ASSERT_NE(monitors.back(), nullptr);
     zor::gui::processEvents(500);
   }
-  desk.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdTileVertically));
+  tiled.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdTileVertically));
   monitors.back()->setFocus();  // venue 12 active, venue 2 beside it
   zor::gui::processEvents(500);
   DeskWindow& back = *monitors.front();
