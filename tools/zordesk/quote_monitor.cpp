@@ -41,34 +41,38 @@ class QuoteMonitor::Painter : public bTablePaintHandler {
 // selects the new row); the space bar toggles the cursor row's selection.
 class QuoteMonitor::Keys : public IKeyboardHandler {
  public:
-  explicit Keys(bTable& table) : m_table(table) {}
+  explicit Keys(QuoteMonitor& monitor) : m_monitor(monitor) {}
 
  protected:
   bool virtualKeyPress(IKeyboardEvent& event) override {
+    bTable& table = m_monitor.m_table;
     int select = event.isShiftDown() ? 1 : 0;
     switch (event.virtualKey()) {
-      case IKeyboardEvent::up: return m_table.keyboardCursorUp(select), true;
-      case IKeyboardEvent::down: return m_table.keyboardCursorDown(select), true;
-      case IKeyboardEvent::pageUp: return m_table.keyboardPageUp(select), true;
-      case IKeyboardEvent::pageDown: return m_table.keyboardPageDown(select), true;
-      case IKeyboardEvent::home: return m_table.keyboardCursorHome(select), true;
-      case IKeyboardEvent::end: return m_table.keyboardCursorEnd(select), true;
-      case IKeyboardEvent::space: return m_table.keyboardSpaceBar(), true;
+      case IKeyboardEvent::up: table.keyboardCursorUp(select); break;
+      case IKeyboardEvent::down: table.keyboardCursorDown(select); break;
+      case IKeyboardEvent::pageUp: table.keyboardPageUp(select); break;
+      case IKeyboardEvent::pageDown: table.keyboardPageDown(select); break;
+      case IKeyboardEvent::home: table.keyboardCursorHome(select); break;
+      case IKeyboardEvent::end: table.keyboardCursorEnd(select); break;
+      case IKeyboardEvent::space: table.keyboardSpaceBar(); break;
       default: return false;
     }
+    m_monitor.rememberSelection();
+    return true;
   }
 
  private:
-  bTable& m_table;
+  QuoteMonitor& m_monitor;
 };
 
-// Columns as wide as their title and the texts of the first rows.
+// Columns as wide as their title (with room for the sort mark) and the
+// texts of the first rows; clicks on titles and cells; the selection.
 class QuoteMonitor::Widths : public bTableHandler {
  public:
   explicit Widths(QuoteMonitor& monitor) : m_monitor(monitor) {}
   long optimalWidth(bColumn* column) override {
     static constexpr long rowsMeasured = 100;
-    long width = column->querySize();
+    long width = column->querySize() + bColumn::sortMarkWidth;
     long rows = std::min(rowsMeasured, m_monitor.m_store.rows(m_monitor.m_hapl));
     IFont* font = m_monitor.m_table.cellFont();
     for (long row = 1; row <= rows; ++row) {
@@ -87,6 +91,7 @@ class QuoteMonitor::Widths : public bTableHandler {
     if (event.mouseButton() == IMouseClickEvent::button2 && event.mouseAction() == IMouseClickEvent::click)
       requestContext(event, column);
   }
+  void selectionChanged() override { m_monitor.rememberSelection(); }
 
  private:
   void requestContext(IMouseClickEvent& event, bColumn* column) {
@@ -115,6 +120,7 @@ class QuoteMonitor::RowCount : public IHandler {
       m_monitor.m_widthsSettled = true;
     }
     table.setnRows(table.getNumberOfRows(), 1);
+    m_monitor.rememberSelection();  // a new stock list: the places are what is selected now
     return true;
   }
 
@@ -176,7 +182,7 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
       m_columns(std::move(columns)),
       m_table(id, parent, parent, IRectangle(), btsRowSelect | btsMultiRowSelect | btsColumnSizing | btsColumnMove),
       m_painter(std::make_unique<Painter>(*this)),
-      m_keys(std::make_unique<Keys>(m_table)),
+      m_keys(std::make_unique<Keys>(*this)),
       m_widths(std::make_unique<Widths>(*this)),
       m_rowCount(std::make_unique<RowCount>(*this)),
       m_flashEnds(std::make_unique<FlashEnds>(*this)),
@@ -253,7 +259,15 @@ void QuoteMonitor::resetFlash() {
 
 void QuoteMonitor::sortBy(long column, MonitorOrder::Direction direction) {
   m_order.setSort(column, direction, [this] { return quotes(); });
+  showSortMark();
   showOrder();
+}
+
+void QuoteMonitor::showSortMark() {
+  long sorted = m_order.direction() == MonitorOrder::unsorted ? -1 : m_order.sortColumn();
+  int mark = m_order.direction() == MonitorOrder::ascending ? bcsmAscending : bcsmDescending;
+  for (long i = 0; i < m_table.columnCount(); ++i)
+    m_table.column(i)->setSortMark(columnOf(m_table.column(i)) == sorted ? mark : bcsmNone);
 }
 
 void QuoteMonitor::filterBy(const std::string& text) {
@@ -268,11 +282,40 @@ void QuoteMonitor::titleClicked(bColumn* column) {
 
 void QuoteMonitor::showOrder() {
   long rows = m_order.shownRows();
-  if (rows != m_table.getNumberOfRows()) {
+  bool countChanged = rows != m_table.getNumberOfRows();
+  if (countChanged) m_table.setnRows(rows, 0);
+  followSelection();
+  if (countChanged) {
     m_table.setnRows(rows, 1);
     return;
   }
   for (long row = m_table.firstVisibleRow(); row <= rows && m_table.isVisible(row); ++row) m_table.refreshRow(row, 1);
+}
+
+void QuoteMonitor::rememberSelection() {
+  if (m_followingSelection) return;
+  m_selectedRows.clear();
+  for (long place : m_table.selectedRowList())
+    if (long row = m_order.rowAt(place)) m_selectedRows.push_back(row);
+  m_cursorRow = m_order.rowAt(m_table.getKeyboardCursor());
+}
+
+// Selects the places the remembered rows have now (rows filtered out stay
+// remembered, unselected) and puts the keyboard cursor back on its quote.
+// Nothing is repainted: the caller paints the rows on screen.
+void QuoteMonitor::followSelection() {
+  if (m_selectedRows.empty() && m_cursorRow == 0) return;
+  std::vector<long> places;
+  for (long row : m_selectedRows)
+    if (long place = m_order.placeOf(row)) places.push_back(place);
+  std::sort(places.begin(), places.end());
+  long cursor = m_cursorRow ? m_order.placeOf(m_cursorRow) : 0;
+  if (places == m_table.selectedRowList() && (cursor == 0 || cursor == m_table.getKeyboardCursor())) return;
+  m_followingSelection = true;
+  m_table.deselectAllRows(2);
+  for (long place : places) m_table.selectRow(place, 2);
+  if (cursor != 0) m_table.setKeyboardCursor(cursor, 0, 0);
+  m_followingSelection = false;
 }
 
 // On the flash thread: queued, and one event posted for the whole batch.

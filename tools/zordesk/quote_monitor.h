@@ -97,6 +97,12 @@ class QuoteMonitor : public QuoteStoreObserver {
   std::vector<KursStammClass> quotes() const;
   // The table's rows after the order changed (window thread).
   void showOrder();
+  // The sort mark on the sorted column's title.
+  void showSortMark();
+  // The selection and the keyboard cursor are kept as store rows, so they
+  // follow their quotes when the order changes (window thread).
+  void rememberSelection();
+  void followSelection();
 
   QuoteStore& m_store;
   long m_hapl;
@@ -115,6 +121,9 @@ class QuoteMonitor : public QuoteStoreObserver {
   std::unique_ptr<Reorder> m_reorder;
   MonitorOrder m_order;
   std::atomic<bool> m_reorderPosted{false};
+  std::vector<long> m_selectedRows;  // store rows
+  long m_cursorRow = 0;
+  bool m_followingSelection = false;
   bool m_widthsSettled = false;  // fitted once to the first rows, or restored: kept from then on
   std::mutex m_endedMutex;  // ended flashes from the flash thread, repainted on the window thread
   std::vector<std::pair<long, TickFlash::ColumnMask>> m_ended;

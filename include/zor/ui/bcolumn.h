@@ -23,6 +23,10 @@ enum bColumnStyle : long {
                             // title bar's height is dragged
 };
 
+// The sort mark a heading shows at its right end: none, a triangle pointing
+// up (ascending) or down (descending).
+enum bColumnSortMark : int { bcsmNone = 0, bcsmAscending = 1, bcsmDescending = 2 };
+
 class bColumn {
  public:
   bColumn(const bColumn&) = delete;
@@ -35,7 +39,8 @@ class bColumn {
   // flags bit 2 the heading background is filled by the heading colour rules
   // (selected: black, white text; inactive 0x10: pale grey, white text;
   // other: pale grey, black text); then the title in the table's title-bar
-  // font from the lower-left corner of textRect. Returns 1.
+  // font from the lower-left corner of textRect and the sort mark, if any,
+  // right-aligned in textRect in the pen colour. Returns 1.
   virtual int drawTitle(IGraphicContext& gc, IRectangle& titleRect, IRectangle& textRect, int flags);
   // The title's width in the title-bar font; the width of "XXXXX" when the
   // title is empty or has no positive width.
@@ -47,6 +52,12 @@ class bColumn {
   long width() const { return m_width; }
   long style() const { return m_style; }
   bTable* table() const { return m_table; }
+  int sortMark() const { return m_sortMark; }
+  // Sets the sort mark (bColumnSortMark) and repaints the title bar when it
+  // changed. Window thread.
+  void setSortMark(int mark);
+  // The room a sort mark takes at the right end of a heading, in pixels.
+  static constexpr long sortMarkWidth = 10;
 
  private:
   friend class bTable;
@@ -58,4 +69,5 @@ class bColumn {
   long m_style;
   long m_selection = 0;
   bTable* m_table;
+  int m_sortMark = bcsmNone;
 };

@@ -235,13 +235,37 @@ TEST_F(MonitorFeaturesTest, TitleClicksSortAndAnUpdateMovesItsRowOnScreen) {
     zor::gui::mouseClick(table.cellCanvas(), point, 1, false, false);
     zor::gui::processEvents(2000);
   };
+  // Whether the right end of a title, where the sort mark goes, has pixels
+  // other than the heading's background (a selected heading is black).
+  auto titleMarked = [&](long tableColumn) {
+    RECTL col{};
+    table.getColRect(table.column(tableColumn), &col);
+    long top = table.cellCanvas()->size().height() - table.titleHalf() - 3;
+    unsigned long heading = zor::gui::pixelAt(table.cellCanvas(), IPoint(col.xLeft + 1, top - 1));
+    for (long x = col.xRight - bColumn::sortMarkWidth + 2; x < col.xRight - 2; ++x)
+      for (long y = top - table.titleHeight() + 1; y < top; ++y)
+        if (zor::gui::pixelAt(table.cellCanvas(), IPoint(x, y)) != heading) return true;
+    return false;
+  };
+  EXPECT_FALSE(titleMarked(2));
   clickTitle(2);  // last: ascending, as the stock list has it
   EXPECT_EQ(m.order().sortColumn(), 7);
   EXPECT_EQ(m.order().direction(), MonitorOrder::ascending);
+  EXPECT_EQ(table.column(2)->sortMark(), bcsmAscending);
   clickTitle(2);  // descending
   ASSERT_EQ(m.order().direction(), MonitorOrder::descending);
   EXPECT_EQ(m.order().rowAt(1), 30);
   EXPECT_EQ(m.order().rowAt(30), 1);
+  EXPECT_EQ(table.column(2)->sortMark(), bcsmDescending);
+  EXPECT_TRUE(titleMarked(2));
+  EXPECT_FALSE(titleMarked(3));
+
+  // The top row (store row 30) selected: the selection and the keyboard
+  // cursor go with its quote when it moves.
+  zor::gui::mouseClick(table.cellCanvas(), inner(1, 1).center(), 1, false, false);  // the cursor
+  zor::gui::mouseClick(table.cellCanvas(), inner(1, 1).center(), 1, false, true);   // Ctrl: selected
+  zor::gui::processEvents(2000);
+  ASSERT_EQ(table.selectedRowList(), std::vector<long>{1});
 
   // From another thread: row 30 (39) falls to 1, row 1 (10) rises to 100.
   std::thread feed([&] {
@@ -255,11 +279,15 @@ TEST_F(MonitorFeaturesTest, TitleClicksSortAndAnUpdateMovesItsRowOnScreen) {
   EXPECT_TRUE(cellShows(1, 2, upTickColor));
   EXPECT_EQ(background(2, 2), 0xFFFFFFu) << "the row that moved up into place 2 did not change";
   EXPECT_EQ(m.order().placeOf(30), 30);
+  EXPECT_EQ(table.selectedRowList(), std::vector<long>{30}) << "the selection follows its quote";
+  EXPECT_EQ(table.getKeyboardCursor(), 30);
 
   clickTitle(2);  // third click: the stock list's order again
   EXPECT_EQ(m.order().direction(), MonitorOrder::unsorted);
   EXPECT_EQ(m.order().rowAt(1), 1);
   EXPECT_TRUE(cellShows(1, 2, upTickColor));
+  EXPECT_EQ(table.column(2)->sortMark(), bcsmNone);
+  EXPECT_FALSE(titleMarked(2));
 }
 
 TEST_F(MonitorFeaturesTest, ColumnWidthsStayWhenTheRowCountChanges) {
