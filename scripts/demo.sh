@@ -19,11 +19,11 @@ export ZOR_USER_PROFILE="$work/os2user.ini"   # the receiver's settings, kept wi
 
 # The broadcast companion: a file sent live over loopback through a channel
 # that loses a burst of blocks and corrupts some bytes; the desktop's
-# receiver rebuilds and delivers it.
+# receiver rebuilds and delivers it. The channel stays open afterwards.
 mkdir -p server received
 head -c 60000 /dev/urandom > server/kurse.bin
 "$root/build/tools/satsend/satsend" server/kurse.bin 'kurse.bin' 50 1 --burst 200:60 --corrupt 0.02 \
-  --seed 4 --serve 0 --rate 2000 > server/satsend.out 2> server/satsend.log &
+  --seed 4 --serve 0 --rate 2000 --hold 600 > server/satsend.out 2> server/satsend.log &
 satsend=$!
 
 # The server: every port chosen by the system, the market running from 09:00

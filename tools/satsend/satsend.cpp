@@ -6,6 +6,7 @@
 //
 //   satsend [OPTION]... FILE NAME GROUP VERSION     (satsend --help lists the options)
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,9 +39,25 @@ std::string wholeNumber(const std::string& text, unsigned long high, unsigned lo
   return {};
 }
 
+// Keeps a served connection open, as a broadcast channel stays on after a
+// file, until the receiver closes it or the seconds are over.
+void holdOpen(int receiver, unsigned long seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  char discard[256];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd watch{receiver, POLLIN, 0};
+    const int ready = ::poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0 && ::recv(receiver, discard, sizeof discard, 0) <= 0) return;
+  }
+}
+
 // Serves the stream to one receiver on the loopback interface; 0 when all
 // of it was sent.
-int serve(const std::vector<char>& stream, unsigned long port, unsigned long blocksPerSecond) {
+int serve(const std::vector<char>& stream, unsigned long port, unsigned long blocksPerSecond,
+          unsigned long holdSeconds) {
   const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -77,6 +94,7 @@ int serve(const std::vector<char>& stream, unsigned long port, unsigned long blo
     }
     if (blocksPerSecond > 0) std::this_thread::sleep_until(due += std::chrono::milliseconds(100));
   }
+  holdOpen(receiver, holdSeconds);
   ::close(receiver);
   return 0;
 }
@@ -90,6 +108,7 @@ int main(int argc, char** argv) {
   long endBlock = 0xFFFF;
   long servePort = -1;
   long blocksPerSecond = 0;
+  long holdSeconds = 0;
   zor::cli::CommandLine line("satsend",
                              "The transmitter of the broadcast channel: writes the block stream that carries FILE\n"
                              "(as NAME of GROUP, VERSION) as records of channel id (16-bit little-endian) and\n"
@@ -125,6 +144,10 @@ int main(int argc, char** argv) {
               servePort, 0, 65535);
   line.number("--rate", "N", "with --serve: at most N blocks a second (default 0: no limit)", blocksPerSecond, 0,
               1000000000);
+  line.number("--hold", "SECONDS",
+              "with --serve: keep the connection open up to SECONDS after\nthe stream, until the receiver closes it "
+              "(default 0)",
+              holdSeconds, 0, 86400);
   line.epilogue("Example: satsend README.md '\\out\\readme.md' 0 1 --burst 300:120 -o stream");
   if (std::optional<int> exit = line.parse(argc, argv)) return *exit;
   const std::vector<std::string>& positional = line.operandValues();
@@ -165,7 +188,8 @@ int main(int argc, char** argv) {
     stream.insert(stream.end(), block.begin(), block.end());
   }
   if (servePort >= 0) {
-    const int served = serve(stream, static_cast<unsigned long>(servePort), static_cast<unsigned long>(blocksPerSecond));
+    const int served = serve(stream, static_cast<unsigned long>(servePort), static_cast<unsigned long>(blocksPerSecond),
+                             static_cast<unsigned long>(holdSeconds));
     if (served == 0) std::fprintf(stderr, "satsend: %zu blocks\n", blocks.size());
     return served;
   }
