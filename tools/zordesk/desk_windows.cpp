@@ -1,6 +1,7 @@
 // The desktop's document windows: each kind's client, title and keys.
 #include "desk_windows.h"
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -56,6 +57,34 @@ void loadFont(Profile& profile, const char* name, const IFont& current, Apply ap
   apply(font);
 }
 
+// Shows a window's quotes as not live while the quote feed is down: a
+// change of the feed's phase is posted to the window, which calls `mark`
+// on its own thread (and once at the start).
+class StaleMarker : public IHandler {
+ public:
+  StaleMarker(IWindow& window, LinkState& feed, std::function<void(bool stale)> mark)
+      : m_window(window), m_feed(feed), m_mark(std::move(mark)) {
+    handleEventsFor(&window);
+    m_mark(!m_feed.live());
+    m_listener = m_feed.addListener([this](LinkPhase) { m_window.postEvent(staleEvent); });
+  }
+  ~StaleMarker() override { m_feed.removeListener(m_listener); }
+
+ protected:
+  bool dispatchHandlerEvent(IEvent& event) override {
+    if (event.eventId() != staleEvent) return false;
+    m_mark(!m_feed.live());
+    return true;
+  }
+
+ private:
+  static constexpr unsigned long staleEvent = wmUser + 21;
+  IWindow& m_window;
+  LinkState& m_feed;
+  std::function<void(bool)> m_mark;
+  int m_listener = 0;
+};
+
 class MonitorWindow : public DeskWindow {
  public:
   MonitorWindow(DesktopFrameWindow* frame, DeskData& data, const char* appName, long hapl, std::vector<long> columns)
@@ -63,12 +92,8 @@ class MonitorWindow : public DeskWindow {
         m_pane(nextWindowId(), this, data.quotes, hapl, std::move(columns)),
         m_monitor(m_pane.monitor()),
         m_title("Kurse " + std::string(HaPlId(hapl).asString(-3).c_str())),
-        m_feed(data.session.feed().link()),
-        m_staleMarker(*this) {
+        m_staleMarker(*this, data.session.feed().link(), [this](bool stale) { markStale(stale); }) {
     setClient(&m_pane.window());
-    m_staleMarker.handleEventsFor(this);
-    markStale(!m_feed.live());
-    m_feedListener = m_feed.addListener([this](LinkPhase) { postEvent(staleEvent); });
     // The desktop's command acts on the front window: this one comes first.
     m_pane.contextMenu().setAddToWatchList([this, frame] {
       setFocus();
@@ -76,7 +101,6 @@ class MonitorWindow : public DeskWindow {
     });
     data.session.requestVenue(hapl);
   }
-  ~MonitorWindow() override { m_feed.removeListener(m_feedListener); }
   bTable* table() override { return &m_monitor.table(); }
   std::string contentsText() const override {
     const MonitorOrder& order = m_monitor.order();
@@ -145,22 +169,6 @@ class MonitorWindow : public DeskWindow {
   }
 
  private:
-  static constexpr unsigned long staleEvent = wmUser + 21;
-  // Marks the monitor stale while its feed is not live (posted on a change).
-  class StaleMarker : public IHandler {
-   public:
-    explicit StaleMarker(MonitorWindow& window) : m_window(window) {}
-
-   protected:
-    bool dispatchHandlerEvent(IEvent& event) override {
-      if (event.eventId() != staleEvent) return false;
-      m_window.markStale(!m_window.m_feed.live());
-      return true;
-    }
-
-   private:
-    MonitorWindow& m_window;
-  };
   void markStale(bool stale) {
     m_monitor.setStale(stale);
     setTitleText((m_title + (stale ? " (veraltet)" : "")).c_str());
@@ -169,17 +177,19 @@ class MonitorWindow : public DeskWindow {
   MonitorPane m_pane;
   QuoteMonitor& m_monitor;
   std::string m_title;
-  LinkState& m_feed;
-  StaleMarker m_staleMarker;
-  int m_feedListener = 0;
+  StaleMarker m_staleMarker;  // last: marks from the start, stops before the rest goes
 };
 
 class WatchListWindow : public DeskWindow {
  public:
   WatchListWindow(DesktopFrameWindow* frame, DeskData& data, const char* appName)
-      : DeskWindow(frame, watchListType, appName), m_list(nextWindowId(), this, data.quotes) {
+      : DeskWindow(frame, watchListType, appName),
+        m_list(nextWindowId(), this, data.quotes),
+        m_staleMarker(*this, data.session.feed().link(), [this](bool stale) {
+          m_list.setStale(stale);
+          setTitleText(stale ? "Watchlist (veraltet)" : "Watchlist");
+        }) {
     setClient(&m_list.table());
-    setTitleText("Watchlist");
   }
   bTable* table() override { return &m_list.table(); }
   std::string contentsText() const override { return "watch list " + WatchList::toText(m_list.instruments()); }
@@ -195,6 +205,7 @@ class WatchListWindow : public DeskWindow {
 
  private:
   WatchList m_list;
+  StaleMarker m_staleMarker;
 };
 
 class NewsPageWindow : public DeskWindow {

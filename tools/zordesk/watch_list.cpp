@@ -6,6 +6,7 @@
 
 namespace {
 constexpr long symbolColumn = 22, nameColumn = 23, venueColumn = 26;
+constexpr unsigned long flashEndEvent = wmUser + 2;  // slots whose flash ended wait in m_endedSlots
 }
 
 class WatchList::Painter : public bTablePaintHandler {
@@ -15,12 +16,16 @@ class WatchList::Painter : public bTablePaintHandler {
                int flags) override {
     if (!bTablePaintHandler::drawCell(gc, row, column, cellRect, textRect, flags)) return 0;
     WatchedInstrument instrument;
+    long slot = 0;
     {
       std::lock_guard<std::mutex> lock(m_list.m_mutex);
       if (row < 1 || static_cast<std::size_t>(row) > m_list.m_instruments.size()) return 1;
       instrument = m_list.m_instruments[static_cast<std::size_t>(row - 1)];
+      slot = m_list.m_slots[static_cast<std::size_t>(row - 1)];
     }
     long id = *static_cast<const long*>(column->userData());
+    styleQuoteCell(gc, *m_list.m_flash, slot, id, cellRect, flags, TickFlash::Clock::now());
+    if (m_list.m_stale) gc.setPenColor(IColor::darkGray);
     long storeRow = m_list.m_store.rowOf(instrument.hapl, instrument.securityNumber, instrument.expiryCode, instrument.strike);
     IString text = m_list.m_store.text(instrument.hapl, storeRow, static_cast<int>(id));
     if (text.length() == 0 && id == symbolColumn) text = IString(instrument.securityNumber);
@@ -59,14 +64,47 @@ class WatchList::Keys : public IKeyboardHandler {
   WatchList& m_list;
 };
 
+// Repaints, on the window thread, the rows whose flash ended (one batch a post).
+class WatchList::FlashEnds : public IHandler {
+ public:
+  explicit FlashEnds(WatchList& list) : m_list(list) {}
+
+ protected:
+  bool dispatchHandlerEvent(IEvent& event) override {
+    if (event.eventId() != flashEndEvent) return false;
+    std::vector<long> ended;
+    {
+      std::lock_guard<std::mutex> lock(m_list.m_endedMutex);
+      ended.swap(m_list.m_endedSlots);
+    }
+    std::vector<long> rows;
+    {
+      std::lock_guard<std::mutex> lock(m_list.m_mutex);
+      for (long slot : ended) {
+        auto at = std::find(m_list.m_slots.begin(), m_list.m_slots.end(), slot);
+        if (at != m_list.m_slots.end()) rows.push_back(at - m_list.m_slots.begin() + 1);
+      }
+    }
+    for (long row : rows)
+      if (m_list.m_table.isVisible(row)) m_list.m_table.refreshRow(row, 1);
+    return true;
+  }
+
+ private:
+  WatchList& m_list;
+};
+
 WatchList::WatchList(unsigned long id, IWindow* parent, QuoteStore& store)
     : m_store(store),
       m_columnIds{symbolColumn, nameColumn, venueColumn, 7, 8, 29, 28},
       m_table(id, parent, parent, IRectangle(), btsRowSelect | btsMultiRowSelect | btsColumnSizing | btsColumnMove),
       m_painter(std::make_unique<Painter>(*this)),
-      m_keys(std::make_unique<Keys>(*this)) {
+      m_keys(std::make_unique<Keys>(*this)),
+      m_flashEnds(std::make_unique<FlashEnds>(*this)),
+      m_flash(std::make_unique<TickFlash>([this](long slot, TickFlash::ColumnMask) { flashesEnded(slot); })) {
   m_painter->handleEventsFor(&m_table);
   m_keys->handleEventsFor(&m_table);
+  m_flashEnds->handleEventsFor(&m_table);
   for (long& columnId : m_columnIds) m_table.addColumn(HaPlColumnId(columnId).asString(-1).c_str(), &columnId, 0);
   m_table.setFixer(1, 0);
   for (long i = 0; i < m_table.columnCount(); ++i)
@@ -81,16 +119,28 @@ std::vector<WatchedInstrument> WatchList::instruments() const {
   return m_instruments;
 }
 
+// A new entry's slot first takes the quote as it is now, so its first
+// update flashes and ticks against it.
 void WatchList::add(const std::vector<WatchedInstrument>& instruments) {
   long rows = 0;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (const WatchedInstrument& instrument : instruments)
-      if (std::find(m_instruments.begin(), m_instruments.end(), instrument) == m_instruments.end())
-        m_instruments.push_back(instrument);
+    for (const WatchedInstrument& instrument : instruments) {
+      if (std::find(m_instruments.begin(), m_instruments.end(), instrument) != m_instruments.end()) continue;
+      m_instruments.push_back(instrument);
+      m_slots.push_back(m_nextSlot++);
+      long row = m_store.rowOf(instrument.hapl, instrument.securityNumber, instrument.expiryCode, instrument.strike);
+      if (row > 0) m_flash->record(m_slots.back(), *m_store.quote(instrument.hapl, row).kurs(), TickFlash::Clock::now());
+    }
     rows = static_cast<long>(m_instruments.size());
   }
   m_table.setnRows(rows, 1);
+}
+
+void WatchList::setStale(bool stale) {
+  if (stale == m_stale) return;
+  m_stale = stale;
+  m_table.setnRows(m_table.getNumberOfRows(), 1);  // repaints every cell
 }
 
 void WatchList::removeSelected() {
@@ -101,8 +151,10 @@ void WatchList::removeSelected() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (long row : rows)
-      if (row >= 1 && static_cast<std::size_t>(row) <= m_instruments.size())
+      if (row >= 1 && static_cast<std::size_t>(row) <= m_instruments.size()) {
         m_instruments.erase(m_instruments.begin() + (row - 1));
+        m_slots.erase(m_slots.begin() + (row - 1));
+      }
     remaining = static_cast<long>(m_instruments.size());
   }
   m_table.deselectAllRows(1);
@@ -132,14 +184,30 @@ std::vector<WatchedInstrument> WatchList::fromText(const std::string& text) {
   return instruments;
 }
 
-// On the store's thread: the rows showing the changed quote are repainted.
+// On the store's thread: the rows showing the changed quote flash and are
+// repainted.
 void WatchList::quoteChanged(long hapl, long row) {
   KursStammClass quote = m_store.quote(hapl, row);
   const Kurs& k = *quote.kurs();
   WatchedInstrument changed{hapl, k.securityNumber, k.expiryCode, k.strike};
+  auto now = TickFlash::Clock::now();
   std::lock_guard<std::mutex> lock(m_mutex);
-  for (std::size_t i = 0; i < m_instruments.size(); ++i)
-    if (m_instruments[i] == changed) m_table.refreshRow(static_cast<long>(i) + 1, 1);
+  for (std::size_t i = 0; i < m_instruments.size(); ++i) {
+    if (!(m_instruments[i] == changed)) continue;
+    m_flash->record(m_slots[i], k, now);
+    m_table.refreshRow(static_cast<long>(i) + 1, 1);
+  }
+}
+
+// On the flash thread: queued, and one event posted for the whole batch.
+void WatchList::flashesEnded(long slot) {
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(m_endedMutex);
+    first = m_endedSlots.empty();
+    m_endedSlots.push_back(slot);
+  }
+  if (first) m_table.postEvent(flashEndEvent);
 }
 
 // A stock list arrived: names and quotes of watched instruments may be new.

@@ -3,9 +3,15 @@
 // the QuoteStore: symbol, name, venue, last price, time, change, change in %.
 // Rows are added from a monitor's selection and removed with Delete; the
 // window saves them as "Instruments" (hapl:security:expiry:strike, ...).
+// Tick colours and the flash of changed cells are the quote monitor's
+// (TickFlash): each entry has a flash slot of its own, never reused, so a
+// removed row's flash cannot land on another. While the feed is down the
+// cells are drawn grey.
 //
 // Threads: made, used and destroyed on its window's thread; the store tells
-// it of changes on the network thread, answered by posted row refreshes.
+// it of changes on the network thread, answered by posted row refreshes;
+// ended flashes come from the flash thread and are repainted in one posted
+// batch.
 #pragma once
 
 #include <memory>
@@ -14,6 +20,7 @@
 #include <vector>
 
 #include "quote_store.h"
+#include "tick_flash.h"
 #include "zor/zoruil.h"
 
 struct WatchedInstrument {
@@ -37,6 +44,9 @@ class WatchList : public QuoteStoreObserver {
   void add(const std::vector<WatchedInstrument>& instruments);
   // Removes the selected rows (Delete).
   void removeSelected();
+  // While the feed is down the quotes are not live: cells are drawn grey.
+  void setStale(bool stale);
+  bool stale() const { return m_stale; }
 
   // "hapl:security:expiry:strike,..." and back (unreadable entries skipped).
   static std::string toText(const std::vector<WatchedInstrument>& instruments);
@@ -48,12 +58,21 @@ class WatchList : public QuoteStoreObserver {
  private:
   class Painter;
   class Keys;
+  class FlashEnds;
+  void flashesEnded(long slot);
 
   QuoteStore& m_store;
-  mutable std::mutex m_mutex;  // the list: read by the store's thread
+  mutable std::mutex m_mutex;  // the list and its slots: read by the store's thread
   std::vector<WatchedInstrument> m_instruments;
+  std::vector<long> m_slots;  // each entry's flash slot
+  long m_nextSlot = 1;
   std::vector<long> m_columnIds;
+  bool m_stale = false;
   bTable m_table;
   std::unique_ptr<Painter> m_painter;
   std::unique_ptr<Keys> m_keys;
+  std::unique_ptr<FlashEnds> m_flashEnds;
+  std::mutex m_endedMutex;
+  std::vector<long> m_endedSlots;
+  std::unique_ptr<TickFlash> m_flash;  // last: its thread ends first
 };

@@ -13,6 +13,7 @@
 #include "monitor_order.h"
 #include "quote_monitor.h"
 #include "tick_flash.h"
+#include "watch_list.h"
 #include "zor/clock.h"
 #include "zor/gui/iclipboard.h"
 #include "zor/gui_testing.h"
@@ -30,6 +31,7 @@ class MonitorFeaturesTest : public ::testing::Test {
                                            IFrameWindow::defaultStyle(), "Monitor");
   }
   void TearDown() override {
+    watchList.reset();
     monitor.reset();
     frame.reset();
     zor::unpinClock();
@@ -44,7 +46,8 @@ class MonitorFeaturesTest : public ::testing::Test {
     }
     store.loadStockList(1, list.data(), list.size());
     monitor = std::make_unique<QuoteMonitor>(10, frame.get(), store, 1, std::move(columns));
-    frame->setClient(&monitor->table());
+    shown = &monitor->table();
+    frame->setClient(shown);
     frame->show();
     zor::gui::processEvents(2000);
     return *monitor;
@@ -59,14 +62,14 @@ class MonitorFeaturesTest : public ::testing::Test {
   }
   IRectangle inner(long row, long tableColumn) const {
     RECTL outer{}, text{}, clip{};
-    bTable& table = monitor->table();
+    bTable& table = *shown;
     EXPECT_EQ(table.getCellRect(table.column(tableColumn), row, &outer, &text, &clip), 1);
     return IRectangle(text);
   }
   // The background of a figure cell: just inside its left edge (the text is right-aligned).
   unsigned long background(long row, long tableColumn) const {
     IRectangle r = inner(row, tableColumn);
-    return zor::gui::pixelAt(monitor->table().cellCanvas(), IPoint(r.left() + 1, r.center().y()));
+    return zor::gui::pixelAt(shown->cellCanvas(), IPoint(r.left() + 1, r.center().y()));
   }
   // Whether some pixel of the cell's text rectangle has the colour's hue
   // (the text is anti-aliased, so its core pixels carry the pen colour).
@@ -75,7 +78,7 @@ class MonitorFeaturesTest : public ::testing::Test {
     auto channel = [](unsigned long c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
     for (long x = r.left(); x < r.right(); ++x)
       for (long y = r.bottom(); y < r.top(); ++y) {
-        unsigned long p = zor::gui::pixelAt(monitor->table().cellCanvas(), IPoint(x, y));
+        unsigned long p = zor::gui::pixelAt(shown->cellCanvas(), IPoint(x, y));
         bool close = true;
         for (int shift : {0, 8, 16}) close = close && std::abs(channel(p, shift) - channel(color, shift)) < 0x30;
         if (close) return true;
@@ -86,6 +89,8 @@ class MonitorFeaturesTest : public ::testing::Test {
   std::unique_ptr<IFrameWindow> frame;
   QuoteStore store;
   std::unique_ptr<QuoteMonitor> monitor;
+  std::unique_ptr<WatchList> watchList;
+  bTable* shown = nullptr;  // the table the cell helpers look at
 };
 
 TEST(TickFlash, ChangedColumnsTicksAndOneEndPerFlash) {
@@ -146,6 +151,49 @@ TEST_F(MonitorFeaturesTest, UpTickGreenDownTickRedAndAFlashEndingWithinASecond) 
   // ended flash must be painted away here, however busy the machine is.
   ASSERT_TRUE(await([&] { return background(2, last) == plain && background(3, last) == plain; }, 10s));
   EXPECT_TRUE(cellShows(2, last, upTickColor)) << "the tick colour stays after the flash";
+}
+
+// A watch list of two venues: its rows flash and tick as a monitor's do,
+// each on its own instrument also after a row above it was removed; while
+// the feed is down its figures are grey.
+TEST_F(MonitorFeaturesTest, WatchListRowsFlashTickAndGreyWhenStale) {
+  for (long hapl : {1L, 2L}) {
+    std::vector<ExtKurs> list;
+    for (long i = 1; i <= 3; ++i) {
+      list.push_back(stockEntry(hapl, hapl * 10 + i, "W", "Name", 10.0f));
+      list.back().kurs.values[kvPrevClose] = 10.0f;
+    }
+    store.loadStockList(hapl, list.data(), list.size());
+  }
+  watchList = std::make_unique<WatchList>(11, frame.get(), store);
+  shown = &watchList->table();
+  frame->setClient(shown);
+  frame->show();
+  watchList->add({{1, 11, 0, 0}, {1, 12, 0, 0}, {2, 21, 0, 0}});
+  zor::gui::processEvents(2000);
+  const long last = 3, change = 5;  // symbol, name, venue, last, time, change
+  unsigned long plain = background(3, last);
+  ASSERT_EQ(plain, 0xFFFFFFu);
+
+  shown->selectRow(1, 3);
+  watchList->removeSelected();  // venue 1's 11 goes: 12 and venue 2's 21 move up
+  zor::gui::processEvents(2000);
+  std::thread feed([&] {
+    store.merge(lastUpdate(1, 12, 11.0f, 100100.0f));  // up
+    store.merge(lastUpdate(2, 21, 9.0f, 100100.0f));   // down
+  });
+  feed.join();
+  ASSERT_TRUE(await([&] { return background(1, last) == flashColor; }, 2s)) << std::hex << background(1, last);
+  EXPECT_EQ(background(2, last), flashColor);
+  EXPECT_TRUE(cellShows(1, last, upTickColor));
+  EXPECT_TRUE(cellShows(2, change, downTickColor));
+  ASSERT_TRUE(await([&] { return background(1, last) == plain && background(2, last) == plain; }, 10s));
+  EXPECT_TRUE(cellShows(2, last, downTickColor)) << "the tick colour stays after the flash";
+
+  watchList->setStale(true);
+  zor::gui::processEvents(2000);
+  EXPECT_FALSE(cellShows(2, last, downTickColor));
+  EXPECT_TRUE(cellShows(2, last, 0x808080)) << "grey while the feed is down";
 }
 
 // The shown order as security numbers.
