@@ -17,9 +17,9 @@ namespace {
 constexpr std::size_t kRecordSize = 35;
 
 // A readable file, else HOST:PORT of a stream.
-int openSource(const std::string& source) {
+int openSource(const std::string& source, const std::function<bool()>& keepGoing = {}) {
   if (::access(source.c_str(), R_OK) == 0) return ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  return connectTcp(source);
+  return connectTcp(source, connectTimeout, keepGoing);
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ void BroadcastChannel::run(std::string source, int fd) {
   const bool stream = ::access(source.c_str(), R_OK) != 0;
   ReconnectBackoff backoff;
   while (m_running) {
-    if (fd < 0) fd = openSource(source);
+    if (fd < 0) fd = openSource(source, [this] { return m_running.load(); });
     if (fd >= 0) {
       m_link.connected();
       backoff.reset();

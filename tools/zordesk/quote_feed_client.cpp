@@ -47,7 +47,7 @@ bool QuoteFeedClient::pause(std::chrono::milliseconds delay) {
 void QuoteFeedClient::run(std::string address, int fd) {
   ReconnectBackoff backoff;
   while (m_running) {
-    if (fd < 0) fd = connectTcp(address);
+    if (fd < 0) fd = connectTcp(address, connectTimeout, [this] { return m_running.load(); });
     std::string reason = "Verbindung abgelehnt";
     if (fd >= 0) {
       m_connected = true;

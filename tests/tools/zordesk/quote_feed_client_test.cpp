@@ -2,12 +2,14 @@
 // reach the store; a closed link and a broken frame end the subscription.
 #include "quote_feed_client.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "desk_samples.h"
+#include "tcp_connect.h"
 #include "tests/support/loopback_peer.h"
 #include "zor/clock.h"
 #include "zor/connframe.h"
@@ -111,6 +113,57 @@ TEST_F(QuoteFeedClientTest, SilenceIsALossHeartbeatsAreNotAndTheClientConnectsAg
   EXPECT_FLOAT_EQ(valueAt(*store.quote(2, 1).kurs(), kvLast), 12.0f);
   server.close();
   EXPECT_TRUE(await([&] { return client.link().snapshot().reason == "Verbindung vom Server geschlossen"; }));
+}
+
+}  // namespace
+
+namespace {
+
+// A loopback port whose accept queue is full: further connects get no answer
+// at all, as with a host that drops the packets.
+class UnansweringPort {
+ public:
+  UnansweringPort() {
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size);
+    ::listen(m_listener, 0);
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
+    m_port = ntohs(address.sin_port);
+    for (int& filler : m_fillers) {
+      filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      ::connect(filler, reinterpret_cast<sockaddr*>(&address), size);
+    }
+  }
+  ~UnansweringPort() {
+    for (int filler : m_fillers) ::close(filler);
+    ::close(m_listener);
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+ private:
+  int m_listener = -1;
+  int m_fillers[4] = {};
+  int m_port = 0;
+};
+
+// Without a deadline these connects would wait for the system's time-out
+// (minutes); the test's own time-out would end it.
+TEST(TcpConnect, AnUnansweredConnectEndsAtItsDeadlineOrWhenTheCallerStops) {
+  UnansweringPort port;
+  EXPECT_EQ(connectTcp(port.address(), std::chrono::milliseconds(300)), -1);
+  int asked = 0;
+  EXPECT_EQ(connectTcp(port.address(), std::chrono::minutes(10), [&asked] { return ++asked < 3; }), -1);
+  EXPECT_EQ(asked, 3);
+
+  zor_test::LoopbackPeer peer;
+  int fd = connectTcp(peer.address());
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "callers get a blocking socket";
+  ::close(fd);
 }
 
 }  // namespace
