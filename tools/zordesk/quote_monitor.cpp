@@ -325,8 +325,8 @@ void QuoteMonitor::setColumns(std::vector<long> columns) {
   for (long place = 0; place < static_cast<long>(wanted.size()); ++place) {
     long index = place;
     while (index < m_table.columnCount() && columnOf(m_table.column(index)) != wanted[place]) ++index;
-    if (index == m_table.columnCount()) {  // txtres texts are UTF-8
-      long id = wanted[place];
+    if (index == m_table.columnCount()) {
+      long id = wanted[place];  // txtres texts are UTF-8
       added.push_back(m_table.addColumn(HaPlColumnId(id).asString(-1).c_str(), columnData(id), 0));
     }
     for (; index > place; --index) m_table.shiftColumnLeft(m_table.column(index));
