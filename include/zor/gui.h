@@ -16,6 +16,7 @@
 #include "zor/gui/ihandlers.h"
 #include "zor/gui/imenu.h"
 #include "zor/gui/ipopupmenu.h"
+#include "zor/gui/ipushbutton.h"
 #include "zor/gui/iresourceid.h"
 #include "zor/gui/iscrollbar.h"
 #include "zor/gui/iwindow.h"

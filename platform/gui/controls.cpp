@@ -1,4 +1,4 @@
-// PushButton and ListBox.
+// ListBox.
 #include "controls.h"
 
 #include <algorithm>
@@ -6,30 +6,6 @@
 #include "zor/gui/igraphiccontext.h"
 
 namespace zor::gui::detail {
-PushButton::PushButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect, const char* text)
-    : IWindow(id, parent, owner, rect) {
-  IWindow::setText(text);
-}
-
-bool PushButton::defaultProcedure(IEvent& event) {
-  switch (event.eventId()) {
-    case wmPaint: {
-      IGraphicContext& gc = IPaintEvent(event).graphicContext();
-      IRectangle all(IPoint(), size());
-      gc.setFillColor(IColor::paleGray).fillRectangle(all);
-      gc.setPenColor(IColor::black).setDrawOperation(IGraphicContext::frame).drawRectangle(all);
-      gc.setFont(font()).setTextAlignment(IGraphicContext::alignCenter, IGraphicContext::alignHalf);
-      gc.drawString(text(), IPoint(all.width() / 2, all.height() / 2));
-      return true;
-    }
-    case wmButton1Click:
-      if (IWindow* target = owner() ? owner() : parent()) target->postEvent(wmCommand, id());
-      return true;
-    default:
-      return IWindow::defaultProcedure(event);
-  }
-}
-
 ListBox::ListBox(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
     : IWindow(id, parent, owner, rect) {
   setBackgroundColor(IColor::white);

@@ -1,6 +1,5 @@
-// Small controls for the layer's own dialogs: a push button that sends a
-// command event with its identifier to its owner when clicked, and a list
-// of texts with one selected line (click, Up, Down, Home, End). Internal.
+// A small control for the layer's own dialogs: a list of texts with one
+// selected line (click, Up, Down, Home, End). Internal.
 #pragma once
 
 #include <string>
@@ -9,14 +8,6 @@
 #include "zor/gui/iwindow.h"
 
 namespace zor::gui::detail {
-class PushButton : public IWindow {
-public:
-  PushButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect, const char* text);
-
-protected:
-  bool defaultProcedure(IEvent& event) override;
-};
-
 class ListBox : public IWindow {
 public:
   static constexpr long itemHeight = 16;

@@ -7,9 +7,9 @@
 #include "thread_loop.h"
 #include "zor/gui/icanvas.h"
 #include "zor/gui/ifontdialog.h"
+#include "zor/gui/ipushbutton.h"
 
 using zor::gui::detail::ListBox;
-using zor::gui::detail::PushButton;
 
 std::atomic<IFontDialog*> IFontDialog::s_active{nullptr};
 
@@ -60,8 +60,8 @@ IFontDialog::IFontDialog(IWindow* parent, IWindow* owner, Settings& settings, co
   sizes->select(std::find(m_sizes.begin(), m_sizes.end(), current.pointSize()) - m_sizes.begin());
   m_faceList = faces;
   m_sizeList = sizes;
-  m_ok = new PushButton(okId, client, this, IRectangle(area.width() - 180, 10, area.width() - 100, 36), "OK");
-  m_cancel = new PushButton(cancelId, client, this, IRectangle(area.width() - 90, 10, area.width() - 10, 36), "Cancel");
+  m_ok = new IPushButton(okId, client, this, IRectangle(area.width() - 180, 10, area.width() - 100, 36), "OK");
+  m_cancel = new IPushButton(cancelId, client, this, IRectangle(area.width() - 90, 10, area.width() - 10, 36), "Cancel");
   m_clientCanvas = client;
 
   show();

@@ -28,7 +28,7 @@ std::string columnsText(const std::vector<long>& columns) {
 }
 
 // The chosen display columns, or the default set when the text names none
-// that can be shown (0..31 without the fixed symbol and name).
+// that can be shown (display columns without the fixed symbol and name).
 std::vector<long> columnsFromText(const std::string& text) {
   std::vector<long> columns;
   std::istringstream in(text);
@@ -36,7 +36,7 @@ std::vector<long> columnsFromText(const std::string& text) {
   while (std::getline(in, field, ',')) {
     char* end = nullptr;
     long column = std::strtol(field.c_str(), &end, 10);
-    if (end == field.c_str() || *end != '\0' || column < 0 || column > 31) continue;
+    if (end == field.c_str() || *end != '\0' || !QuoteMonitor::isDisplayColumn(column)) continue;
     if (column == QuoteMonitor::symbolColumn || column == QuoteMonitor::nameColumn) continue;
     columns.push_back(column);
   }
@@ -99,6 +99,10 @@ class MonitorWindow : public DeskWindow {
       setFocus();
       frame->postEvent(wmCommand, QuoteDesk::cmdAddToWatchList);
     });
+    m_pane.contextMenu().setChooseColumns([this, frame] {
+      setFocus();
+      frame->postEvent(wmCommand, QuoteDesk::cmdChooseColumns);
+    });
     data.session.requestVenue(hapl);
   }
   bTable* table() override { return &m_monitor.table(); }
@@ -122,6 +126,7 @@ class MonitorWindow : public DeskWindow {
   bool openFilter() override { return m_pane.openFilter(), true; }
   bool copySelection() override { return m_pane.copySelectedRows(), true; }
   IPopupMenu* contextMenu() override { return &m_pane.contextMenu().menu(); }
+  QuoteMonitor* quoteMonitor() override { return &m_monitor; }
   std::vector<WatchedInstrument> selectedInstruments() const override {
     std::vector<WatchedInstrument> chosen;
     for (auto [hapl, security, expiry, strike] : m_monitor.selectedInstruments())

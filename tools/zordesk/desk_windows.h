@@ -21,6 +21,8 @@
 #include "watch_list.h"
 #include "zor/zoruil.h"
 
+class QuoteMonitor;
+
 // What the windows show and whom they ask for data; owned by the application.
 struct DeskData {
   QuoteStore& quotes;
@@ -53,6 +55,8 @@ class DeskWindow : public DesktopChildWindow {
   virtual std::vector<WatchedInstrument> selectedInstruments() const { return {}; }
   // Adds instruments to a watch list; false for other kinds.
   virtual bool addInstruments(const std::vector<WatchedInstrument>&) { return false; }
+  // A quote monitor's contents, or null for other kinds.
+  virtual QuoteMonitor* quoteMonitor() { return nullptr; }
   // The pop-up menu of the right mouse button, or null.
   virtual IPopupMenu* contextMenu() { return nullptr; }
   // Report lines of the rows a window shows first, in its order ("" none).

@@ -23,6 +23,7 @@ MonitorContextMenu::MonitorContextMenu(MonitorPane& pane)
   m_menu.addText(filter, "Filter ...");
   m_menu.addText(copyRows, "Zeilen kopieren");
   m_menu.addText(addToWatchList, "Zur Watchlist hinzuf\xC3\xBCgen");
+  m_menu.addText(chooseColumns, "Spalten ...");
   m_choices->handleEventsFor(&pane.monitor().table());
   pane.monitor().setContextRequest([this](const IPoint& at, long column) { open(at, column); });
 }
@@ -51,6 +52,9 @@ bool MonitorContextMenu::carryOut(unsigned long item) {
     case copyRows: return m_pane.copySelectedRows(), true;
     case addToWatchList:
       if (m_addToWatchList) m_addToWatchList();
+      return true;
+    case chooseColumns:
+      if (m_chooseColumns) m_chooseColumns();
       return true;
     default: return false;
   }

@@ -2,9 +2,10 @@
 // button. It offers, for the clicked column, sorting ascending, descending
 // and in the stock list's order (nothing
 // when no column was hit), then the filter line, copying the selected
-// rows and adding them to a watch list (as the Monitor menu does). Choices
-// come back to the table as command events and are carried out here; adding
-// to a watch list is the desktop's and goes to the given callback.
+// rows, adding them to a watch list and the column chooser (as the Monitor
+// menu does). Choices come back to the table as command events and are
+// carried out here; adding to a watch list and choosing columns are the
+// desktop's and go to the given callbacks.
 //
 // Threads: the window thread's.
 #pragma once
@@ -26,7 +27,8 @@ class MonitorContextMenu {
     filter,
     copyRows,
     addToWatchList,
-    separator
+    separator,
+    chooseColumns
   };
   explicit MonitorContextMenu(MonitorPane& pane);
   ~MonitorContextMenu();
@@ -37,6 +39,7 @@ class MonitorContextMenu {
   // The display column the menu was opened on (-1 none).
   long column() const { return m_column; }
   void setAddToWatchList(std::function<void()> add) { m_addToWatchList = std::move(add); }
+  void setChooseColumns(std::function<void()> choose) { m_chooseColumns = std::move(choose); }
 
  private:
   class Choices;
@@ -47,5 +50,6 @@ class MonitorContextMenu {
   IPopupMenu m_menu;
   std::unique_ptr<Choices> m_choices;
   std::function<void()> m_addToWatchList;
+  std::function<void()> m_chooseColumns;
   long m_column = -1;
 };

@@ -83,6 +83,7 @@ QuoteDesk::QuoteDesk(DeskData& data, const std::string& settingsDirectory)
 }
 
 QuoteDesk::~QuoteDesk() {
+  delete columnChooser();  // one being closed is deleted by the loop
   viewPort()->setParent(this);  // the viewport is the frame's: back before the layout goes
   setClient(viewPort());
 }
@@ -129,6 +130,7 @@ void QuoteDesk::buildMenu() {
   m_menu.addText(cmdFilter, "Filter ... (Strg+F)", monitorMenu);
   m_menu.addText(cmdCopy, "Zeilen kopieren (Strg+C)", monitorMenu);
   m_menu.addText(cmdAddToWatchList, "Zur Watchlist hinzuf\xC3\xBCgen", monitorMenu);
+  m_menu.addText(cmdChooseColumns, "Spalten ...", monitorMenu);
 }
 
 bool QuoteDesk::start() {
@@ -188,6 +190,20 @@ std::vector<std::string> QuoteDesk::desktopFiles() const {
   return names;
 }
 
+void QuoteDesk::chooseColumns() {
+  std::vector<IWindow*> windows = documentWindows();
+  auto* front = windows.empty() ? nullptr : dynamic_cast<DeskWindow*>(windows.front());
+  QuoteMonitor* monitor = front ? front->quoteMonitor() : nullptr;
+  if (!monitor) return;
+  if (ColumnChooser* open = columnChooser()) open->destroy();
+  m_chooser = new ColumnChooser(this, *monitor);
+  m_chooserAlive = m_chooser->aliveToken();
+}
+
+ColumnChooser* QuoteDesk::columnChooser() const {
+  return m_chooserAlive && *m_chooserAlive && m_chooser->isValid() ? m_chooser : nullptr;
+}
+
 void QuoteDesk::fontFromDialog(bool cell) {
   std::vector<IWindow*> windows = documentWindows();
   auto* front = windows.empty() ? nullptr : dynamic_cast<DeskWindow*>(windows.front());
@@ -232,6 +248,7 @@ bool QuoteDesk::command(unsigned long id) {
     case cmdCascade: return cascade(), true;
     case cmdCellFont: return fontFromDialog(true), true;
     case cmdTitleFont: return fontFromDialog(false), true;
+    case cmdChooseColumns: return chooseColumns(), true;
     case cmdAddToWatchList: {
       std::vector<IWindow*> windows = documentWindows();
       auto* front = windows.empty() ? nullptr : dynamic_cast<DeskWindow*>(windows.front());

@@ -6,6 +6,8 @@
 //   Fenster    (submenu 10000) Untereinander, Nebeneinander, Kacheln,
 //              Überlappend, then the open windows
 //   Schriften  Zellenschrift, Titelschrift of the front window's table
+//   Monitor    Filter, Zeilen kopieren, Zur Watchlist hinzufügen, Spalten
+//              (the column chooser) for the front quote monitor
 // Below the document windows a status bar shows the state of the links
 // (status_bar.h).
 // The desktop file is "desktop.ini" in the settings directory (the settings
@@ -15,9 +17,11 @@
 // Thread: the one that made it (the event loop's).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "column_chooser.h"
 #include "desk_windows.h"
 #include "status_bar.h"
 
@@ -40,6 +44,7 @@ class QuoteDesk : public DesktopFrameWindow {
     cmdFilter = 501,
     cmdCopy,
     cmdAddToWatchList,
+    cmdChooseColumns,
     cmdOpenFirst = 1100,       // + index of the desktop file listed
     cmdNewMonitorFirst = 2100  // + venue
   };
@@ -65,6 +70,11 @@ class QuoteDesk : public DesktopFrameWindow {
   const std::string& settingsDirectory() const { return m_settingsDirectory; }
   // The desktop files the open menu lists (file names in the settings directory).
   std::vector<std::string> desktopFiles() const;
+  // Opens the column chooser for the front quote monitor (one chooser at a
+  // time: an open one closes first).
+  void chooseColumns();
+  // The open column chooser, or null.
+  ColumnChooser* columnChooser() const;
 
  private:
   class Commands;
@@ -87,4 +97,6 @@ class QuoteDesk : public DesktopFrameWindow {
   std::unique_ptr<IMultiCellCanvas> m_layout;  // the viewport above the status bar
   std::unique_ptr<StatusBar> m_statusBar;
   std::vector<std::string> m_listedFiles;  // what the open menu shows now
+  ColumnChooser* m_chooser = nullptr;  // deletes itself once closed
+  std::shared_ptr<bool> m_chooserAlive;
 };

@@ -2,14 +2,32 @@
 #include "quote_monitor.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 constexpr unsigned long rowCountEvent = wmUser + 1;  // parameter 1: the new number of rows
 constexpr unsigned long flashEndEvent = wmUser + 2;  // cells whose flash ended wait in m_ended
 constexpr unsigned long reorderEvent = wmUser + 3;   // shown rows moved or came and went
+
+// Every display column's id at its own index: a table column's user data
+// points at its entry, which never moves (the table only reads it).
+constexpr long displayColumnIds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+
+void* columnData(long id) { return const_cast<long*>(&displayColumnIds[id]); }
 }
 
 std::vector<long> QuoteMonitor::defaultColumns() { return {7, 8, 29, 28, 12, 14, 11, 4, 5, 6, 0}; }
+
+const std::vector<long>& QuoteMonitor::choosableColumns() {
+  static const std::vector<long> columns = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                            14, 15, 16, 17, 18, 19, 20, 21, 24, 25, 26, 28, 29};
+  return columns;
+}
+
+bool QuoteMonitor::isDisplayColumn(long column) {
+  return column >= 0 && column < static_cast<long>(std::size(displayColumnIds));
+}
 
 long QuoteMonitor::columnOf(bColumn* column) { return *static_cast<const long*>(column->userData()); }
 
@@ -179,7 +197,6 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
                            std::vector<long> columns)
     : m_store(store),
       m_hapl(hapl),
-      m_columns(std::move(columns)),
       m_table(id, parent, parent, IRectangle(), btsRowSelect | btsMultiRowSelect | btsColumnSizing | btsColumnMove),
       m_painter(std::make_unique<Painter>(*this)),
       m_keys(std::make_unique<Keys>(*this)),
@@ -196,12 +213,7 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
   m_keys->handleEventsFor(&m_table);
   m_rowCount->handleEventsFor(&m_table);
   m_widths->handleEventsFor(&m_table);
-  m_columnIds.reserve(m_columns.size() + 2);  // the columns point into it: never reallocated
-  m_columnIds.push_back(symbolColumn);
-  m_columnIds.push_back(nameColumn);
-  m_columnIds.insert(m_columnIds.end(), m_columns.begin(), m_columns.end());
-  for (long& columnId : m_columnIds)
-    m_table.addColumn(HaPlColumnId(columnId).asString(-1).c_str(), &columnId, 0);  // txtres texts are UTF-8
+  setColumns(std::move(columns));
   m_table.setFixer(2, 0);
   m_store.addObserver(this);
   resetFlash();
@@ -340,6 +352,31 @@ std::vector<long> QuoteMonitor::columns() const {
     if (id != symbolColumn && id != nameColumn) shown.push_back(id);
   }
   return shown;
+}
+
+void QuoteMonitor::setColumns(std::vector<long> columns) {
+  std::vector<long> wanted{symbolColumn, nameColumn};
+  for (long id : columns)
+    if (isDisplayColumn(id) && std::find(wanted.begin(), wanted.end(), id) == wanted.end()) wanted.push_back(id);
+  for (long i = m_table.columnCount() - 1; i >= 0; --i) {
+    bColumn* column = m_table.column(i);
+    if (std::find(wanted.begin(), wanted.end(), columnOf(column)) != wanted.end()) continue;
+    m_table.deleteColumn(column, 0);
+    delete column;  // detached: ours now
+  }
+  std::vector<bColumn*> added;
+  for (long place = 0; place < static_cast<long>(wanted.size()); ++place) {
+    long index = place;
+    while (index < m_table.columnCount() && columnOf(m_table.column(index)) != wanted[place]) ++index;
+    if (index == m_table.columnCount()) {
+      long id = wanted[place];  // txtres texts are UTF-8
+      added.push_back(m_table.addColumn(HaPlColumnId(id).asString(-1).c_str(), columnData(id), 0));
+    }
+    for (; index > place; --index) m_table.shiftColumnLeft(m_table.column(index));
+  }
+  if (!added.empty()) m_table.optimizeColumns(1, &added);
+  showSortMark();
+  m_table.setnRows(m_table.getNumberOfRows(), 1);
 }
 
 std::vector<std::pair<long, long>> QuoteMonitor::columnWidths() const {

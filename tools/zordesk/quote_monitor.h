@@ -43,9 +43,22 @@ class QuoteMonitor : public QuoteStoreObserver {
 
   bTable& table() { return m_table; }
   long hapl() const { return m_hapl; }
+  // The display columns a monitor offers after the symbol and name: the
+  // quote columns that have a text (0..21, expiry 24, strike 25, venue 26,
+  // change in % 28, change 29).
+  static const std::vector<long>& choosableColumns();
+  // Whether a table column can show the display column: 0..30 (every column
+  // titled in txtres).
+  static bool isDisplayColumn(long column);
+
   // The display columns after the symbol and name, in the table's order
   // (a title drag changes it).
   std::vector<long> columns() const;
+  // Shows exactly these display columns after the symbol and name, in this
+  // order: columns no longer named go, new ones come with widths fitted to
+  // their title and contents, the others keep their widths. Repeated ones,
+  // the symbol, the name and ids that are no display column are skipped.
+  void setColumns(std::vector<long> columns);
   // Each table column's display column and width, in the table's order.
   std::vector<std::pair<long, long>> columnWidths() const;
   // Restores saved widths (display column -> width); the widths are then no
@@ -106,8 +119,6 @@ class QuoteMonitor : public QuoteStoreObserver {
 
   QuoteStore& m_store;
   long m_hapl;
-  std::vector<long> m_columns;
-  std::vector<long> m_columnIds;  // every table column's display column, owned here
   bool m_stale = false;
   bTable m_table;
   std::unique_ptr<Painter> m_painter;
