@@ -119,6 +119,7 @@ class Tracker : public QuoteStoreObserver {
     std::lock_guard<std::mutex> guard(m_mutex);
     found->second.push_back({text.str(), m_client.lastArrivalNs()});
     ++m_waiting;
+    ++m_arrived;
   }
   void rowsChanged(long, long) override {}
 
@@ -142,12 +143,18 @@ class Tracker : public QuoteStoreObserver {
     std::lock_guard<std::mutex> guard(m_mutex);
     return m_waiting;
   }
+  // Updates that reached the store while measuring.
+  long arrived() {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_arrived;
+  }
   std::vector<std::int64_t> takeLatencies() {
     std::lock_guard<std::mutex> guard(m_mutex);
     std::vector<std::int64_t> all;
     all.swap(m_latenciesNs);
     for (auto& row : m_rows) row.second.clear();
     m_waiting = 0;
+    m_arrived = 0;
     return all;
   }
 
@@ -163,6 +170,7 @@ class Tracker : public QuoteStoreObserver {
   std::mutex m_mutex;
   std::vector<std::int64_t> m_latenciesNs;
   long m_waiting = 0;
+  long m_arrived = 0;
 };
 
 // Quits the event loop on the stop event.
@@ -223,7 +231,7 @@ void runRate(Desk& desk, FeedServer& server, const std::vector<std::pair<long, l
   std::thread publisher([&] {
     sent = publish(server, rows, rate, seconds, lastOfRow);
     // Let the last updates arrive and be drawn (bounded), then end the loop.
-    for (int i = 0; i < 100 && desk.tracker.waiting() > 0; ++i)
+    for (int i = 0; i < 200 && (desk.tracker.arrived() < sent || desk.tracker.waiting() > 0); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     done = true;
     desk.frames[0]->postEvent(kStopEvent);

@@ -8,6 +8,8 @@ namespace {
 constexpr unsigned long rowCountEvent = wmUser + 1;  // parameter 1: the new number of rows
 constexpr unsigned long flashEndEvent = wmUser + 2;  // cells whose flash ended wait in m_ended
 constexpr unsigned long reorderEvent = wmUser + 3;   // shown rows moved or came and went
+constexpr unsigned long changedEvent = wmUser + 4;   // changed cells on screen wait in m_changed
+constexpr TickFlash::ColumnMask wholeRow = ~TickFlash::ColumnMask{0};
 
 // Every display column's id at its own index: a table column's user data
 // points at its entry, which never moves (the table only reads it).
@@ -175,6 +177,44 @@ class QuoteMonitor::FlashEnds : public IHandler {
   QuoteMonitor& m_monitor;
 };
 
+// Repaints, on the window thread, the cells that updates changed, as one
+// batch a post: each row once, only its changed cells (the whole row for a
+// row seen for the first time).
+class QuoteMonitor::ChangedCells : public IHandler {
+ public:
+  explicit ChangedCells(QuoteMonitor& monitor) : m_monitor(monitor) {}
+
+ protected:
+  bool dispatchHandlerEvent(IEvent& event) override {
+    if (event.eventId() != changedEvent) return false;
+    std::vector<std::pair<long, TickFlash::ColumnMask>> changed;
+    {
+      std::lock_guard<std::mutex> lock(m_monitor.m_changedMutex);
+      changed.swap(m_monitor.m_changed);
+    }
+    std::sort(changed.begin(), changed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    bTable& table = m_monitor.m_table;
+    for (std::size_t i = 0; i < changed.size();) {
+      auto [storeRow, columns] = changed[i];
+      for (++i; i < changed.size() && changed[i].first == storeRow; ++i) columns |= changed[i].second;
+      long row = m_monitor.m_order.placeOf(storeRow);
+      if (row == 0 || !table.isVisible(row)) continue;
+      if (columns == wholeRow) {
+        table.refreshRow(row, 3);
+        continue;
+      }
+      for (long c = 0; c < table.columnCount(); ++c) {
+        long id = columnOf(table.column(c));
+        if (id < 32 && (columns & (TickFlash::ColumnMask{1} << id))) table.refreshCell(row, table.column(c), 3);
+      }
+    }
+    return true;
+  }
+
+ private:
+  QuoteMonitor& m_monitor;
+};
+
 // Carries out a posted reorder: the new row count, or the rows on screen
 // painted again in their new order.
 class QuoteMonitor::Reorder : public IHandler {
@@ -204,12 +244,14 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
       m_rowCount(std::make_unique<RowCount>(*this)),
       m_flashEnds(std::make_unique<FlashEnds>(*this)),
       m_reorder(std::make_unique<Reorder>(*this)),
+      m_changedCells(std::make_unique<ChangedCells>(*this)),
       m_flash(std::make_unique<TickFlash>([this](long row, TickFlash::ColumnMask changed) {
         flashesEnded(row, changed);
       })) {
   m_painter->handleEventsFor(&m_table);
   m_flashEnds->handleEventsFor(&m_table);
   m_reorder->handleEventsFor(&m_table);
+  m_changedCells->handleEventsFor(&m_table);
   m_keys->handleEventsFor(&m_table);
   m_rowCount->handleEventsFor(&m_table);
   m_widths->handleEventsFor(&m_table);
@@ -232,20 +274,29 @@ void QuoteMonitor::setStale(bool stale) {
   m_table.setnRows(m_table.getNumberOfRows(), 1);  // repaints every cell
 }
 
-// Only rows on screen are repainted: a row scrolled into view later is
-// painted from the store, which already holds the update.
+// Only cells on screen are repainted, and of those only the ones the update
+// changed: a row scrolled into view later is painted from the store, which
+// already holds the update. The changed cells of a burst of updates wait
+// for the window thread in one list (one post for the batch).
 // In a sorted or filtered monitor a row that moved, came or went has the
 // rows on screen painted again in one posted batch.
 void QuoteMonitor::quoteChanged(long hapl, long row) {
   if (hapl != m_hapl) return;
   KursStammClass quote = m_store.quote(hapl, row);
-  m_flash->record(row, *quote.kurs(), TickFlash::Clock::now());
+  TickFlash::ColumnMask changed = m_flash->record(row, *quote.kurs(), TickFlash::Clock::now());
   if (m_order.update(row, quote)) {
     if (!m_reorderPosted.exchange(true)) m_table.postEvent(reorderEvent);
     return;
   }
   long place = m_order.placeOf(row);
-  if (place != 0 && m_table.isVisible(place)) m_table.refreshRow(place, 1);
+  if (place == 0 || !m_table.isVisible(place)) return;
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(m_changedMutex);
+    first = m_changed.empty();
+    m_changed.emplace_back(row, changed == 0 ? wholeRow : changed);
+  }
+  if (first) m_table.postEvent(changedEvent);
 }
 
 void QuoteMonitor::rowsChanged(long hapl, long) {

@@ -9,9 +9,11 @@
 // to the store's: sorted by a title click, narrowed by a filter.
 //
 // Threads: made, used and destroyed on its window's thread. The store tells
-// it of changes on the network thread; it answers by posting: refreshRow for
-// a changed quote on screen, an event of its own for a new row count, so the network
-// thread never waits for the window.
+// it of changes on the network thread; it answers by posting: the changed
+// cells of quotes on screen gather in one list with one event for the
+// batch (the window thread repaints each row's changed cells once), an event
+// of its own for a new row count, so the network thread never waits for the
+// window.
 #pragma once
 
 #include <atomic>
@@ -105,6 +107,7 @@ class QuoteMonitor : public QuoteStoreObserver {
   class Widths;
   class FlashEnds;
   class Reorder;
+  class ChangedCells;
   void flashesEnded(long row, TickFlash::ColumnMask columns);
   void resetFlash();
   std::vector<KursStammClass> quotes() const;
@@ -130,6 +133,9 @@ class QuoteMonitor : public QuoteStoreObserver {
 
   std::unique_ptr<FlashEnds> m_flashEnds;
   std::unique_ptr<Reorder> m_reorder;
+  std::unique_ptr<ChangedCells> m_changedCells;
+  std::mutex m_changedMutex;  // changed cells from the store's thread, repainted on the window thread
+  std::vector<std::pair<long, TickFlash::ColumnMask>> m_changed;
   MonitorOrder m_order;
   std::atomic<bool> m_reorderPosted{false};
   std::vector<long> m_selectedRows;  // store rows

@@ -34,6 +34,8 @@ TickFlash::ColumnMask TickFlash::changedColumns(const Kurs& before, const Kurs& 
     if (valueOf(before, i) != valueOf(after, i)) mask |= ColumnMask{1} << i;
   if (mask & ((ColumnMask{1} << kvLast) | (ColumnMask{1} << kvPrevClose)))
     mask |= (ColumnMask{1} << 28) | (ColumnMask{1} << 29);
+  if (mask & ((ColumnMask{1} << kvExpiryStandIn) | (ColumnMask{1} << kvStrikeStandIn)))
+    mask |= (ColumnMask{1} << 24) | (ColumnMask{1} << 25);  // expiry and strike shown from the stand-ins
   return mask;
 }
 

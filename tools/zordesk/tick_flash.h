@@ -57,7 +57,9 @@ class TickFlash {
   // The row's columns flashing at that time.
   ColumnMask flashing(long row, Clock::time_point now) const;
 
-  // The display columns that show a value of the quote.
+  // The display columns whose text differs between the two quotes: each
+  // value's own column, change and change in % after the last price or the
+  // previous close, expiry and strike after their stand-ins.
   static ColumnMask changedColumns(const Kurs& before, const Kurs& after);
   static bool isTickColumn(long column) { return column == 7 || column == 28 || column == 29; }
 

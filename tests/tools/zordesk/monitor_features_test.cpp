@@ -2,8 +2,10 @@
 // tick colours and the flash of changed cells, sorting and filtering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "desk_samples.h"
@@ -151,6 +153,50 @@ TEST_F(MonitorFeaturesTest, UpTickGreenDownTickRedAndAFlashEndingWithinASecond) 
   // ended flash must be painted away here, however busy the machine is.
   ASSERT_TRUE(await([&] { return background(2, last) == plain && background(3, last) == plain; }, 10s));
   EXPECT_TRUE(cellShows(2, last, upTickColor)) << "the tick colour stays after the flash";
+}
+
+// An update repaints exactly the cells whose text it changed: a new bid
+// repaints the bid cell, a new last price the last, time, change and change
+// in % cells; the symbol and name are not drawn again.
+TEST_F(MonitorFeaturesTest, AnUpdateRepaintsOnlyTheCellsItChanged) {
+  QuoteMonitor& m = show(5, {7, 8, 29, 28, 12});
+  std::mutex mutex;
+  std::vector<std::pair<long, std::string>> painted;  // (column, text) of row 2
+  m.setCellPainted([&](long row, long column, const IString& text) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (row == 2) painted.emplace_back(column, text.str());
+  });
+  auto paintedNow = [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::pair<long, std::string>> all;
+    all.swap(painted);
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  zor::gui::processEvents(500);
+  paintedNow();  // the first paint of the window
+  Kurs bid = lastUpdate(1, 2, -1.0f, -1.0f);
+  bid.values[kvBid] = 10.25f;
+  std::thread([&] { store.merge(bid); }).join();
+  ASSERT_TRUE(await([&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return !painted.empty();
+  }));
+  zor::gui::processEvents(200);
+  EXPECT_EQ(paintedNow(), (std::vector<std::pair<long, std::string>>{{12, m.shownText(2, 12)}}));
+
+  std::thread([&] { store.merge(lastUpdate(1, 2, 12.0f, 100100.0f)); }).join();
+  ASSERT_TRUE(await([&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return painted.size() >= 4;
+  }));
+  zor::gui::processEvents(200);
+  std::vector<long> columns;
+  for (const auto& [column, text] : paintedNow()) {
+    columns.push_back(column);
+    EXPECT_EQ(text, m.shownText(2, column));
+  }
+  EXPECT_EQ(columns, (std::vector<long>{7, 8, 28, 29}));
 }
 
 // A watch list of two venues: its rows flash and tick as a monitor's do,
