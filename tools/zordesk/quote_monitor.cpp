@@ -338,8 +338,12 @@ void QuoteMonitor::filterBy(const std::string& text) {
   showOrder();
 }
 
+// The table selected the clicked column (as for a drag), which ended the
+// row selection: the column is let go and the rows selected before come
+// back, at their places in the new order.
 void QuoteMonitor::titleClicked(bColumn* column) {
   long id = columnOf(column);
+  m_table.deselectAllColumns(1);
   sortBy(id, MonitorOrder::nextDirection(m_order.sortColumn(), m_order.direction(), id));
 }
 
@@ -356,7 +360,7 @@ void QuoteMonitor::showOrder() {
 }
 
 void QuoteMonitor::rememberSelection() {
-  if (m_followingSelection) return;
+  if (m_followingSelection || m_table.selectionMode() == 1) return;  // columns selected: the rows stay remembered
   m_selectedRows.clear();
   for (long place : m_table.selectedRowList())
     if (long row = m_order.rowAt(place)) m_selectedRows.push_back(row);

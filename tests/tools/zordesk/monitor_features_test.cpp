@@ -382,6 +382,9 @@ TEST_F(MonitorFeaturesTest, TitleClicksSortAndAnUpdateMovesItsRowOnScreen) {
   EXPECT_TRUE(cellShows(1, 2, upTickColor));
   EXPECT_EQ(table.column(2)->sortMark(), bcsmNone);
   EXPECT_FALSE(titleMarked(2));
+  EXPECT_FALSE(table.column(2)->isSelected()) << "a sorting click leaves no column selected";
+  EXPECT_EQ(table.selectedRowList(), std::vector<long>{30}) << "and keeps the selected row, at its new place";
+  EXPECT_EQ(background(2, 2), 0xFFFFFFu) << "the column's cells are not drawn selected";
 }
 
 TEST_F(MonitorFeaturesTest, ColumnWidthsStayWhenTheRowCountChanges) {
