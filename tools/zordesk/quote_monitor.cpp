@@ -57,8 +57,9 @@ class QuoteMonitor::Painter : public bTablePaintHandler {
   QuoteMonitor& m_monitor;
 };
 
-// Cursor keys, page keys, home and end move the keyboard cursor (Shift
-// selects the new row); the space bar toggles the cursor row's selection.
+// Up, down, the page keys, home and end move the keyboard cursor (Shift
+// selects the new row); the space bar toggles the cursor row's selection;
+// left and right scroll the columns by a page.
 class QuoteMonitor::Keys : public IKeyboardHandler {
  public:
   explicit Keys(QuoteMonitor& monitor) : m_monitor(monitor) {}
@@ -75,6 +76,8 @@ class QuoteMonitor::Keys : public IKeyboardHandler {
       case IKeyboardEvent::home: table.keyboardCursorHome(select); break;
       case IKeyboardEvent::end: table.keyboardCursorEnd(select); break;
       case IKeyboardEvent::space: table.keyboardSpaceBar(); break;
+      case IKeyboardEvent::left: return table.keyboardCursorLeft(), true;
+      case IKeyboardEvent::right: return table.keyboardCursorRight(), true;
       default: return false;
     }
     m_monitor.rememberSelection();

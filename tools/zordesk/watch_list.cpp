@@ -56,6 +56,8 @@ class WatchList::Keys : public IKeyboardHandler {
       case IKeyboardEvent::home: return table.keyboardCursorHome(select), true;
       case IKeyboardEvent::end: return table.keyboardCursorEnd(select), true;
       case IKeyboardEvent::space: return table.keyboardSpaceBar(), true;
+      case IKeyboardEvent::left: return table.keyboardCursorLeft(), true;
+      case IKeyboardEvent::right: return table.keyboardCursorRight(), true;
       default: return false;
     }
   }

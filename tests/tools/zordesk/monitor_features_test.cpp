@@ -155,6 +155,22 @@ TEST_F(MonitorFeaturesTest, UpTickGreenDownTickRedAndAFlashEndingWithinASecond) 
   EXPECT_TRUE(cellShows(2, last, upTickColor)) << "the tick colour stays after the flash";
 }
 
+// Right and Left scroll the columns a page at a time; the fixed symbol and
+// name stay.
+TEST_F(MonitorFeaturesTest, RightAndLeftScrollTheColumns) {
+  QuoteMonitor& m = show(5, QuoteMonitor::choosableColumns());
+  bTable& table = m.table();
+  ASSERT_GT(table.totalScrollingWidth(), table.visibleScrollingWidth());
+  table.setFocus();
+  zor::gui::keyPress(&table, IKeyboardEvent::right, false, false);
+  zor::gui::processEvents(200);
+  EXPECT_GT(table.horizontalOffset(), 0);
+  EXPECT_EQ(table.getFixer(), 2);
+  zor::gui::keyPress(&table, IKeyboardEvent::left, false, false);
+  zor::gui::processEvents(200);
+  EXPECT_EQ(table.horizontalOffset(), 0);
+}
+
 // An update repaints exactly the cells whose text it changed: a new bid
 // repaints the bid cell, a new last price the last, time, change and change
 // in % cells; the symbol and name are not drawn again.
