@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "grid_keys.h"
+
 namespace {
 constexpr unsigned long rowCountEvent = wmUser + 1;  // parameter 1: the new number of rows
 constexpr unsigned long flashEndEvent = wmUser + 2;  // cells whose flash ended wait in m_ended
@@ -57,29 +59,15 @@ class QuoteMonitor::Painter : public bTablePaintHandler {
   QuoteMonitor& m_monitor;
 };
 
-// Up, down, the page keys, home and end move the keyboard cursor (Shift
-// selects the new row); the space bar toggles the cursor row's selection;
-// left and right scroll the columns by a page.
+// The grid's keys (moveInGrid); the selection and cursor they leave are
+// remembered as quotes.
 class QuoteMonitor::Keys : public IKeyboardHandler {
  public:
   explicit Keys(QuoteMonitor& monitor) : m_monitor(monitor) {}
 
  protected:
   bool virtualKeyPress(IKeyboardEvent& event) override {
-    bTable& table = m_monitor.m_table;
-    int select = event.isShiftDown() ? 1 : 0;
-    switch (event.virtualKey()) {
-      case IKeyboardEvent::up: table.keyboardCursorUp(select); break;
-      case IKeyboardEvent::down: table.keyboardCursorDown(select); break;
-      case IKeyboardEvent::pageUp: table.keyboardPageUp(select); break;
-      case IKeyboardEvent::pageDown: table.keyboardPageDown(select); break;
-      case IKeyboardEvent::home: table.keyboardCursorHome(select); break;
-      case IKeyboardEvent::end: table.keyboardCursorEnd(select); break;
-      case IKeyboardEvent::space: table.keyboardSpaceBar(); break;
-      case IKeyboardEvent::left: return table.keyboardCursorLeft(), true;
-      case IKeyboardEvent::right: return table.keyboardCursorRight(), true;
-      default: return false;
-    }
+    if (!moveInGrid(m_monitor.m_table, event)) return false;
     m_monitor.rememberSelection();
     return true;
   }
@@ -159,11 +147,7 @@ class QuoteMonitor::FlashEnds : public IHandler {
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
     if (event.eventId() != flashEndEvent) return false;
-    std::vector<std::pair<long, TickFlash::ColumnMask>> ended;
-    {
-      std::lock_guard<std::mutex> lock(m_monitor.m_endedMutex);
-      ended.swap(m_monitor.m_ended);
-    }
+    std::vector<std::pair<long, TickFlash::ColumnMask>> ended = m_monitor.m_ended.take();
     bTable& table = m_monitor.m_table;
     for (auto [storeRow, columns] : ended) {
       long row = m_monitor.m_order.placeOf(storeRow);
@@ -190,11 +174,7 @@ class QuoteMonitor::ChangedCells : public IHandler {
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
     if (event.eventId() != changedEvent) return false;
-    std::vector<std::pair<long, TickFlash::ColumnMask>> changed;
-    {
-      std::lock_guard<std::mutex> lock(m_monitor.m_changedMutex);
-      changed.swap(m_monitor.m_changed);
-    }
+    std::vector<std::pair<long, TickFlash::ColumnMask>> changed = m_monitor.m_changed.take();
     std::sort(changed.begin(), changed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     bTable& table = m_monitor.m_table;
     for (std::size_t i = 0; i < changed.size();) {
@@ -293,13 +273,7 @@ void QuoteMonitor::quoteChanged(long hapl, long row) {
   }
   long place = m_order.placeOf(row);
   if (place == 0 || !m_table.isVisible(place)) return;
-  bool first = false;
-  {
-    std::lock_guard<std::mutex> lock(m_changedMutex);
-    first = m_changed.empty();
-    m_changed.emplace_back(row, changed == 0 ? wholeRow : changed);
-  }
-  if (first) m_table.postEvent(changedEvent);
+  if (m_changed.push({row, changed == 0 ? wholeRow : changed})) m_table.postEvent(changedEvent);
 }
 
 void QuoteMonitor::rowsChanged(long hapl, long) {
@@ -390,13 +364,7 @@ void QuoteMonitor::followSelection() {
 
 // On the flash thread: queued, and one event posted for the whole batch.
 void QuoteMonitor::flashesEnded(long row, TickFlash::ColumnMask columns) {
-  bool first = false;
-  {
-    std::lock_guard<std::mutex> lock(m_endedMutex);
-    first = m_ended.empty();
-    m_ended.emplace_back(row, columns);
-  }
-  if (first) m_table.postEvent(flashEndEvent);
+  if (m_ended.push({row, columns})) m_table.postEvent(flashEndEvent);
 }
 
 std::string QuoteMonitor::shownText(long place, long column) const {

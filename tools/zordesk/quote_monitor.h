@@ -19,13 +19,13 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "monitor_order.h"
+#include "posted_batch.h"
 #include "quote_store.h"
 #include "tick_flash.h"
 #include "zor/zoruil.h"
@@ -134,15 +134,13 @@ class QuoteMonitor : public QuoteStoreObserver {
   std::unique_ptr<FlashEnds> m_flashEnds;
   std::unique_ptr<Reorder> m_reorder;
   std::unique_ptr<ChangedCells> m_changedCells;
-  std::mutex m_changedMutex;  // changed cells from the store's thread, repainted on the window thread
-  std::vector<std::pair<long, TickFlash::ColumnMask>> m_changed;
+  PostedBatch<std::pair<long, TickFlash::ColumnMask>> m_changed;  // from the store's thread: cells to repaint
   MonitorOrder m_order;
   std::atomic<bool> m_reorderPosted{false};
   std::vector<long> m_selectedRows;  // store rows
   long m_cursorRow = 0;
   bool m_followingSelection = false;
   bool m_widthsSettled = false;  // fitted once to the first rows, or restored: kept from then on
-  std::mutex m_endedMutex;  // ended flashes from the flash thread, repainted on the window thread
-  std::vector<std::pair<long, TickFlash::ColumnMask>> m_ended;
+  PostedBatch<std::pair<long, TickFlash::ColumnMask>> m_ended;  // from the flash thread: cells to repaint
   std::unique_ptr<TickFlash> m_flash;  // last: its thread ends first
 };

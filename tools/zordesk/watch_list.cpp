@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "grid_keys.h"
+
 namespace {
 constexpr long symbolColumn = 22, nameColumn = 23, venueColumn = 26;
 constexpr unsigned long flashEndEvent = wmUser + 2;  // slots whose flash ended wait in m_endedSlots
@@ -45,21 +47,8 @@ class WatchList::Keys : public IKeyboardHandler {
 
  protected:
   bool virtualKeyPress(IKeyboardEvent& event) override {
-    bTable& table = m_list.m_table;
-    int select = event.isShiftDown() ? 1 : 0;
-    switch (event.virtualKey()) {
-      case IKeyboardEvent::deleteKey: return m_list.removeSelected(), true;
-      case IKeyboardEvent::up: return table.keyboardCursorUp(select), true;
-      case IKeyboardEvent::down: return table.keyboardCursorDown(select), true;
-      case IKeyboardEvent::pageUp: return table.keyboardPageUp(select), true;
-      case IKeyboardEvent::pageDown: return table.keyboardPageDown(select), true;
-      case IKeyboardEvent::home: return table.keyboardCursorHome(select), true;
-      case IKeyboardEvent::end: return table.keyboardCursorEnd(select), true;
-      case IKeyboardEvent::space: return table.keyboardSpaceBar(), true;
-      case IKeyboardEvent::left: return table.keyboardCursorLeft(), true;
-      case IKeyboardEvent::right: return table.keyboardCursorRight(), true;
-      default: return false;
-    }
+    if (event.virtualKey() == IKeyboardEvent::deleteKey) return m_list.removeSelected(), true;
+    return moveInGrid(m_list.m_table, event);
   }
 
  private:
@@ -74,11 +63,7 @@ class WatchList::FlashEnds : public IHandler {
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
     if (event.eventId() != flashEndEvent) return false;
-    std::vector<long> ended;
-    {
-      std::lock_guard<std::mutex> lock(m_list.m_endedMutex);
-      ended.swap(m_list.m_endedSlots);
-    }
+    std::vector<long> ended = m_list.m_endedSlots.take();
     std::vector<long> rows;
     {
       std::lock_guard<std::mutex> lock(m_list.m_mutex);
@@ -203,13 +188,7 @@ void WatchList::quoteChanged(long hapl, long row) {
 
 // On the flash thread: queued, and one event posted for the whole batch.
 void WatchList::flashesEnded(long slot) {
-  bool first = false;
-  {
-    std::lock_guard<std::mutex> lock(m_endedMutex);
-    first = m_endedSlots.empty();
-    m_endedSlots.push_back(slot);
-  }
-  if (first) m_table.postEvent(flashEndEvent);
+  if (m_endedSlots.push(slot)) m_table.postEvent(flashEndEvent);
 }
 
 // A stock list arrived: names and quotes of watched instruments may be new.

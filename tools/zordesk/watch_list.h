@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "posted_batch.h"
 #include "quote_store.h"
 #include "tick_flash.h"
 #include "zor/zoruil.h"
@@ -72,7 +73,6 @@ class WatchList : public QuoteStoreObserver {
   std::unique_ptr<Painter> m_painter;
   std::unique_ptr<Keys> m_keys;
   std::unique_ptr<FlashEnds> m_flashEnds;
-  std::mutex m_endedMutex;
-  std::vector<long> m_endedSlots;
+  PostedBatch<long> m_endedSlots;  // from the flash thread: rows to repaint
   std::unique_ptr<TickFlash> m_flash;  // last: its thread ends first
 };
