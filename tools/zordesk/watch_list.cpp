@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "grid_keys.h"
+#include "zor/gui/iclipboard.h"
 
 namespace {
 constexpr long symbolColumn = 22, nameColumn = 23, venueColumn = 26;
@@ -17,20 +18,16 @@ class WatchList::Painter : public bTablePaintHandler {
   int drawCell(IGraphicContext& gc, long row, bColumn* column, IRectangle& cellRect, IRectangle& textRect,
                int flags) override {
     if (!bTablePaintHandler::drawCell(gc, row, column, cellRect, textRect, flags)) return 0;
-    WatchedInstrument instrument;
     long slot = 0;
     {
       std::lock_guard<std::mutex> lock(m_list.m_mutex);
       if (row < 1 || static_cast<std::size_t>(row) > m_list.m_instruments.size()) return 1;
-      instrument = m_list.m_instruments[static_cast<std::size_t>(row - 1)];
       slot = m_list.m_slots[static_cast<std::size_t>(row - 1)];
     }
     long id = *static_cast<const long*>(column->userData());
     styleQuoteCell(gc, *m_list.m_flash, slot, id, cellRect, flags, TickFlash::Clock::now());
     if (m_list.m_stale) gc.setPenColor(IColor::darkGray);
-    long storeRow = m_list.m_store.rowOf(instrument.hapl, instrument.securityNumber, instrument.expiryCode, instrument.strike);
-    IString text = m_list.m_store.text(instrument.hapl, storeRow, static_cast<int>(id));
-    if (text.length() == 0 && id == symbolColumn) text = IString(instrument.securityNumber);
+    std::string text = m_list.cellText(row, id);
     long x = textRect.left();
     if (id != symbolColumn && id != nameColumn && id != venueColumn) x = textRect.right() - gc.font().textWidth(text.c_str());
     gc.drawString(text.c_str(), IPoint(x, textRect.bottom() + 2));
@@ -49,6 +46,11 @@ class WatchList::Keys : public IKeyboardHandler {
   bool virtualKeyPress(IKeyboardEvent& event) override {
     if (event.virtualKey() == IKeyboardEvent::deleteKey) return m_list.removeSelected(), true;
     return moveInGrid(m_list.m_table, event);
+  }
+  bool characterKeyPress(IKeyboardEvent& event) override {
+    if (!event.isCtrlDown() || (event.character() != 'c' && event.character() != 'C')) return false;
+    m_list.copySelectedRows();
+    return true;
   }
 
  private:
@@ -81,6 +83,33 @@ class WatchList::FlashEnds : public IHandler {
   WatchList& m_list;
 };
 
+// The right mouse button on a cell or a title opens the context menu; its
+// choices come back to the table as command events.
+class WatchList::Clicks : public bTableHandler, public ICommandHandler {
+ public:
+  explicit Clicks(WatchList& list) : m_list(list) {}
+  void columnClicked(IMouseClickEvent& event, bColumn*) override { open(event); }
+  void cellClicked(IMouseClickEvent& event, long, bColumn*) override { open(event); }
+
+ protected:
+  bool command(ICommandEvent& event) override {
+    switch (event.commandId()) {
+      case copyRows: return m_list.copySelectedRows(), true;
+      case removeRows: return m_list.removeSelected(), true;
+      default: return false;
+    }
+  }
+
+ private:
+  void open(IMouseClickEvent& event) {
+    if (event.mouseButton() != IMouseClickEvent::button2 || event.mouseAction() != IMouseClickEvent::click) return;
+    IPoint at = event.mousePosition();
+    if (event.window() != nullptr) at = IWindow::mapPoint(at, event.window(), &m_list.m_table);
+    m_list.m_menu.show(at);
+  }
+  WatchList& m_list;
+};
+
 WatchList::WatchList(unsigned long id, IWindow* parent, QuoteStore& store)
     : m_store(store),
       m_columnIds{symbolColumn, nameColumn, venueColumn, 7, 8, 29, 28},
@@ -88,10 +117,16 @@ WatchList::WatchList(unsigned long id, IWindow* parent, QuoteStore& store)
       m_painter(std::make_unique<Painter>(*this)),
       m_keys(std::make_unique<Keys>(*this)),
       m_flashEnds(std::make_unique<FlashEnds>(*this)),
+      m_clicks(std::make_unique<Clicks>(*this)),
+      m_menu(&m_table),
       m_flash(std::make_unique<TickFlash>([this](long slot, TickFlash::ColumnMask) { flashesEnded(slot); })) {
   m_painter->handleEventsFor(&m_table);
   m_keys->handleEventsFor(&m_table);
   m_flashEnds->handleEventsFor(&m_table);
+  m_clicks->bTableHandler::handleEventsFor(&m_table);
+  m_clicks->ICommandHandler::handleEventsFor(&m_table);
+  m_menu.addText(copyRows, "Zeilen kopieren");
+  m_menu.addText(removeRows, "Aus der Watchlist entfernen");
   for (long& columnId : m_columnIds) m_table.addColumn(HaPlColumnId(columnId).asString(-1).c_str(), &columnId, 0);
   m_table.setFixer(1, 0);
   for (long i = 0; i < m_table.columnCount(); ++i)
@@ -147,6 +182,33 @@ void WatchList::removeSelected() {
   m_table.deselectAllRows(1);
   m_table.setnRows(remaining, 1);
 }
+
+std::string WatchList::cellText(long row, long column) const {
+  WatchedInstrument instrument;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (row < 1 || static_cast<std::size_t>(row) > m_instruments.size()) return {};
+    instrument = m_instruments[static_cast<std::size_t>(row - 1)];
+  }
+  long storeRow = m_store.rowOf(instrument.hapl, instrument.securityNumber, instrument.expiryCode, instrument.strike);
+  IString text = m_store.text(instrument.hapl, storeRow, static_cast<int>(column));
+  if (text.length() == 0 && column == symbolColumn) text = IString(instrument.securityNumber);
+  return text.c_str();
+}
+
+std::string WatchList::selectedRowsText() const {
+  std::vector<long> rows = m_table.selectedRowList();
+  std::sort(rows.begin(), rows.end());
+  std::string text;
+  for (long row : rows) {
+    for (long i = 0; i < m_table.columnCount(); ++i)
+      text += (i ? "\t" : "") + cellText(row, *static_cast<const long*>(m_table.column(i)->userData()));
+    text += "\n";
+  }
+  return text;
+}
+
+void WatchList::copySelectedRows() { zor::gui::setClipboardText(selectedRowsText()); }
 
 std::string WatchList::toText(const std::vector<WatchedInstrument>& instruments) {
   std::string text;

@@ -1,7 +1,9 @@
 // WatchList: a watch list window's contents, a bTable of chosen instruments
 // from any venues (venue, security number, expiry code, strike), painted from
 // the QuoteStore: symbol, name, venue, last price, time, change, change in %.
-// Rows are added from a monitor's selection and removed with Delete; the
+// Rows are added from a monitor's selection and removed with Delete or the
+// context menu (right mouse button: Zeilen kopieren, Aus der Watchlist
+// entfernen); Ctrl+C copies the selected rows as tab-separated text. The
 // window saves them as "Instruments" (hapl:security:expiry:strike, ...).
 // Tick colours and the flash of changed cells are the quote monitor's
 // (TickFlash): each entry has a flash slot of its own, never reused, so a
@@ -22,6 +24,7 @@
 #include "posted_batch.h"
 #include "quote_store.h"
 #include "tick_flash.h"
+#include "zor/gui/ipopupmenu.h"
 #include "zor/zoruil.h"
 
 struct WatchedInstrument {
@@ -43,8 +46,16 @@ class WatchList : public QuoteStoreObserver {
   std::vector<WatchedInstrument> instruments() const;
   // Adds instruments not yet in the list, at its end.
   void add(const std::vector<WatchedInstrument>& instruments);
-  // Removes the selected rows (Delete).
+  // Removes the selected rows, else the cursor row (Delete).
   void removeSelected();
+  // The selected rows as shown, one line each, the columns' texts in the
+  // table's order separated by tabs ("" when none is selected).
+  std::string selectedRowsText() const;
+  // The selected rows onto the clipboard (Ctrl+C, the menu).
+  void copySelectedRows();
+  // The pop-up menu on the right mouse button.
+  enum MenuItem : unsigned long { copyRows = 701, removeRows };
+  IPopupMenu& contextMenu() { return m_menu; }
   // While the feed is down the quotes are not live: cells are drawn grey.
   void setStale(bool stale);
   bool stale() const { return m_stale; }
@@ -60,6 +71,10 @@ class WatchList : public QuoteStoreObserver {
   class Painter;
   class Keys;
   class FlashEnds;
+  class Clicks;
+  // The text of a cell: the store's, the security number for a symbol the
+  // stock list has not brought yet.
+  std::string cellText(long row, long column) const;
   void flashesEnded(long slot);
 
   QuoteStore& m_store;
@@ -73,6 +88,8 @@ class WatchList : public QuoteStoreObserver {
   std::unique_ptr<Painter> m_painter;
   std::unique_ptr<Keys> m_keys;
   std::unique_ptr<FlashEnds> m_flashEnds;
+  std::unique_ptr<Clicks> m_clicks;
+  IPopupMenu m_menu;
   PostedBatch<long> m_endedSlots;  // from the flash thread: rows to repaint
   std::unique_ptr<TickFlash> m_flash;  // last: its thread ends first
 };

@@ -258,6 +258,43 @@ TEST_F(MonitorFeaturesTest, WatchListRowsFlashTickAndGreyWhenStale) {
   EXPECT_TRUE(cellShows(2, last, 0x808080)) << "grey while the feed is down";
 }
 
+// A watch list's rows are copied with Ctrl+C and removed through the
+// context menu, so the mouse alone can take a row out.
+TEST_F(MonitorFeaturesTest, WatchListCopiesWithCtrlCAndRemovesThroughItsContextMenu) {
+  std::vector<ExtKurs> list;
+  for (long i = 1; i <= 3; ++i) list.push_back(stockEntry(1, 10 + i, ("W" + std::to_string(i)).c_str(), "Name", 10.0f));
+  store.loadStockList(1, list.data(), list.size());
+  watchList = std::make_unique<WatchList>(11, frame.get(), store);
+  shown = &watchList->table();
+  frame->setClient(shown);
+  frame->show();
+  watchList->add({{1, 11, 0, 0}, {1, 12, 0, 0}, {1, 13, 0, 0}});
+  zor::gui::processEvents(2000);
+  bTable& table = *shown;
+
+  table.selectRow(3, 3);
+  table.selectRow(1, 3);
+  table.setFocus();
+  zor::gui::keyPress(&table, 'c', false, true);
+  zor::gui::processEvents(500);
+  std::string copied = zor::gui::clipboardText();
+  EXPECT_EQ(copied.rfind("W1\tName\t", 0), 0u) << copied;
+  EXPECT_NE(copied.find("\nW3\tName\t"), std::string::npos) << copied;
+  EXPECT_EQ(std::count(copied.begin(), copied.end(), '\n'), 2) << "the two selected rows, a line each";
+  EXPECT_EQ(std::count(copied.begin(), copied.end(), '\t'), 2 * (table.columnCount() - 1));
+
+  table.deselectAllRows(3);
+  table.selectRow(2, 3);
+  zor::gui::mouseClick(table.cellCanvas(), inner(2, 0).center(), 2, false, false);
+  zor::gui::processEvents(500);
+  IPopupMenu& menu = watchList->contextMenu();
+  ASSERT_TRUE(menu.isShown());
+  zor::gui::mouseClick(&table, menu.itemRect(WatchList::removeRows).center(), 1, false, false);
+  zor::gui::processEvents(500);
+  EXPECT_EQ(WatchList::toText(watchList->instruments()), "1:11:0:0,1:13:0:0");
+  EXPECT_EQ(table.getNumberOfRows(), 2);
+}
+
 // The shown order as security numbers.
 std::vector<long> shownSecurities(const MonitorOrder& order, const std::vector<KursStammClass>& quotes) {
   std::vector<long> shown;
