@@ -6,13 +6,16 @@
 // uses for an ordinary call of open() and only dlvsym finds. The version
 // script keeps the tcplink_* names themselves local. open is written here;
 // read, write, setBlock, close and stop are the shared ones of linkio.h.
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +26,12 @@ namespace {
 
 constexpr const char* module = "TCPLink";
 constexpr unsigned long invalidParameter = 87;
+
+// How long open waits for the peer to answer: a host that drops the packets
+// would otherwise hold the caller for the system's connect time-out (about
+// two minutes). Past it open fails with ETIMEDOUT, as a connect the system
+// gave up on does.
+constexpr std::chrono::milliseconds connectTimeout{10000};
 
 // Splits "host:port" the way strtok does with ":" as the separator: the host
 // is the first run of characters other than colons, the port all the text
@@ -51,6 +60,33 @@ in_addr_t resolveHost(const char* host) {
   return inet_addr(host);
 }
 
+// Connects the blocking socket within connectTimeout; 0, else the errno.
+int connectWithin(int sock, const sockaddr_in& peer) {
+  const int flags = ::fcntl(sock, F_GETFL);
+  if (flags < 0 || ::fcntl(sock, F_SETFL, flags | O_NONBLOCK) != 0) return errno;
+  int error = 0;
+  if (::connect(sock, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) error = errno;
+  const auto end = std::chrono::steady_clock::now() + connectTimeout;
+  while (error == EINPROGRESS || error == EINTR) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      error = ETIMEDOUT;
+      break;
+    }
+    pollfd watch{sock, POLLOUT, 0};
+    const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
+    if (ready < 0) {
+      error = errno;
+      continue;
+    }
+    if (ready == 0) continue;
+    socklen_t size = sizeof error;
+    if (::getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+  }
+  if (error == 0 && ::fcntl(sock, F_SETFL, flags) != 0) error = errno;
+  return error;
+}
+
 }  // namespace
 
 extern "C" {
@@ -77,8 +113,7 @@ unsigned long tcplink_open(int* handle, const char* address) {
   }
   int on = 1;
   setsockopt(sock, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-  if (::connect(sock, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) < 0) {
-    int error = errno;
+  if (int error = connectWithin(sock, peer); error != 0) {
     std::fprintf(stderr, "TCPLink: connect returned %i\n", error);
     ::close(sock);
     return static_cast<unsigned long>(error);

@@ -1,5 +1,6 @@
 // The six entry points of TCPLINK, bound the way the connection library binds
 // them, against plain sockets on loopback.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "tests/support/loopback_peer.h"
+#include "tests/support/silent_listener.h"
+#include "tests/support/unanswering_port.h"
 #include "zor/connect.h"
 
 namespace {
@@ -48,6 +51,27 @@ TEST(TCPLinkEntries, OpenAcceptsNamesAndDottedAddressesAndRefusesMalformedOnes) 
     int handle = -1;
     EXPECT_EQ(tcp().open(&handle, address), 87u) << address;
   }
+}
+
+// A peer that never answers the connect: open gives up after its 10 s with
+// ETIMEDOUT instead of the system's two minutes; a refused port fails at
+// once, and an opened link is a blocking socket again.
+TEST(TCPLinkEntries, OpenEndsAtItsDeadlineWhenThePeerNeverAnswers) {
+  zor_test::UnansweringPort silent;
+  int handle = -1;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(tcp().open(&handle, silent.address().c_str()), static_cast<unsigned long>(ETIMEDOUT));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
+
+  zor_test::SilentListener closed;
+  std::string refused = closed.host();
+  closed.close();
+  EXPECT_EQ(tcp().open(&handle, refused.c_str()), static_cast<unsigned long>(ECONNREFUSED));
+
+  LoopbackPeer answering;
+  ASSERT_EQ(tcp().open(&handle, answering.address().c_str()), 0u);
+  EXPECT_EQ(::fcntl(handle, F_GETFL) & O_NONBLOCK, 0);
+  tcp().close(handle);
 }
 
 TEST(TCPLinkEntries, ReadGathersFullChunksAndReturnsOnAShortOne) {

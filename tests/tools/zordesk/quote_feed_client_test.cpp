@@ -11,6 +11,7 @@
 #include "desk_samples.h"
 #include "tcp_connect.h"
 #include "tests/support/loopback_peer.h"
+#include "tests/support/unanswering_port.h"
 #include "zor/clock.h"
 #include "zor/connframe.h"
 
@@ -119,41 +120,10 @@ TEST_F(QuoteFeedClientTest, SilenceIsALossHeartbeatsAreNotAndTheClientConnectsAg
 
 namespace {
 
-// A loopback port whose accept queue is full: further connects get no answer
-// at all, as with a host that drops the packets.
-class UnansweringPort {
- public:
-  UnansweringPort() {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size);
-    ::listen(m_listener, 0);
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
-    m_port = ntohs(address.sin_port);
-    for (int& filler : m_fillers) {
-      filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-      ::connect(filler, reinterpret_cast<sockaddr*>(&address), size);
-    }
-  }
-  ~UnansweringPort() {
-    for (int filler : m_fillers) ::close(filler);
-    ::close(m_listener);
-  }
-  std::string address() const { return "127.0.0.1:" + std::to_string(m_port); }
-
- private:
-  int m_listener = -1;
-  int m_fillers[4] = {};
-  int m_port = 0;
-};
-
 // Without a deadline these connects would wait for the system's time-out
 // (minutes); the test's own time-out would end it.
 TEST(TcpConnect, AnUnansweredConnectEndsAtItsDeadlineOrWhenTheCallerStops) {
-  UnansweringPort port;
+  zor_test::UnansweringPort port;
   EXPECT_EQ(connectTcp(port.address(), std::chrono::milliseconds(300)), -1);
   int asked = 0;
   EXPECT_EQ(connectTcp(port.address(), std::chrono::minutes(10), [&asked] { return ++asked < 3; }), -1);
