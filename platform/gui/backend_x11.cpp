@@ -180,7 +180,7 @@ public:
   void offerClipboard(const std::string& text) override {
     m_clipboard = text;
     XSetSelectionOwner(m_display, m_clipboardAtom, m_selectionWindow, CurrentTime);
-    XFlush(m_display);
+    XSync(m_display, False);  // owner before any client asks, even one already sending its request
   }
 
   int fileDescriptor() const override { return ConnectionNumber(m_display); }
