@@ -57,6 +57,13 @@ typedef void (*SATFEED_EventHandler)(void* context, int event, const char* subje
  * every event. */
 SATFEED_EXPORT void SATFEED_SetEventHandler(SATFEED_EventHandler handler, void* context);
 
+/* Writes the directory the receiver delivers below (its delivery root, with
+ * a final '/') into buffer, NUL-terminated, as StartSATFEED works it out in
+ * the current directory from the settings. Returns its length without the
+ * NUL; -1 when buffer is NULL or size is too small (nothing written). The
+ * receiver need not be started. */
+SATFEED_EXPORT int SATFEED_DeliveryRoot(char* buffer, int size);
+
 /* Exported data an importing program may read and write (initially 0, 453). */
 SATFEED_EXPORT extern int data1;
 SATFEED_EXPORT extern int data2;

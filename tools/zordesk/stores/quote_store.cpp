@@ -1,0 +1,175 @@
+// QuoteStore: stock lists, merged broadcast updates, day roll-over.
+#include "stores/quote_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "zor/cp850.h"
+
+QuoteStore::QuoteStore() : m_date(IDate::today()) {}
+
+namespace {
+// Whether a held update is at least as recent as the stock list's quote (an
+// update without a trade time counts as recent).
+bool tradedSince(const Kurs& update, const Kurs& listed) {
+  float updateTime = update.values[kvTime];
+  return updateTime < 0 || updateTime >= listed.values[kvTime];
+}
+
+// Whether quote a traded after quote b: a later trade time, or the same time
+// with more volume of the day (both known).
+bool tradedLater(const Kurs& a, const Kurs& b) {
+  const float aTime = a.values[kvTime], bTime = b.values[kvTime];
+  if (aTime < 0 || bTime < 0) return false;
+  return aTime > bTime || (aTime == bTime && a.values[kvVolume] > b.values[kvVolume]);
+}
+}  // namespace
+
+void QuoteStore::loadStockList(long hapl, const ExtKurs* records, std::size_t count) {
+  long rowCount = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Venue venue;
+    auto loaded = m_venues.find(hapl);  // a list loaded again (after a reconnect) keeps later trades
+    for (std::size_t i = 0; i < count; ++i) {
+      ExtKurs record;
+      std::memcpy(&record, records + i, sizeof record);  // the block may be unaligned
+      if (record.kurs.hapl != hapl) continue;
+      Instrument instrument{record.kurs.securityNumber, record.kurs.expiryCode, record.kurs.strike};
+      auto known = venue.rowByInstrument.find(instrument);
+      if (known != venue.rowByInstrument.end()) {
+        venue.quotes[known->second] <<= &record;
+        continue;
+      }
+      venue.rowByInstrument[instrument] = venue.quotes.size();
+      venue.quotes.emplace_back(&record);
+      if (loaded != m_venues.end()) {
+        auto before = loaded->second.rowByInstrument.find(instrument);
+        if (before != loaded->second.rowByInstrument.end()) {
+          const Kurs& shown = *loaded->second.quotes[before->second].kurs();
+          if (tradedLater(shown, record.kurs)) static_cast<KursClass&>(venue.quotes.back()) <<= shown;
+        }
+      }
+      auto held = m_held.find({hapl, instrument});
+      if (held != m_held.end()) {
+        if (tradedSince(held->second, record.kurs))
+          static_cast<KursClass&>(venue.quotes.back()) <<= held->second;  // the quote part only
+        m_held.erase(held);
+      }
+    }
+    rowCount = static_cast<long>(venue.quotes.size());
+    m_venues[hapl] = std::move(venue);
+  }
+  std::lock_guard<std::mutex> lock(m_observerMutex);
+  for (QuoteStoreObserver* observer : m_observers) observer->rowsChanged(hapl, rowCount);
+}
+
+long QuoteStore::merge(const Kurs& update) { return merge(update, false); }
+
+long QuoteStore::mergeUnlessOlder(const Kurs& update) { return merge(update, true); }
+
+long QuoteStore::merge(const Kurs& update, bool unlessOlder) {
+  long hapl = update.hapl;
+  Instrument instrument{update.securityNumber, update.expiryCode, update.strike};
+  long row = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto venue = m_venues.find(hapl);
+    auto known = venue == m_venues.end() ? std::map<Instrument, std::size_t>::iterator()
+                                         : venue->second.rowByInstrument.find(instrument);
+    if (venue == m_venues.end() || known == venue->second.rowByInstrument.end()) {
+      auto held = m_held.find({hapl, instrument});
+      if (held == m_held.end()) {
+        m_held.emplace(std::make_pair(hapl, instrument), update);
+      } else {
+        KursClass older(held->second);
+        older <<= update;
+        held->second = *older.kurs();
+      }
+      return 0;
+    }
+    KursStammClass& stored = venue->second.quotes[known->second];
+    if (unlessOlder && tradedLater(*stored.kurs(), update)) return 0;
+    static_cast<KursClass&>(stored) <<= update;
+    row = static_cast<long>(known->second) + 1;
+  }
+  std::lock_guard<std::mutex> lock(m_observerMutex);
+  for (QuoteStoreObserver* observer : m_observers) observer->quoteChanged(hapl, row);
+  return row;
+}
+
+int QuoteStore::rollOverIfNewDay() {
+  IDate today = IDate::today();
+  int rolled = 0;
+  std::vector<std::pair<long, long>> venueRows;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (today == m_date) return 0;
+    m_date = today;
+    for (auto& [hapl, venue] : m_venues) {
+      for (KursStammClass& quote : venue.quotes) rolled += quote.reorg(today);
+      venueRows.emplace_back(hapl, static_cast<long>(venue.quotes.size()));
+    }
+    for (auto& [key, held] : m_held) {
+      KursClass quote(held);
+      quote.reorg(today);
+      held = *quote.kurs();
+    }
+  }
+  std::lock_guard<std::mutex> lock(m_observerMutex);
+  for (QuoteStoreObserver* observer : m_observers)
+    for (auto [hapl, rows] : venueRows) observer->rowsChanged(hapl, rows);
+  return rolled;
+}
+
+long QuoteStore::rows(long hapl) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto venue = m_venues.find(hapl);
+  return venue == m_venues.end() ? 0 : static_cast<long>(venue->second.quotes.size());
+}
+
+long QuoteStore::rowOf(long hapl, long securityNumber, long expiryCode, long strike) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto venue = m_venues.find(hapl);
+  if (venue == m_venues.end()) return 0;
+  auto known = venue->second.rowByInstrument.find(Instrument{securityNumber, expiryCode, strike});
+  return known == venue->second.rowByInstrument.end() ? 0 : static_cast<long>(known->second) + 1;
+}
+
+const KursStammClass* QuoteStore::find(long hapl, long row) const {
+  auto venue = m_venues.find(hapl);
+  if (venue == m_venues.end() || row < 1 || row > static_cast<long>(venue->second.quotes.size())) return nullptr;
+  return &venue->second.quotes[static_cast<std::size_t>(row - 1)];
+}
+
+KursStammClass QuoteStore::quote(long hapl, long row) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const KursStammClass* found = find(hapl, row);
+  return found ? KursStammClass(*found) : KursStammClass(static_cast<const ExtKurs*>(nullptr));
+}
+
+IString QuoteStore::text(long hapl, long row, int column) const {
+  IString raw;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const KursStammClass* found = find(hapl, row);
+    if (!found) return IString();
+    raw = found->asString(column, -1);
+  }
+  return cp850ToUtf8(raw);
+}
+
+std::size_t QuoteStore::heldUpdates() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_held.size();
+}
+
+void QuoteStore::addObserver(QuoteStoreObserver* observer) {
+  std::lock_guard<std::mutex> lock(m_observerMutex);
+  m_observers.push_back(observer);
+}
+
+void QuoteStore::removeObserver(QuoteStoreObserver* observer) {
+  std::lock_guard<std::mutex> lock(m_observerMutex);
+  m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
