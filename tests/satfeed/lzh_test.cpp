@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <mutex>
 
 #include "lzh_archive.h"
 #include "lzh_member.h"
-#include "receiver_events.h"
+#include "event_log.h"
 #include "test_support.h"
 
 using namespace satfeed;
@@ -92,31 +91,6 @@ Bytes renamedMember(const char* fixture, const std::string& name) {
   return bytes;
 }
 
-// The events of the receiver while a test runs.
-struct EventLog {
-  struct Entry {
-    int event;
-    std::string subject;
-    std::string reason;
-  };
-  EventLog() { setEventHandler(&EventLog::onEvent, this); }
-  ~EventLog() { setEventHandler(nullptr, nullptr); }
-  static void onEvent(void* context, int event, const char* subject, long long, const char* reason) {
-    auto* log = static_cast<EventLog*>(context);
-    std::lock_guard lock(log->mutex);
-    log->entries.push_back({event, subject, reason ? reason : ""});
-  }
-  std::vector<Entry> of(int event) {
-    std::lock_guard lock(mutex);
-    std::vector<Entry> found;
-    for (const Entry& e : entries)
-      if (e.event == event) found.push_back(e);
-    return found;
-  }
-  std::mutex mutex;
-  std::vector<Entry> entries;
-};
-
 class LzhArchiveTest : public ::testing::Test {
  protected:
   std::string place(const char* fixture) {
@@ -133,7 +107,7 @@ class LzhArchiveTest : public ::testing::Test {
     return path;
   }
   TempDir dir;
-  EventLog events;
+  satfeed_test::EventLog events;
 };
 
 TEST_F(LzhArchiveTest, UnpacksIntoItsDirectoryWithDateAndTimeAndDeletesTheArchive) {
