@@ -49,7 +49,8 @@ SATFEED_EXPORT int SATFEED_Ordinal1(void);
 
 /* context as registered; reason is NULL where there is none. The strings live
  * only during the call. Called on the auto-decode thread (START_REFUSED on the
- * thread calling StartSATFEED); the handler must not call into SATFEED. */
+ * thread calling StartSATFEED; a transmission abandoned or not received on the
+ * thread calling NewFileBlock32); the handler must not call into SATFEED. */
 typedef void (*SATFEED_EventHandler)(void* context, int event, const char* subject, long long size,
                                      const char* reason);
 
