@@ -76,6 +76,7 @@ void MarketSession::requestVenue(long hapl) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_venues.insert(hapl).second) return;
   }
+  m_quotes.expectVenue(hapl);  // the feed's updates for it are held until its list is in
   queue([this, hapl] { loadVenue(hapl); });
 }
 
