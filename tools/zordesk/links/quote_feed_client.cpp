@@ -72,21 +72,19 @@ std::string QuoteFeedClient::follow(int fd) {
   std::vector<unsigned char> bytes;
   std::size_t used = 0;
   unsigned char chunk[64 * 1024];
-  auto lastData = std::chrono::steady_clock::now();
+  auto lastMessage = std::chrono::steady_clock::now();  // the silence limit runs from the last whole message
   bool first = true;
   while (m_running) {
+    if (std::chrono::steady_clock::now() - lastMessage > m_silenceLimit)  // bytes that trickle in do not count
+      return "keine Daten seit " + (m_silenceLimit.count() % 1000 == 0 ? std::to_string(m_silenceLimit.count() / 1000) + " s"
+                                                                       : std::to_string(m_silenceLimit.count()) + " ms");
     pollfd waitFor{fd, POLLIN, 0};
-    if (::poll(&waitFor, 1, 200) <= 0) {
-      if (std::chrono::steady_clock::now() - lastData > m_silenceLimit)
-        return "keine Daten seit " + (m_silenceLimit.count() % 1000 == 0 ? std::to_string(m_silenceLimit.count() / 1000) + " s"
-                                                                         : std::to_string(m_silenceLimit.count()) + " ms");
-      continue;
-    }
+    if (::poll(&waitFor, 1, 200) <= 0) continue;
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n == 0) return "Verbindung vom Server geschlossen";
     if (n < 0) return std::strerror(errno);
-    lastData = std::chrono::steady_clock::now();
-    m_lastArrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(lastData.time_since_epoch()).count();
+    const auto arrival = std::chrono::steady_clock::now();
+    m_lastArrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(arrival.time_since_epoch()).count();
     bytes.insert(bytes.end(), chunk, chunk + n);
     zor::frame::Message message;
     unsigned long merged = 0;
@@ -99,6 +97,7 @@ std::string QuoteFeedClient::follow(int fd) {
       merged += static_cast<unsigned long>(applied.merged);
       if (!applied.whole) ++m_badMessages;
       used += message.frameSize;
+      lastMessage = arrival;
       if (first) {  // the snapshot (or the first message of it) is in: live again
         first = false;
         m_link.connected();

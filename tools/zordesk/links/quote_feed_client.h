@@ -6,8 +6,10 @@
 //
 // The link's state is kept in link(): connecting until the first message
 // (the snapshot) arrived, then connected. A closed socket or a broken frame
-// is a loss at once; so is silence longer than the silence limit (the server
-// sends a heartbeat at least once a second when it has nothing else). After
+// is a loss at once; so is a time longer than the silence limit without a
+// whole message (the server sends a heartbeat at least once a second when it
+// has nothing else; bytes that trickle in without completing one do not
+// count). After
 // a loss the client connects again with back-off (ReconnectBackoff) for as
 // long as it runs; the new snapshot resynchronises the store (a quote that
 // traded later than the snapshot's is kept) and the rounds after it follow
