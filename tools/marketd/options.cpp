@@ -64,9 +64,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                 "  2  a wrong option or value\n"
                 "\n"
                 "Signals:\n"
-                "  SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2  stop marketd cleanly: clients are\n"
-                "      closed, the pipe socket is removed, exit status 0\n"
-                "  SIGHUP  ignored (one line on standard error): there is nothing to reload\n"
+                "  SIGTERM  stops marketd cleanly: clients closed, pipe socket removed, exit 0\n"
+                "  SIGINT, SIGQUIT, SIGUSR1, SIGUSR2  the same as SIGTERM\n"
+                "  SIGHUP  ignored with one line on standard error: there is nothing to reload\n"
                 "  SIGPIPE  ignored: a client that went away is dropped");
   if (std::optional<int> exit = line.parse(argc, argv)) return exit;
   options.seed = static_cast<std::uint64_t>(seed);
