@@ -46,6 +46,22 @@ enum KursValueIndex {
   kursValueCount = 21
 };
 
+// The display columns after the quote values (0..20 are KursValueIndex),
+// derived from the quote, its master data or a tick.
+enum KursDisplayColumn {
+  dcSecurityNumber = 21,  // XWPKN     security number
+  dcSymbol = 22,          // XSYMBOL   symbol (master data)
+  dcName = 23,            // XNAME     name (master data)
+  dcExpiry = 24,          // XEXMO     expiry designation
+  dcStrike = 25,          // XEXPR     strike
+  dcVenue = 26,           // XTABLE    venue name
+  dcTrend = 27,           // XTREND    always empty
+  dcChangePercent = 28,   // XPERCENT  change against the previous close in %
+  dcChange = 29,          // XCHANGE   change against the previous close as a price
+  dcTickDate = 30,        //           date of a tick
+  displayColumnCount = 31
+};
+
 #pragma pack(push, 1)
 
 // Quote of one security at one venue, 110 bytes.

@@ -28,7 +28,7 @@ void bTable::_deleteColumn(bColumn* column, int flags) {
     m_currentColumn = nullptr;
     m_dragMode = 0;
   }
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
 }
 
 void bTable::shiftColumnLeft(bColumn* column) {
@@ -53,7 +53,7 @@ void bTable::_selectColumn(bColumn* column, int flags) {
 void bTable::_deselectColumn(bColumn* column, int flags) {
   if (column == nullptr || !column->isSelected()) return;
   column->m_selection = 0;
-  if (flags & 1) _refreshColumn(column);
+  if (flags & btfRepaint) _refreshColumn(column);
 }
 
 void bTable::_deselectAllColumns(int flags) {
@@ -80,7 +80,7 @@ void bTable::_setFixer(long n, int flags) {
   // fixer strip does (scroll range, visible width, the bar's place).
   m_horzOffset = 0;
   layout();
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
 }
 
 long bTable::_getFixer() { return m_fixer; }
@@ -88,17 +88,17 @@ long bTable::_getFixer() { return m_fixer; }
 void bTable::_resizeColumn(bColumn* column, long width, int flags) {
   if (column == nullptr) return;
   column->m_width = width;
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
 }
 
 void bTable::_resizeRow(long height, int flags) {
   m_rowHeight = height;
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
 }
 
 void bTable::_resizeTitleBar(long height, int flags) {
   m_titleHeight = height;
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
 }
 
 long bTable::_style(bColumn* column) { return column ? column->m_style : 0; }
@@ -120,7 +120,7 @@ long bTable::_setCellFont(IFont* font, int flags) {
   m_rowHeight = static_cast<long>(m_rowHeightExact + 0.5f);
   applyFontRestriction(m_cellFont);
   layout();
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
   return 0;
 }
 
@@ -132,7 +132,7 @@ long bTable::_setTitleBarFont(IFont* font, int flags) {
   m_titleHeight = static_cast<long>(m_titleHeightExact + 0.5f);
   applyFontRestriction(m_titleBarFont);
   layout();
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
   return 0;
 }
 

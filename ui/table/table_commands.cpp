@@ -45,7 +45,7 @@ long bTable::sendCommand(unsigned long number, void* block) const {
 }
 
 long bTable::sendOrPost(unsigned long number, long row, bColumn* column, int flags) {
-  if ((flags & 2) == 0) {
+  if ((flags & btfSynchronous) == 0) {
     m_posted->post(*this, number, row, column, flags);
     return 0;
   }

@@ -23,8 +23,8 @@
 // and may see a state being changed. Keyboard operations, painting, scrolling
 // and mouse input run on the window's thread only.
 //
-// Flags of the public operations: bit 1 repaint what changed, bit 2 carry a
-// send-or-post call out synchronously.
+// Flags of the public operations: bTableCallFlags (repaint what changed,
+// carry a send-or-post call out synchronously), combined with |.
 #pragma once
 
 #include <atomic>
@@ -46,6 +46,13 @@ enum bTableStyle : long {
   btsColumnSizing = 0x80,       // column borders can be dragged
   btsRowSizing = 0x100,         // the row height can be dragged
   btsTitleSizing = 0x200        // the title-bar height can be dragged
+};
+
+// Flags of the operations that take `int flags`.
+enum bTableCallFlags : int {
+  btfNone = 0,
+  btfRepaint = 0x01,      // repaint what changed
+  btfSynchronous = 0x02,  // a send-or-post call is carried out before it returns
 };
 
 // Command numbers of the table's own command events.

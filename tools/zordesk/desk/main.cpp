@@ -25,6 +25,7 @@
 #include "desk/quote_desk.h"
 #include "links/broadcast_channel.h"
 #include "satfeed_library.h"
+#include "views/desk_events.h"
 #include "zor/gui_testing.h"
 
 namespace {
@@ -114,18 +115,16 @@ class QuitOnDestroy : public IHandler {
 // the event loop ended.
 class TimeUp : public IHandler {
  public:
-  static constexpr unsigned long eventId = wmUser + 10;
-  static constexpr unsigned long reportEventId = wmUser + 11;  // the report, written while running
   TimeUp(QuoteDesk& desk, QuoteStore& quotes, const Options& options)
       : m_desk(desk), m_quotes(quotes), m_options(options) {}
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.eventId() == reportEventId) {
+    if (event.eventId() == reportEvent) {
       if (!m_options.report.empty()) writeDeskReport(m_desk, m_quotes, m_options.report);
       return true;
     }
-    if (event.eventId() != eventId) return false;
+    if (event.eventId() != timeUpEvent) return false;
     if (!m_options.screenshot.empty()) {
       if (zor::gui::savePng(&m_desk, m_options.screenshot.c_str()))
         std::printf("screenshot %s\n", m_options.screenshot.c_str());
@@ -215,8 +214,8 @@ int main(int argc, char** argv) {
         auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         if (seconds > 0 && end < next) next = end;
         if (clockWake.wait_until(lock, next, [&] { return loopEnded; })) return;
-        if (seconds > 0 && std::chrono::steady_clock::now() >= end) return desk.postEvent(TimeUp::eventId);
-        if (!options.report.empty()) desk.postEvent(TimeUp::reportEventId);
+        if (seconds > 0 && std::chrono::steady_clock::now() >= end) return desk.postEvent(timeUpEvent);
+        if (!options.report.empty()) desk.postEvent(reportEvent);
       }
     });
   zor::gui::run();

@@ -140,7 +140,7 @@ bool QuoteDesk::start() {
   for (long hapl : {2L, 12L}) {
     DeskWindowSettings settings;
     settings.hapl = hapl;
-    if (hapl == 12) settings.sortColumn = 28, settings.sortDirection = -1;  // top movers first
+    if (hapl == 12) settings.sortColumn = dcChangePercent, settings.sortDirection = -1;  // top movers first
     newWindow(monitorType, settings);
   }
   newWindow(headlinesType);

@@ -87,11 +87,11 @@ TEST_F(QuoteDeskTest, DefaultDesktopSavedAndBroughtBackByTheNextStart) {
   ASSERT_TRUE(pageWindow && monitor && headlines);
   pageWindow->moveSizeTo(IRectangle(IPoint(30, 40), ISize(400, 300)));
   IFont mono("DejaVu Sans Mono", 14);
-  monitor->table()->setCellFont(&mono, 1);
+  monitor->table()->setCellFont(&mono, btfRepaint);
   headlines->maximize();
   bTable& monitorTable = *monitor->table();
   monitorTable.shiftColumnRight(monitorTable.column(2));  // as a title drag does: last after time
-  monitorTable.resizeColumn(monitorTable.column(4), 123, 1);
+  monitorTable.resizeColumn(monitorTable.column(4), 123, btfRepaint);
   zor::gui::processEvents(500);
   auto widths = [](bTable& table) {
     std::vector<long> all;
@@ -200,8 +200,8 @@ TEST_F(QuoteDeskTest, WatchListOfTwoVenuesSurvivesARestartAndDeleteRemovesARow) 
     zor::gui::processEvents(500);
     bTable* rows = monitor->table();
     ASSERT_NE(rows, nullptr);
-    rows->selectRow(2, 3);
-    if (hapl == 12) rows->selectRow(4, 3);
+    rows->selectRow(2, btfRepaint | btfSynchronous);
+    if (hapl == 12) rows->selectRow(4, btfRepaint | btfSynchronous);
     monitor->setFocus();
     zor::gui::processEvents(500);
     first.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdAddToWatchList));
@@ -226,7 +226,7 @@ TEST_F(QuoteDeskTest, WatchListOfTwoVenuesSurvivesARestartAndDeleteRemovesARow) 
   bTable& table = *shown;
   ASSERT_EQ(table.getNumberOfRows(), 3);
   table.setFocus();
-  table.selectRow(2, 3);
+  table.selectRow(2, btfRepaint | btfSynchronous);
   zor::gui::keyPress(&table, IKeyboardEvent::deleteKey, false, false);
   zor::gui::processEvents(500);
   EXPECT_EQ(list->contentsText(), "watch list 2:202:0:0,12:1204:0:0");
@@ -257,7 +257,7 @@ TEST_F(QuoteDeskTest, ContextMenuAddsTheClickedMonitorsRowsToTheWatchList) {
   zor::gui::processEvents(500);
   DeskWindow& back = *monitors.front();
   bTable& rows = *back.table();
-  rows.selectRow(3, 3);
+  rows.selectRow(3, btfRepaint | btfSynchronous);
   RECTL outer{}, text{}, clip{};
   ASSERT_EQ(rows.getCellRect(rows.column(0), 3, &outer, &text, &clip), 1);
   zor::gui::mouseClick(rows.cellCanvas(), IRectangle(text).center(), 2, false, false);

@@ -102,7 +102,7 @@ TEST_F(ColumnChooserTest, ContextMenuChoiceChangesTheTableAndSurvivesARestart) {
   bTable* shown = window.table();
   ASSERT_NE(shown, nullptr);
   bTable& table = *shown;
-  table.resizeColumn(table.column(2), 97, 1);  // "Letzter", as a border drag leaves it
+  table.resizeColumn(table.column(2), 97, btfRepaint);  // "Letzter", as a border drag leaves it
   zor::gui::processEvents(200);
   std::map<long, long> before = widths(table);
 

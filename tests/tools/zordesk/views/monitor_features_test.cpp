@@ -237,7 +237,7 @@ TEST_F(MonitorFeaturesTest, WatchListRowsFlashTickAndGreyWhenStale) {
   unsigned long plain = background(3, last);
   ASSERT_EQ(plain, 0xFFFFFFu);
 
-  shown->selectRow(1, 3);
+  shown->selectRow(1, btfRepaint | btfSynchronous);
   watchList->removeSelected();  // venue 1's 11 goes: 12 and venue 2's 21 move up
   zor::gui::processEvents(2000);
   std::thread feed([&] {
@@ -272,8 +272,8 @@ TEST_F(MonitorFeaturesTest, WatchListCopiesWithCtrlCAndRemovesThroughItsContextM
   zor::gui::processEvents(2000);
   bTable& table = *shown;
 
-  table.selectRow(3, 3);
-  table.selectRow(1, 3);
+  table.selectRow(3, btfRepaint | btfSynchronous);
+  table.selectRow(1, btfRepaint | btfSynchronous);
   table.setFocus();
   zor::gui::keyPress(&table, 'c', false, true);
   zor::gui::processEvents(500);
@@ -283,8 +283,8 @@ TEST_F(MonitorFeaturesTest, WatchListCopiesWithCtrlCAndRemovesThroughItsContextM
   EXPECT_EQ(std::count(copied.begin(), copied.end(), '\n'), 2) << "the two selected rows, a line each";
   EXPECT_EQ(std::count(copied.begin(), copied.end(), '\t'), 2 * (table.columnCount() - 1));
 
-  table.deselectAllRows(3);
-  table.selectRow(2, 3);
+  table.deselectAllRows(btfRepaint | btfSynchronous);
+  table.selectRow(2, btfRepaint | btfSynchronous);
   zor::gui::mouseClick(table.cellCanvas(), inner(2, 0).center(), 2, false, false);
   zor::gui::processEvents(500);
   IPopupMenu& menu = watchList->contextMenu();
@@ -443,7 +443,7 @@ TEST_F(MonitorFeaturesTest, TitleClicksSortAndAnUpdateMovesItsRowOnScreen) {
 TEST_F(MonitorFeaturesTest, ColumnWidthsStayWhenTheRowCountChanges) {
   QuoteMonitor& m = show(5, {7, 8});
   bTable& table = m.table();
-  table.resizeColumn(table.column(2), 140, 1);
+  table.resizeColumn(table.column(2), 140, btfRepaint);
   std::vector<ExtKurs> longer;
   for (long i = 1; i <= 50; ++i) longer.push_back(stockEntry(1, i, "SYMBOL", "A much longer name of a security", 12345.0f));
   std::thread feed([&] { store.loadStockList(1, longer.data(), longer.size()); });
@@ -497,8 +497,8 @@ TEST(MonitorPaneTest, CtrlFTypingNarrowsTheRowsAndEscClears) {
     EXPECT_EQ(table.getNumberOfRows(), 5600);
 
     // Two selected rows onto the (in-process) clipboard, as shown.
-    table.selectRow(3, 3);
-    table.selectRow(1, 3);
+    table.selectRow(3, btfRepaint | btfSynchronous);
+    table.selectRow(1, btfRepaint | btfSynchronous);
     zor::gui::keyPress(&table, 'c', false, true);
     zor::gui::processEvents(2000);
     EXPECT_EQ(zor::gui::clipboardText(), "S1\tAllianz\t10.00\nS3\tAllianz\t10.00\n");
@@ -565,8 +565,8 @@ TEST(MonitorPaneTest, ContextMenuSortsByTheClickedColumnCopiesAndFilters) {
     EXPECT_EQ(shown(), "S1 S2 S3 ");
 
     // Copy: the selected rows, as shown; a click beside the menu chooses nothing.
-    table.selectRow(3, 3);
-    table.selectRow(2, 3);
+    table.selectRow(3, btfRepaint | btfSynchronous);
+    table.selectRow(2, btfRepaint | btfSynchronous);
     rightClick(2, 1);
     choose(MonitorContextMenu::copyRows);
     EXPECT_EQ(zor::gui::clipboardText(), "S2\tName\t30.00\nS3\tName\t7.00\n");
