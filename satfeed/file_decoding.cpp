@@ -72,10 +72,11 @@ int FileDecoder::Decoding(const std::string& recPath) {
                  static_cast<long>(size));
 
   const std::int64_t red = static_cast<std::int64_t>(m_rec.size()) - size - 2 * lh - g.ex;
-  if (!GetReduFileFromReceive(red)) {
-    notRebuilt(m_header->name, red < 0 ? "the receive file is too short" : "working files cannot be written");
+  if (red < 0) {
+    notRebuilt(m_header->name, "the receive file is too short");
     return 1;
   }
+  if (!GetReduFileFromReceive(red)) return workingFilesFailed();
 
   CodewordRegions regions;
   regions.data = m_rec.data() + lh;
@@ -83,7 +84,7 @@ int FileDecoder::Decoding(const std::string& recPath) {
   regions.redundancy = m_rec.data() + lh + size + g.ex;
   regions.redundancyLength = static_cast<std::size_t>(red);
   regions.depth = g.depth;
-  Fehlerkorrektur(regions);
+  if (!Fehlerkorrektur(regions)) return workingFilesFailed();
   rec.close();
   traceLine("Receive File geschlossen");
   return 1;
@@ -95,7 +96,6 @@ bool FileDecoder::GetReduFileFromReceive(std::int64_t red) {
   traceLine("red=%ld rec=%ld dat=%ld ex=%ld lh=%ld anzh=%u", static_cast<long>(red),
             static_cast<long>(m_rec.size()), static_cast<long>(h.base.size), static_cast<long>(m_geometry.ex),
             static_cast<long>(h.base.lh), 2u);
-  if (red < 0) return false;  // the regions overlap the trailer: nothing to split
   CreatePathDirs(m_dirs.work);
   moveAsideUnlessExists(work("test.red"), work("test.re"));
   const std::uint8_t* data = m_rec.data() + h.base.lh;
@@ -104,13 +104,10 @@ bool FileDecoder::GetReduFileFromReceive(std::int64_t red) {
          writeWholeFile(work("test.dat"), data, h.base.size);
 }
 
-void FileDecoder::Fehlerkorrektur(const CodewordRegions& regions) {
+bool FileDecoder::Fehlerkorrektur(const CodewordRegions& regions) {
   moveAsideUnlessExists(work("test.enc"), work("test.en"));
   FileHandle enc = openOrCreate(work("test.enc"), Sharing::denyWrite);
-  if (!enc.isOpen()) {
-    notRebuilt(m_header->name, "working files cannot be written");
-    return;
-  }
+  if (!enc.isOpen()) return false;
   traceLine("Encode File offen");
   m_enc.resize(static_cast<std::size_t>(regions.depth) * N);
   std::vector<std::uint32_t> changed;
@@ -121,21 +118,15 @@ void FileDecoder::Fehlerkorrektur(const CodewordRegions& regions) {
                        ::ftruncate(enc.fd(), static_cast<off_t>(m_enc.size())) == 0;
   enc.close();
   traceLine("Encode File geschlossen");
-  if (!written) {
-    notRebuilt(m_header->name, "working files cannot be written");
-    return;
-  }
+  if (!written) return false;
 
   if (counts.failedCodewords == 0) {
     traceLine("Decodefile --> ok");
-    if (MakeOriginDataFile(regions, changed)) {
-      m_decodeSuccess = true;
-      traceLine("..OriginDataFile ok");
-      if (m_fenster) reportDetail("Decodierung erfolgreich:  korr. Fehler=%u ", counts.correctedBytes);
-      reportStatus("Datenfile generiert: %u Codew. falsch", counts.failedCodewords);
-    } else {
-      notRebuilt(m_header->name, "working files cannot be written");
-    }
+    if (!MakeOriginDataFile(regions, changed)) return false;
+    m_decodeSuccess = true;
+    traceLine("..OriginDataFile ok");
+    if (m_fenster) reportDetail("Decodierung erfolgreich:  korr. Fehler=%u ", counts.correctedBytes);
+    reportStatus("Datenfile generiert: %u Codew. falsch", counts.failedCodewords);
   } else {
     if (m_fenster) reportDetail("Decodierung fehlgeschlagen:  korr. Fehler=%u", counts.correctedBytes);
     reportStatus("kein Datenfile generiert: %u Codew. falsch", counts.failedCodewords);
@@ -143,6 +134,7 @@ void FileDecoder::Fehlerkorrektur(const CodewordRegions& regions) {
                                    std::to_string(regions.depth) +
                                    " codewords have more errors than the code repairs");
   }
+  return true;
 }
 
 bool FileDecoder::MakeOriginDataFile(const CodewordRegions& regions,
@@ -154,6 +146,12 @@ bool FileDecoder::MakeOriginDataFile(const CodewordRegions& regions,
   if (m_fenster) reportDetail("Originalfile generieren: %s", "test.clo");
   // A new file each time: the delivery may share it (deliverAtomically).
   return writeFileAtomically(work("test.clo"), m_original.data(), m_original.size());
+}
+
+int FileDecoder::workingFilesFailed() {
+  traceLine("Arbeitsdateien nicht schreibbar (%s): spaeter erneut", std::strerror(errno));
+  m_decodeSuccess = false;
+  return 0;
 }
 
 int FileDecoder::refuse(const std::string& reason) {

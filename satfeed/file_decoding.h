@@ -6,7 +6,8 @@
 // delivers it atomically and unpacks archives (header version 2).
 //
 // Working files are written whole, each with one system call; the receive file
-// is read once. Only the auto-decode thread decodes; bDecoderActive keeps a
+// is read once. A working file that cannot be written leaves the receive file
+// to be decoded again at the next poll. Only the auto-decode thread decodes; bDecoderActive keeps a
 // second decoding from starting while one runs.
 #pragma once
 
@@ -53,9 +54,11 @@ class FileDecoder {
  private:
   int Decoding(const std::string& recPath);
   bool GetReduFileFromReceive(std::int64_t red);
-  void Fehlerkorrektur(const CodewordRegions& regions);
+  // false when a working file cannot be written (the decoding is retried).
+  bool Fehlerkorrektur(const CodewordRegions& regions);
   bool MakeOriginDataFile(const CodewordRegions& regions, const std::vector<std::uint32_t>& changed);
   std::string work(const char* name) const { return m_dirs.work + name; }
+  int workingFilesFailed();
   int refuse(const std::string& reason);
   void notRebuilt(const std::string& subject, const std::string& reason);
 
