@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <chrono>
 #include <memory>
 
 #include "zor/gui/igeometry.h"
@@ -40,6 +41,13 @@ struct TopLevel {
   unsigned buttonsDown = 0;
   IPoint pressPoint;
   bool movedSincePress = false;
+  // The last press, for telling a double click (same button and window,
+  // close in time and place); button 0 after a double click.
+  int lastClickButton = 0;
+  IWindow* lastClickTarget = nullptr;
+  std::shared_ptr<bool> lastClickAlive;
+  std::chrono::steady_clock::time_point lastClickTime;
+  IPoint lastClickPoint;
 };
 
 // Paints what is invalid in a top-level window; returns whether it did.
