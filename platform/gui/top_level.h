@@ -33,6 +33,10 @@ struct TopLevel {
   cairo_region_t* unpresented;
   unsigned long native = 0;  // the backend's window
   bool nativeVisible = false;
+  bool modal = false;
+  // While the layer follows a geometry the display reports: the backend
+  // asks for no change back (a request per report would never settle).
+  bool followingNative = false;
 
   // Mouse: the window that got the first button press keeps the pointer
   // until every button is up.
