@@ -2,6 +2,7 @@
 #include "quote_store.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "zor/cp850.h"
@@ -120,6 +121,19 @@ int QuoteStore::rollOverIfNewDay() {
   for (QuoteStoreObserver* observer : m_observers)
     for (auto [hapl, rows] : venueRows) observer->rowsChanged(hapl, rows);
   return rolled;
+}
+
+std::vector<long> QuoteStore::venues() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::vector<long> venues;
+  for (const auto& [hapl, venue] : m_venues) venues.push_back(hapl);
+  // The held updates are ordered by venue: one look-up per venue, not per update.
+  for (auto it = m_held.begin(); it != m_held.end();
+       it = m_held.lower_bound({it->first.first + 1, Instrument{LONG_MIN, LONG_MIN, LONG_MIN}}))
+    venues.push_back(it->first.first);
+  std::sort(venues.begin(), venues.end());
+  venues.erase(std::unique(venues.begin(), venues.end()), venues.end());
+  return venues;
 }
 
 long QuoteStore::rows(long hapl) const {

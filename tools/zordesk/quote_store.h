@@ -54,6 +54,8 @@ class QuoteStore {
   int rollOverIfNewDay();
 
   long rows(long hapl) const;
+  // The venues the store has quotes of (loaded or held), ascending.
+  std::vector<long> venues() const;
   // The row of an instrument, 0 when unknown.
   long rowOf(long hapl, long securityNumber, long expiryCode = 0, long strike = 0) const;
   // A copy of the quote (the empty quote for a row out of range).

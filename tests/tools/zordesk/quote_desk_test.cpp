@@ -39,6 +39,7 @@ class QuoteDeskTest : public ::testing::Test {
   QuoteDesk& makeDesk() {
     if (desk) desk->closeDesktop();
     zor::gui::processEvents(500);
+    desk.reset();  // lets go of the desktop file before the next desktop takes it
     desk = std::make_unique<QuoteDesk>(data, dir.string());
     desk->moveSizeTo(IRectangle(IPoint(20, 40), ISize(1200, 900)));
     desk->show();
@@ -156,6 +157,48 @@ TEST_F(QuoteDeskTest, MenuCommandsSaveAsNewDesktopAndListTheDesktopFiles) {
   DeskWindow* monitor = windowOfType(monitorType);
   ASSERT_NE(monitor, nullptr);
   EXPECT_EQ(monitor->hapl(), 13);
+}
+
+TEST_F(QuoteDeskTest, KursmonitorMenuListsEveryVenueTheStoreHasGroupedByKind) {
+  QuoteDesk& desktop = makeDesk();
+  IMenuBar& menu = desktop.menu();
+  EXPECT_TRUE(menu.containsItem(QuoteDesk::cmdNewMonitorFirst + 12));  // before any quote: the usual venues
+  // The marketd venues: more than a submenu can show at once.
+  const long venues[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 22, 24, 30, 34, 35, 36,
+                         37, 38, 39, 40, 41, 42, 43, 44, 45, 47, 52, 53, 54, 60, 64, 65, 66, 67, 68, 69, 70, 75, 79, 95};
+  for (long hapl : venues) {
+    ExtKurs entry = stockEntry(hapl, 1000 + hapl, "SYM", "Name", 10.0f);
+    if (hapl % 2) quotes.loadStockList(hapl, &entry, 1);
+    else quotes.merge(entry.kurs);  // a venue known from the feed only
+  }
+  desktop.listVenues();
+  for (long hapl : venues) EXPECT_TRUE(menu.containsItem(QuoteDesk::cmdNewMonitorFirst + hapl)) << hapl;
+  const unsigned long domestic = QuoteDesk::cmdVenueGroupFirst;
+  EXPECT_EQ(std::string(menu.itemText(domestic).c_str()), "Aktien Inland");
+  EXPECT_EQ(std::string(menu.itemText(domestic + 3).c_str()), "Renten, Devisen, Indizes");
+  EXPECT_FALSE(menu.containsItem(domestic + 4));
+
+  // A venue chosen from its group opens its monitor; the group item itself
+  // holds a submenu and is no command.
+  EXPECT_FALSE(desktop.sendEvent(wmCommand, domestic));
+  desktop.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdNewMonitorFirst + 69));
+  zor::gui::processEvents(500);
+  DeskWindow* monitor = windowOfType(monitorType);
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_EQ(monitor->hapl(), 69);
+}
+
+TEST(VenueGroups, FlatUpToTheLimitThenByKindAndLongKindsSplit) {
+  EXPECT_EQ(groupVenues({15, 2, 12, 2}).size(), 1u);
+  EXPECT_EQ(groupVenues({15, 2, 12, 2}).front().venues, (std::vector<long>{2, 12, 15}));
+  std::vector<VenueGroup> groups = groupVenues({2, 3, 10, 22, 24, 34, 35, 36, 37, 1, 47}, 4, 3);
+  std::vector<std::string> titles;
+  for (const VenueGroup& group : groups) titles.push_back(group.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Aktien Inland", "Aktien Ausland (1)", "Aktien Ausland (2)",
+                                              "Aktien Ausland (3)", "Optionen und Terminkontrakte"}));
+  EXPECT_EQ(groups[1].venues, (std::vector<long>{22, 24}));
+  EXPECT_EQ(groups[3].venues, (std::vector<long>{36, 37, 47}));
+  EXPECT_EQ(groups[4].venues, (std::vector<long>{1}));
 }
 
 TEST_F(QuoteDeskTest, CellFontOfTheFrontTableThroughTheFontDialog) {
