@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "column_fit.h"
+
 namespace {
 constexpr unsigned long fileMenu = 100, newMenu = 200, fontMenu = 400, monitorMenu = 500;
 constexpr std::size_t maxListedFiles = 50;
@@ -232,10 +234,16 @@ void QuoteDesk::fontFromDialog(bool cell) {
   auto* front = windows.empty() ? nullptr : dynamic_cast<DeskWindow*>(windows.front());
   bTable* table = front ? front->table() : nullptr;
   if (!table) return;
-  if (cell)
+  // The columns follow the new font, so that no value loses digits.
+  if (cell) {
+    const IFont before = *table->cellFont();
     table->setCellFontFromDialog(IFontDialog::defaultStyle());
-  else
+    if (!sameFont(before, *table->cellFont())) refitColumnsToCellFont(*table, before);
+  } else {
+    const IFont before = *table->titleBarFont();
     table->setTitleBarFontFromDialog(IFontDialog::defaultStyle());
+    if (!sameFont(before, *table->titleBarFont())) refitColumnsToTitleFont(*table);
+  }
 }
 
 bool QuoteDesk::command(unsigned long id) {

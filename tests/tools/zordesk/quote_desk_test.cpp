@@ -201,25 +201,54 @@ TEST(VenueGroups, FlatUpToTheLimitThenByKindAndLongKindsSplit) {
   EXPECT_EQ(groups[4].venues, (std::vector<long>{1}));
 }
 
-TEST_F(QuoteDeskTest, CellFontOfTheFrontTableThroughTheFontDialog) {
-  QuoteDesk& desktop = makeDesk();
-  DeskWindowSettings venue;
-  venue.hapl = 12;
-  DeskWindow* monitor = desktop.newWindow(monitorType, venue);
-  ASSERT_NE(monitor, nullptr);
-  zor::gui::processEvents(500);
-  unsigned long before = monitor->table()->cellFont()->pointSize();
+namespace {
+// Chooses DejaVu Sans 16 in the font dialog the desk opens for the command,
+// as a person does with the keys, and presses OK.
+void chooseDejaVuSans16(QuoteDesk& desktop, unsigned long command) {
   std::thread user([] {
     IFontDialog* dialog = nullptr;
     for (int i = 0; i < 5000 && (dialog = IFontDialog::activeDialog()) == nullptr; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_NE(dialog, nullptr);
-    zor::gui::keyPress(dialog->sizeList(), IKeyboardEvent::down, false, false);
+    zor::gui::keyPress(dialog->faceList(), IKeyboardEvent::home, false, false);  // DejaVu Sans
+    zor::gui::keyPress(dialog->sizeList(), IKeyboardEvent::home, false, false);  // 6
+    for (int i = 0; i < 8; ++i) zor::gui::keyPress(dialog->sizeList(), IKeyboardEvent::down, false, false);
     zor::gui::mouseClick(dialog->okButton(), IPoint(5, 5), 1, false, false);
   });
-  desktop.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdCellFont));
+  desktop.sendEvent(wmCommand, command);
   user.join();
-  EXPECT_GT(monitor->table()->cellFont()->pointSize(), before);
+}
+}  // namespace
+
+// A bigger cell font widens the columns so that every value is shown whole:
+// a monitor's measured texts, and the fixed columns of the headlines.
+TEST_F(QuoteDeskTest, CellFontFromTheDialogRefitsTheColumnsToTheNewFont) {
+  QuoteDesk& desktop = makeDesk();
+  std::vector<ExtKurs> list = {stockEntry(12, 1, "WIDE", "Weser Versicherung SE", 448.60f),
+                               stockEntry(12, 2, "SMALL", "Saar Verkehr SE", 7.02f)};
+  quotes.loadStockList(12, list.data(), list.size());
+  DeskWindowSettings venue;
+  venue.hapl = 12;
+  DeskWindow* monitor = desktop.newWindow(monitorType, venue);
+  ASSERT_NE(monitor, nullptr);
+  zor::gui::processEvents(500);
+  chooseDejaVuSans16(desktop, QuoteDesk::cmdCellFont);
+  const IFont& font = *monitor->table()->cellFont();
+  EXPECT_EQ(font.pointSize(), 16u);
+  for (auto [id, width] : monitor->quoteMonitor()->columnWidths())
+    for (long row = 1; row <= 2; ++row) {
+      IString text = quotes.text(12, row, static_cast<int>(id));
+      EXPECT_GE(width, font.textWidth(text.c_str())) << "column " << id << " \"" << text << "\"";
+    }
+
+  DeskWindow* headlines = desktop.newWindow(headlinesType);
+  ASSERT_NE(headlines, nullptr);
+  zor::gui::processEvents(500);
+  bColumn* time = headlines->table()->column(0);
+  const IFont before = *headlines->table()->cellFont();
+  ASSERT_LE(before.textWidth("10:10:16"), time->width());  // whole in the small font
+  chooseDejaVuSans16(desktop, QuoteDesk::cmdCellFont);
+  EXPECT_GE(time->width(), headlines->table()->cellFont()->textWidth("10:10:16"));
 }
 
 // Rows of two venues' monitors through Monitor → Zur Watchlist hinzufügen
