@@ -127,7 +127,8 @@ endfunction()
 # zor_add_program(name SOURCES ... [SUMMARY text]): a program of tools/ with
 # the shared command-line parser, installed into bin/ with a man page that
 # help2man writes from its --help and --version (the same text, so the two
-# never disagree).
+# never disagree). The paragraphs "Exit status:" and "Signals:" of the help
+# become the page's sections EXIT STATUS and SIGNALS.
 function(zor_add_program name)
   cmake_parse_arguments(ARG "" "SUMMARY" "SOURCES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -141,6 +142,7 @@ function(zor_add_program name)
   set(page ${CMAKE_CURRENT_BINARY_DIR}/${name}.1)
   add_custom_command(OUTPUT ${page}
     COMMAND ${ZOR_HELP2MAN} --no-info --section=1 "--name=${ARG_SUMMARY}" --output=${page} $<TARGET_FILE:${name}>
+    COMMAND sed -i -e "s/^\\.SS \"Exit status:\"/.SH \"EXIT STATUS\"/" -e "s/^\\.SS \"Signals:\"/.SH SIGNALS/" ${page}
     DEPENDS ${name}
     COMMENT "Man page of ${name}"
     VERBATIM)

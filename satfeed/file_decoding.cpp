@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +21,17 @@ namespace {
 bool permanentFailure(int error) {
   return error == ENAMETOOLONG || error == ENOTDIR || error == EISDIR || error == ELOOP || error == EINVAL ||
          error == EILSEQ;
+}
+
+// The archive limits of the settings "archiveOutputMiB" and "archiveMembers".
+ArchiveLimits archiveLimits(const SatfeedSettings& settings) {
+  constexpr long kMiB = 1 << 20;
+  ArchiveLimits limits;
+  const long output = settings.readInteger("archiveOutputMiB", static_cast<long>(kLzhMaxArchiveOutput / kMiB));
+  limits.maxOutput = static_cast<std::size_t>(std::clamp(output, 1L, 1L << 20)) * kMiB;
+  limits.maxMembers = static_cast<std::size_t>(
+      std::clamp(settings.readInteger("archiveMembers", static_cast<long>(kLzhMaxArchiveMembers)), 1L, 1L << 24));
+  return limits;
 }
 
 }  // namespace
@@ -173,7 +185,7 @@ int FileDecoder::RSCopyFile(const std::string& recPath) {
     if (deliverAtomically(work("test.clo"), destination, m_original.data(), m_original.size())) {
       traceLine("RSCopyFile(ok) %s %s", destination.c_str(), "test.clo");
       if (m_header->base.ver >= 2)
-        MNOS2Ex(destination);
+        MNOS2Ex(destination, archiveLimits(m_settings));
       else
         emitEvent(SATFEED_EVENT_DELIVERED, destination, static_cast<long long>(m_original.size()), "");
     } else if (const int error = errno; permanentFailure(error)) {

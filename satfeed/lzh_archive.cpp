@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,10 +44,19 @@ void setFileTimes(const std::string& path, const DosDateTime& when) {
   ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
+// Whether the file system of directory keeps the reserve free after bytes
+// more are written; true when it cannot be asked (the write reports then).
+bool roomFor(const std::string& directory, std::uint64_t bytes) {
+  struct statvfs info {};
+  if (::statvfs(directory.c_str(), &info) != 0) return true;
+  const std::uint64_t free = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+  return free >= bytes + kLzhFreeSpaceReserve;
+}
+
 }  // namespace
 
 int EACFi(const std::uint8_t* member, std::size_t available, const std::string& archivePath,
-          const std::string& targetDirectory) {
+          const std::string& targetDirectory, ArchiveBudget& budget) {
   LzhMemberHeader header;
   if (parseLzhMemberHeader(member, available, header) != LzhStatus::ok) return 0;
   if (header.nameLength == 0 || header.nameLength >= kLzhMaxNameLength) {
@@ -61,6 +71,18 @@ int EACFi(const std::uint8_t* member, std::size_t available, const std::string& 
     emitEvent(SATFEED_EVENT_REFUSED, header.name, header.unpackedSize, "archive member: " + why);
     return 0;
   }
+  if (header.unpackedSize > budget.outputLeft) {
+    budget.exhausted = true;
+    emitEvent(SATFEED_EVENT_REFUSED, header.name, header.unpackedSize,
+              "archive member: the archive unpacks to more than its limit allows; the rest is not unpacked");
+    return 0;
+  }
+  if (!roomFor(targetDirectory, header.unpackedSize)) {
+    emitEvent(SATFEED_EVENT_NOT_REBUILT, header.name, 0,
+              "archive member: not enough free space on the destination's file system");
+    return 0;
+  }
+  budget.outputLeft -= header.unpackedSize;
   traceLine("vor DECOMPRESSLZH() sizeOrg=%d size=%d", static_cast<int>(header.unpackedSize),
             static_cast<int>(header.packedSize));
   std::vector<std::uint8_t> unpacked;
@@ -90,8 +112,11 @@ int EACFi(const std::uint8_t* member, std::size_t available, const std::string& 
 }
 
 int MLZHLi(const std::uint8_t* archive, std::size_t length, const std::string& archivePath,
-           const std::string& targetDirectory) {
+           const std::string& targetDirectory, const ArchiveLimits& limits) {
   int result = 0;
+  ArchiveBudget budget;
+  budget.outputLeft = limits.maxOutput;
+  std::size_t members = 0;
   std::size_t offset = 0;
   std::size_t previous = 1;
   for (;;) {
@@ -116,7 +141,15 @@ int MLZHLi(const std::uint8_t* archive, std::size_t length, const std::string& a
               static_cast<int>(std::min<unsigned>(nameLength, kMemberHeaderCopy - 22)),
               reinterpret_cast<const char*>(head + 22), packed, archivePath.c_str(), targetDirectory.c_str());
     traceLine("MLZHLi(2) FnLen=%d headersize=%u", nameLength, head[0]);
-    result = EACFi(archive + offset, length - offset, archivePath, targetDirectory);
+    if (members++ == limits.maxMembers) {
+      emitEvent(SATFEED_EVENT_REFUSED, archivePath, static_cast<long long>(length),
+                "archive holds more than " + std::to_string(limits.maxMembers) +
+                    " members; the rest is not unpacked");
+      result = 0;
+      break;
+    }
+    result = EACFi(archive + offset, length - offset, archivePath, targetDirectory, budget);
+    if (budget.exhausted) break;
     const std::size_t next = offset + head[0] + static_cast<std::size_t>(packed) + 2;
     if (!result || next >= length) break;
     offset = next;
@@ -125,7 +158,7 @@ int MLZHLi(const std::uint8_t* archive, std::size_t length, const std::string& a
   return result;
 }
 
-int MNOS2Ex(const std::string& archivePath) {
+int MNOS2Ex(const std::string& archivePath, const ArchiveLimits& limits) {
   const std::string target = directoryOf(archivePath);
   traceLine("MNOS2Ex() woher=%s wohin=%s", archivePath.c_str(), target.c_str());
   {
@@ -133,7 +166,7 @@ int MNOS2Ex(const std::string& archivePath) {
     std::vector<std::uint8_t> archive;
     if (file.isOpen() && readWholeFile(file.fd(), kMaxArchiveSize, archive)) {
       traceLine("MNOS2Ex() open=%s size=%d", archivePath.c_str(), static_cast<int>(archive.size()));
-      if (!archive.empty()) MLZHLi(archive.data(), archive.size(), archivePath, target);
+      if (!archive.empty()) MLZHLi(archive.data(), archive.size(), archivePath, target, limits);
     }
   }
   return ::unlink(archivePath.c_str());

@@ -38,6 +38,12 @@ std::string currentDirectory() {
   return withFinalSlash(buffer.data());
 }
 
+// The setting "workingSpaceMiB": what recdat/ and work/ may hold together.
+std::uint64_t workingSpaceLimit(const SatfeedSettings& settings) {
+  const long mib = settings.readInteger("workingSpaceMiB", static_cast<long>(kDefaultWorkingSpace >> 20));
+  return static_cast<std::uint64_t>(std::clamp(mib, 1L, 1L << 30)) << 20;
+}
+
 std::vector<std::string> readyFiles(const std::string& recdat) {
   std::vector<std::string> found;
   DIR* dir = ::opendir(recdat.c_str());
@@ -118,6 +124,7 @@ int Receiver::StartSATFEED() {
     if (m_decoder) m_decoder->setFenster(fenster);
     if (first) {
       m_blockStorage = std::make_unique<BlockReceiver>(m_dirs.recdat);
+      m_blockStorage->setWorkingSpace({m_dirs.recdat, m_dirs.refused, m_dirs.work}, workingSpaceLimit(*m_settings));
       m_decoder = std::make_unique<FileDecoder>(m_dirs, *m_settings);
       m_decoder->setFenster(fenster);
     }
@@ -185,15 +192,18 @@ void Receiver::pollOnce(int& quietCycles) {
     traceLine("..finde: %s size=%lu", readyFile.c_str(), static_cast<unsigned long>(info.st_size));
     traceLine("szTempName=%s szReceiveFile=%s", readyFile.c_str(), receiveFile.c_str());
     traceLine(".. decodiere");
+    if (!fileExists(receiveFile)) {
+      // Nothing can bring it back: report it once and stop looking for it.
+      emitEvent(SATFEED_EVENT_NOT_REBUILT, receiveFile, 0, "the receive file of a ready file is missing");
+      ::unlink(readyFile.c_str());
+      continue;
+    }
     const int result = m_decoder->RSCopyFile(receiveFile);
     if (result == kSetAside) {
       setAside(receiveFile, readyFile);
-      return;
-    }
-    if (result != kRetryLater) {
+    } else if (result != kRetryLater) {
       ::unlink(receiveFile.c_str());
       ::unlink(readyFile.c_str());
-      return;
     }
   }
   traceLine("%s gerade in Empf.", ready.back().c_str());

@@ -201,6 +201,19 @@ public:
   void setFrameTimeLimit(unsigned long milliseconds);
   unsigned long frameTimeLimit() const;
 
+  // What the server holds now and whom it has cut so far, for an operator's
+  // status view. Counters start at 0 with the server and only grow.
+  struct Statistics {
+    unsigned long clients = 0;                 // connected now
+    unsigned long subscribers = 0;             // receiving broadcasts now
+    unsigned long long queuedBytes = 0;        // held for clients: own queues and unsent broadcasts
+    unsigned long long cutQueueLimit = 0;      // disconnected over their own queue limit
+    unsigned long long cutTotalLimit = 0;      // disconnected while all queues were over the total limit
+    unsigned long long cutFrameTime = 0;       // disconnected for a message slower than frameTimeLimit
+    unsigned long long refusedMaxClients = 0;  // refused at the maximum of clients
+  };
+  Statistics statistics() const;
+
   // Ends every client link, waits for their threads and refuses new clients.
   // Call it (or multiServer::stopServers) before the object whose handleClient
   // the clients run begins to be destroyed. Idempotent.

@@ -31,11 +31,13 @@ void ClientRegistry::reapFinished(std::unique_lock<std::mutex>& lock) {
 unsigned long ClientRegistry::add(ServerConnection* client, const ConnTransport* transport) {
   std::unique_lock<std::mutex> lock(m_mutex);
   if (m_closing) throw IException("ConnServer: the server takes no more clients", 0, "IException");
-  if (m_live.size() >= m_maxClients.load())
+  if (m_live.size() >= m_maxClients.load()) {
+    ++m_refusedMaxClients;
     throw IException(("ConnServer: a client was refused: the server already has its maximum of " +
                       std::to_string(m_maxClients.load()) + " clients")
                          .c_str(),
                      0, "IException");
+  }
   if (!m_finished.empty()) reapFinished(lock);
   unsigned long id = nextClientId.fetch_add(1);
   m_live.emplace(id, std::make_pair(client, transport));

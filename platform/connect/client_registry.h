@@ -48,6 +48,10 @@ public:
   unsigned long maxClients() const { return m_maxClients.load(); }
   void setFrameTimeLimit(unsigned long milliseconds) { m_frameTimeLimit.store(milliseconds); }
   unsigned long frameTimeLimit() const { return m_frameTimeLimit.load(); }
+  unsigned long long refusedMaxClients() const { return m_refusedMaxClients.load(); }
+  unsigned long long cutFrameTime() const { return m_cutFrameTime.load(); }
+  // Counts the clients cut for a message slower than the frame time limit.
+  std::atomic<unsigned long long>& frameTimeCuts() { return m_cutFrameTime; }
   ClientSender& sender() { return m_sender; }
   const ClientSender& sender() const { return m_sender; }
 
@@ -62,6 +66,8 @@ private:
   bool m_closing = false;
   std::atomic<unsigned long> m_maxClients{ConnServer::defaultMaxClients};
   std::atomic<unsigned long> m_frameTimeLimit{ConnServer::defaultFrameTimeLimit};
+  std::atomic<unsigned long long> m_refusedMaxClients{0};
+  std::atomic<unsigned long long> m_cutFrameTime{0};
   ClientSender m_sender;
 };
 

@@ -64,4 +64,13 @@ void ConnServer::setFrameTimeLimit(unsigned long milliseconds) { m_clients->setF
 
 unsigned long ConnServer::frameTimeLimit() const { return m_clients->frameTimeLimit(); }
 
+ConnServer::Statistics ConnServer::statistics() const {
+  Statistics statistics;
+  statistics.clients = m_clients->count();
+  m_clients->sender().fillStatistics(statistics);
+  statistics.refusedMaxClients = m_clients->refusedMaxClients();
+  statistics.cutFrameTime = m_clients->cutFrameTime();
+  return statistics;
+}
+
 void ConnServer::closeClients() { m_clients->closeAll(); }

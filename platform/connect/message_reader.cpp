@@ -20,9 +20,11 @@ unsigned long MessageReader::fail(unsigned long code) {
   return code;
 }
 
-void MessageReader::setFrameTimeLimit(unsigned long milliseconds, const std::string& peerName) {
+void MessageReader::setFrameTimeLimit(unsigned long milliseconds, const std::string& peerName,
+                                      std::atomic<unsigned long long>* cuts) {
   m_frameTimeLimit = std::chrono::milliseconds(milliseconds);
   m_peerName = peerName;
+  m_cuts = cuts;
 }
 
 unsigned long MessageReader::awaitBytes() {
@@ -38,6 +40,7 @@ unsigned long MessageReader::awaitBytes() {
   }
   std::fprintf(stderr, "ConnServer: client %s sent no whole message within %lld ms and was disconnected\n",
                m_peerName.c_str(), static_cast<long long>(m_frameTimeLimit.count()));
+  if (m_cuts != nullptr) ++*m_cuts;
   m_transport->stop(m_handle);
   return fail(ETIMEDOUT);
 }

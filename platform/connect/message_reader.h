@@ -16,6 +16,7 @@
 // Used by one thread at a time.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,9 @@ public:
   bool failed() const { return m_failure != connOk; }
   // milliseconds 0: no limit. peerName names the peer in the line written
   // when it misses the limit.
-  void setFrameTimeLimit(unsigned long milliseconds, const std::string& peerName);
+  // cuts, when given, counts the peers disconnected so.
+  void setFrameTimeLimit(unsigned long milliseconds, const std::string& peerName,
+                         std::atomic<unsigned long long>* cuts = nullptr);
 
   static constexpr std::size_t chunkSize = 16000;
 
@@ -58,6 +61,7 @@ private:
   std::chrono::milliseconds m_frameTimeLimit{0};
   std::chrono::steady_clock::time_point m_frameStart{};
   std::string m_peerName;
+  std::atomic<unsigned long long>* m_cuts = nullptr;
 };
 
 }  // namespace zor::connect_detail

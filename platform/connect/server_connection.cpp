@@ -53,7 +53,7 @@ ServerConnection::ServerConnection(char transport, int handle, ConnServer* serve
     throw;
   }
   m_reader = std::make_unique<MessageReader>(m_transport, handle);
-  m_reader->setFrameTimeLimit(server->m_clients->frameTimeLimit(), m_peerName);
+  m_reader->setFrameTimeLimit(server->m_clients->frameTimeLimit(), m_peerName, &server->m_clients->frameTimeCuts());
   server->m_clients->sender().add(m_id, handle, m_peerName, m_transport->stop);
 }
 

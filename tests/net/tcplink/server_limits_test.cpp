@@ -160,6 +160,10 @@ TEST(ServerLimits, AllQueuesTogetherStayBoundedAndTheFurthestBehindGoFirst) {
        at = lines.find("total limit of 16777216 bytes", at + 1))
     ++cut;
   EXPECT_EQ(cut, static_cast<std::size_t>(clients - 1)) << lines;
+  ConnServer::Statistics statistics = server.statistics();  // what an operator's status shows
+  EXPECT_EQ(statistics.cutTotalLimit, static_cast<unsigned long long>(clients - 1));
+  EXPECT_EQ(statistics.subscribers, 1u);
+  EXPECT_LE(statistics.queuedBytes, 16u << 20);
   EXPECT_FALSE(readsToTheEnd(links[0], half, &bytes)) << "the client that kept up was cut after " << bytes;
   for (int fd : links) ::close(fd);
 }
@@ -178,6 +182,7 @@ TEST(ServerLimits, AMessageMustArriveWithinTheFrameTimeLimit) {
   StderrFile errors;
   EXPECT_TRUE(closedByServer(stalled));
   EXPECT_TRUE(errors.shows("sent no whole message within 300 ms"));
+  EXPECT_EQ(server.statistics().cutFrameTime, 1u);
 
   // A message in two parts 50 ms apart is well within the limit.
   int slow = rawConnect(port);
@@ -205,6 +210,8 @@ TEST(ServerLimits, ClientsBeyondTheMaximumAreRefused) {
   int third = rawConnect(port);
   EXPECT_TRUE(closedByServer(third));
   EXPECT_TRUE(errors.shows("maximum of 2 clients"));
+  EXPECT_EQ(server.statistics().refusedMaxClients, 1u);
+  EXPECT_EQ(server.statistics().clients, 2u);
   ::close(first);
   ASSERT_TRUE(waitFor([&] { return server.clientCount() == 1; }));
   int fourth = rawConnect(port);
