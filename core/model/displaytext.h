@@ -19,7 +19,8 @@ int venueDecimals(long hapl);
 // double for any other value.
 IString priceText(double value, int decimals);
 
-// "n k/64" with the fraction reduced, "n    " for a whole number.
+// "n k/64" with the fraction reduced, "n    " for a whole number; a negative
+// value is "-" and the text of its magnitude ("-0 3/64", "-1 1/2").
 IString fractionText(double value);
 
 IString quantityText(double value);  // "%.0f"

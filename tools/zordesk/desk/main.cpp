@@ -6,7 +6,8 @@
 //   zordesk [OPTION]...        (zordesk --help lists the options)
 //
 // Without a usable display it ends with exit code 1 unless --headless is
-// given (then with --seconds: nothing else would end it).
+// given (then with --seconds: nothing else would end it). SIGTERM and SIGINT
+// close the desktop as Datei -> Beenden does: saved, exit code 0.
 #include <netdb.h>
 #include <sys/stat.h>
 
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "command_line.h"
+#include "desk/close_on_signal.h"
 #include "desk/desk_report.h"
 #include "desk/display_check.h"
 #include "desk/quote_desk.h"
@@ -72,7 +74,9 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
               "settings.ini, else 10)",
               options.timeoutSeconds, 1, 3600);
   line.flag("--headless", "draw without a display (needs --seconds)", options.headless);
-  line.epilogue("Without --headless the desktop needs a display ($DISPLAY).");
+  line.epilogue(
+      "Without --headless the desktop needs a display ($DISPLAY). SIGTERM and SIGINT close the\n"
+      "desktop as Datei -> Beenden does: it is saved first.");
   if (std::optional<int> exit = line.parse(argc, argv)) return exit;
   if (options.headless && options.seconds == 0) return line.usageError("--headless needs --seconds");
   return std::nullopt;
@@ -218,7 +222,10 @@ int main(int argc, char** argv) {
         if (!options.report.empty()) desk.postEvent(reportEvent);
       }
     });
-  zor::gui::run();
+  {
+    CloseOnSignal closeOnSignal(desk);  // SIGTERM, SIGINT: closed as Datei -> Beenden does
+    zor::gui::run();
+  }
   {
     std::lock_guard<std::mutex> lock(clockMutex);
     loopEnded = true;

@@ -30,6 +30,7 @@ void QuoteStore::loadStockList(long hapl, const ExtKurs* records, std::size_t co
   long rowCount = 0;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
+    noteVenue(hapl);
     Venue venue;
     auto loaded = m_venues.find(hapl);  // a list loaded again (after a reconnect) keeps later trades
     for (std::size_t i = 0; i < count; ++i) {
@@ -78,6 +79,7 @@ long QuoteStore::merge(const Kurs& update, bool unlessOlder) {
   long row = 0;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
+    noteVenue(hapl);
     auto venue = m_venues.find(hapl);
     auto known = venue == m_venues.end() ? std::map<Instrument, std::size_t>::iterator()
                                          : venue->second.rowByInstrument.find(instrument);
@@ -93,6 +95,10 @@ long QuoteStore::merge(const Kurs& update, bool unlessOlder) {
   std::lock_guard<std::mutex> lock(m_observerMutex);
   for (QuoteStoreObserver* observer : m_observers) observer->quoteChanged(hapl, row);
   return row;
+}
+
+void QuoteStore::noteVenue(long hapl) {
+  if (hapl > 0 && hapl < static_cast<long>(m_seenVenues.size())) m_seenVenues[static_cast<std::size_t>(hapl)] = true;
 }
 
 void QuoteStore::expectVenue(long hapl) {
@@ -162,6 +168,14 @@ int QuoteStore::rollOverIfNewDay() {
   for (QuoteStoreObserver* observer : m_observers)
     for (auto [hapl, rows] : venueRows) observer->rowsChanged(hapl, rows);
   return rolled;
+}
+
+std::vector<long> QuoteStore::venues() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::vector<long> venues;
+  for (long hapl = 0; hapl < static_cast<long>(m_seenVenues.size()); ++hapl)
+    if (m_seenVenues[static_cast<std::size_t>(hapl)]) venues.push_back(hapl);
+  return venues;
 }
 
 long QuoteStore::rows(long hapl) const {

@@ -20,6 +20,7 @@
 // they must not wait for a window thread (post, never send).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -68,6 +69,9 @@ class QuoteStore {
   int rollOverIfNewDay();
 
   long rows(long hapl) const;
+  // The venues the store has seen quotes of (stock lists and updates, those
+  // dropped included), ascending.
+  std::vector<long> venues() const;
   // The row of an instrument, 0 when unknown.
   long rowOf(long hapl, long securityNumber, long expiryCode = 0, long strike = 0) const;
   // A copy of the quote (the empty quote for a row out of range).
@@ -104,10 +108,12 @@ class QuoteStore {
   // Drops the held update updated longest ago, of one venue or of all.
   void dropOldest(HeldVenue& venue);
   void dropOldestOfAll();
+  void noteVenue(long hapl);  // under m_mutex
 
   mutable std::mutex m_mutex;
   std::map<long, Venue> m_venues;
   std::map<long, HeldVenue> m_held;  // key: every expected venue
+  std::array<bool, 184> m_seenVenues{};  // by venue number 1..183
   std::size_t m_heldCount = 0;
   std::uint64_t m_heldSequence = 0;
   unsigned long long m_dropped = 0;
