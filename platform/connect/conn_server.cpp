@@ -64,4 +64,12 @@ void ConnServer::setFrameTimeLimit(unsigned long milliseconds) { m_clients->setF
 
 unsigned long ConnServer::frameTimeLimit() const { return m_clients->frameTimeLimit(); }
 
+void ConnServer::setIdleLimit(unsigned long milliseconds) { m_clients->setIdleLimit(milliseconds); }
+
+unsigned long ConnServer::idleLimit() const { return m_clients->idleLimit(); }
+
+void ConnServer::setMaxClientsPerPeer(unsigned long clients) { m_clients->setMaxClientsPerPeer(clients); }
+
+unsigned long ConnServer::maxClientsPerPeer() const { return m_clients->maxClientsPerPeer(); }
+
 void ConnServer::closeClients() { m_clients->closeAll(); }
