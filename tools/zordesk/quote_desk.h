@@ -56,11 +56,15 @@ class QuoteDesk : public DesktopFrameWindow {
   ~QuoteDesk() override;
 
   // Opens the desktop file; when it holds no readable desktop, opens the
-  // default desktop (monitors, headlines, received files, tiled). Answers
-  // whether the saved desktop was used.
+  // default desktop (monitors, headlines, received files, tiled). A desktop
+  // file the settings store refuses (no regular file, too large) is named
+  // with the reason on standard error. Answers whether the saved desktop was
+  // used.
   bool start();
   // Saves the desktop into the current desktop file; true when written.
   bool saveDesktop();
+  // Whether the last save failed (the program then ends non-zero).
+  bool lastSaveFailed() const { return m_lastSaveFailed; }
   // Opens a new window of the type (the received-files window only once).
   DeskWindow* newWindow(long type, const DeskWindowSettings& settings = {});
 
@@ -98,5 +102,6 @@ class QuoteDesk : public DesktopFrameWindow {
   std::unique_ptr<StatusBar> m_statusBar;
   std::vector<std::string> m_listedFiles;  // what the open menu shows now
   ColumnChooser* m_chooser = nullptr;  // deletes itself once closed
+  bool m_lastSaveFailed = false;
   std::shared_ptr<bool> m_chooserAlive;
 };
