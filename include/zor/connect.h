@@ -200,6 +200,20 @@ public:
   static constexpr unsigned long defaultFrameTimeLimit = 30000;
   void setFrameTimeLimit(unsigned long milliseconds);
   unsigned long frameTimeLimit() const;
+  // Milliseconds a client may take from connecting to its first whole
+  // message (0, the default: no limit, for servers whose clients only
+  // listen). With a limit set, a client that has sent no whole message yet
+  // is idle, and when the server (or the client's host) has its maximum of
+  // clients, the link idle longest is disconnected to make room for a new
+  // client, which is refused only when no link is idle; one line on
+  // standard error at most each second. Applies to clients accepted after
+  // the call.
+  void setIdleLimit(unsigned long milliseconds);
+  unsigned long idleLimit() const;
+  // Most clients connected at once from one host (0, the default: only
+  // maxClients limits them). Applies to clients accepted after the call.
+  void setMaxClientsPerPeer(unsigned long clients);
+  unsigned long maxClientsPerPeer() const;
 
   // What the server holds now and whom it has cut so far, for an operator's
   // status view. Counters start at 0 with the server and only grow.

@@ -73,4 +73,12 @@ ConnServer::Statistics ConnServer::statistics() const {
   return statistics;
 }
 
+void ConnServer::setIdleLimit(unsigned long milliseconds) { m_clients->setIdleLimit(milliseconds); }
+
+unsigned long ConnServer::idleLimit() const { return m_clients->idleLimit(); }
+
+void ConnServer::setMaxClientsPerPeer(unsigned long clients) { m_clients->setMaxClientsPerPeer(clients); }
+
+unsigned long ConnServer::maxClientsPerPeer() const { return m_clients->maxClientsPerPeer(); }
+
 void ConnServer::closeClients() { m_clients->closeAll(); }

@@ -238,5 +238,5 @@ int main(int argc, char** argv) {
   // stores, so they must go while the stores are still there.
   desk.closeDesktop();
   zor::gui::processEvents(2000);
-  return 0;
+  return desk.lastSaveFailed() ? 1 : 0;  // the desktop the user left is not on disk
 }
