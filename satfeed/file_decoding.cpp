@@ -180,6 +180,7 @@ int FileDecoder::RSCopyFile(const std::string& recPath) {
       result = refuse(std::string("cannot be delivered: ") + std::strerror(error));
     } else {
       traceLine("RSCopyFile(retry) %s: %s", destination.c_str(), std::strerror(error));
+      emitEvent(SATFEED_EVENT_DELIVERY_WAITS, destination, 0, std::strerror(error));
       result = kRetryLater;
     }
   } else {
