@@ -36,6 +36,12 @@ for file in "$prefix"/bin/* "$prefix"/lib/*.so*; do
     status=1
   fi
 done
+# A C++ client of the server links the session library, not the REXX
+# interpreter.
+if ldd "$prefix/bin/zordesk" | grep -q libregina; then
+  echo "installed: zordesk needs the REXX interpreter:"; ldd "$prefix/bin/zordesk" | grep regina
+  status=1
+fi
 for page in marketd satrecv satsend zordesk tabledemo mdidemo quotetable; do
   [ -s "$prefix/share/man/man1/$page.1" ] || { echo "installed: no man page $page.1"; status=1; }
 done
