@@ -36,6 +36,16 @@ for file in "$prefix"/bin/* "$prefix"/lib/*.so*; do
     status=1
   fi
 done
+# Nothing generically named lands in a shared folder such as /usr/local/lib:
+# the libraries and .pc files carry Zor's names, modules lie in lib/zor/.
+for file in "$prefix"/lib/*.so* "$prefix"/lib/pkgconfig/*.pc; do
+  case "$(basename "$file")" in
+    libzor*|libtcplink.so*|libfanout.so*|libsatfeed.so*|zor*.pc|tcplink.pc|fanout.pc|satfeed.pc) ;;
+    *) echo "installed: $(basename "$file") may clash with another package's"; status=1 ;;
+  esac
+done
+[ -f "$prefix/lib/zor/libtxtres.so" ] || { echo "installed: no lib/zor/libtxtres.so"; status=1; }
+
 # A C++ client of the server links the session library, not the REXX
 # interpreter.
 if ldd "$prefix/bin/zordesk" | grep -q libregina; then
