@@ -51,21 +51,28 @@ endfunction()
 
 # zor_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
 #                 [PC_DESCRIPTION text] [PC_REQUIRES ...] [PC_REQUIRES_PRIVATE ...]
-#                 [NO_EXPORT] [OWN_VERSION_SCRIPT])
-# Builds lib<name>.so with soname lib<name>.so.<major>, the alias Zor::<name>,
-# installs it into the SDK export set and writes <name>.pc. Users of the
+#                 [FILE_NAME file] [NO_EXPORT] [OWN_VERSION_SCRIPT])
+# Builds lib<file>.so with soname lib<file>.so.<major> (file: FILE_NAME, else
+# name; a generic name gets a FILE_NAME that cannot clash with another
+# package's), the alias Zor::<name>, installs it into the SDK export set and
+# writes <file>.pc. Users of the
 # library get C++20 with it (the public headers need it). PC_REQUIRES are the
 # packages the public headers use, PC_REQUIRES_PRIVATE the ones only the
 # library itself links. OWN_VERSION_SCRIPT: the library links its own map
 # (zor_version_script) and leaves the hiding to it.
 function(zor_add_library name)
-  cmake_parse_arguments(ARG "NO_EXPORT;OWN_VERSION_SCRIPT" "PC_DESCRIPTION"
+  cmake_parse_arguments(ARG "NO_EXPORT;OWN_VERSION_SCRIPT" "PC_DESCRIPTION;FILE_NAME"
                         "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;PC_REQUIRES;PC_REQUIRES_PRIVATE" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   add_library(Zor::${name} ALIAS ${name})
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
     EXPORT_NAME ${name})
+  set(file_name ${name})
+  if(ARG_FILE_NAME)
+    set(file_name ${ARG_FILE_NAME})
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${file_name})
+  endif()
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
@@ -84,7 +91,7 @@ function(zor_add_library name)
   install(TARGETS ${name} EXPORT ZorTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
           INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-  set(PC_NAME ${name})
+  set(PC_NAME ${file_name})
   set(PC_DESCRIPTION "${ARG_PC_DESCRIPTION}")
   list(JOIN ARG_PC_REQUIRES " " PC_REQUIRES)
   list(JOIN ARG_PC_REQUIRES_PRIVATE " " PC_REQUIRES_PRIVATE)
@@ -93,8 +100,8 @@ function(zor_add_library name)
   file(RELATIVE_PATH PC_RELATIVE_PREFIX "/root/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/root")
   string(REGEX REPLACE "/$" "" PC_RELATIVE_PREFIX "${PC_RELATIVE_PREFIX}")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/zor.pc.in
-                 ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc
+                 ${PROJECT_BINARY_DIR}/pkgconfig/${file_name}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${file_name}.pc
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
 

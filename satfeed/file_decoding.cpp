@@ -158,6 +158,7 @@ DecodeResult FileDecoder::deliver() {
   const int error = errno;
   if (permanentFailure(error)) return refuse(std::string("cannot be delivered: ") + std::strerror(error));
   traceLine("RSCopyFile(retry) %s: %s", destination.c_str(), std::strerror(error));
+  emitEvent(SATFEED_EVENT_DELIVERY_WAITS, destination, 0, std::strerror(error));
   return kRetryLater;
 }
 

@@ -30,7 +30,7 @@ struct TransportModule {
 
 TransportModule modules[] = {
     {'T', "libtcplink" ZOR_SOVERSION_SUFFIX, "TCPLINK_1.0", {}, {}, 0},
-    {'P', "libpipelink" ZOR_SOVERSION_SUFFIX, "PIPELINK_1.0", {}, {}, 0},
+    {'P', "libzorpipelink" ZOR_SOVERSION_SUFFIX, "PIPELINK_1.0", {}, {}, 0},
 };
 
 template <typename Entry>
