@@ -52,7 +52,10 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
                              "the broadcast channel, in a desktop that is saved on closing and comes back on the\n"
                              "next start.");
   line.text("--marketd", "HOST[:PORT]", "the server (default localhost, control port 1118)", options.marketd);
-  line.text("--feed", "HOST:PORT", "its quote feed (default: the server's host, control port + 3)", options.feed);
+  line.text("--feed", "HOST:PORT|URL",
+            "its quote feed: HOST:PORT over FANOUT (default: the server's host, control\nport + 3, or [Feed] Address= of "
+            "settings.ini), or NATS servers nats://HOST:PORT,...\nor tls://HOST:PORT,... ([Feed] Credentials= and CAFile=)",
+            options.feed);
   line.text("--settings", "DIR", "where the desktop file lives\n(default $XDG_CONFIG_HOME/zor, else ~/.config/zor)",
             options.settings);
   line.text("--satfeed", "FILE|HOST:PORT", "block records of the broadcast channel, from a file or stream",
@@ -155,7 +158,8 @@ int main(int argc, char** argv) {
   Options options;
   if (std::optional<int> exit = parse(argc, argv, options)) return *exit;
   for (const std::string* endpoint : {&options.marketd, &options.feed}) {
-    if (!endpoint->empty() && !resolves(*endpoint)) {
+    const bool nats = endpoint->rfind("nats://", 0) == 0 || endpoint->rfind("tls://", 0) == 0;  // the client resolves
+    if (!endpoint->empty() && !nats && !resolves(*endpoint)) {
       std::fprintf(stderr, "zordesk: cannot resolve %s\n", endpoint->substr(0, endpoint->rfind(':')).c_str());
       return 1;
     }
@@ -166,7 +170,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zordesk: %s (--headless --seconds N runs without one)\n", problem.c_str());
     return 1;
   }
-  if (options.feed.empty()) options.feed = defaultFeed(options.marketd);
   if (options.settings.empty()) options.settings = defaultSettings();
   std::error_code error;
   std::filesystem::create_directories(options.settings, error);
@@ -174,6 +177,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zordesk: no settings directory %s\n", options.settings.c_str());
     return 2;
   }
+  Profile feedSettings((options.settings + "/settings.ini").c_str());
+  if (options.feed.empty()) options.feed = feedSettings.getElementWithKey("Address", IString(), "Feed").str();
+  if (options.feed.empty()) options.feed = defaultFeed(options.marketd);
   options.satfeedLibrary = zor::cli::satfeedLibrary(options.satfeedLibrary);
 
   QuoteStore quotes;
@@ -183,6 +189,8 @@ int main(int argc, char** argv) {
   ReceivedFiles files(options.satfeedSource.empty() ? std::string()
                                                     : BroadcastChannel::deliveryRoot(options.satfeedLibrary));
   MarketSession session(quotes, news);
+  session.feed().setNatsFiles(feedSettings.getElementWithKey("Credentials", IString(), "Feed").str(),
+                              feedSettings.getElementWithKey("CAFile", IString(), "Feed").str());
   long timeout = options.timeoutSeconds;
   if (timeout <= 0) timeout = Profile((options.settings + "/settings.ini").c_str()).getIntegerWithKey("Timeout", 10, "Session");
   session.setTimeout(std::chrono::seconds(timeout > 0 ? timeout : 10));
