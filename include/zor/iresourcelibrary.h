@@ -16,6 +16,8 @@
 
 #include "zor/istring.h"
 
+namespace zor {
+
 class IResourceLibrary {
  public:
   explicit IResourceLibrary(const char* name);
@@ -32,3 +34,9 @@ class IResourceLibrary {
  private:
   Lookup m_lookup;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IResourceLibrary;
+#endif

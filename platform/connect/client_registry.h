@@ -18,7 +18,11 @@
 #include "client_sender.h"
 #include "zor/connect.h"
 
+namespace zor {
+
 class ServerConnection;
+
+}  // namespace zor
 
 namespace zor::connect_detail {
 

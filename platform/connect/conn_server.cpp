@@ -8,6 +8,8 @@
 #include "zor/connect.h"
 #include "zor/connframe.h"
 
+namespace zor {
+
 using zor::connect_detail::ClientRegistry;
 
 ConnServer::ConnServer()
@@ -65,3 +67,5 @@ void ConnServer::setFrameTimeLimit(unsigned long milliseconds) { m_clients->setF
 unsigned long ConnServer::frameTimeLimit() const { return m_clients->frameTimeLimit(); }
 
 void ConnServer::closeClients() { m_clients->closeAll(); }
+
+}  // namespace zor

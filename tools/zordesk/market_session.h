@@ -40,7 +40,10 @@
 #include "quote_feed_client.h"
 #include "quote_store.h"
 
+namespace zor {
 class TesselClient;
+}
+using zor::TesselClient;
 
 class MarketSession {
  public:
