@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix and uses it as an outside user
 # would, without setting the language standard anywhere:
 #  - the CMake project of tests/sdk with find_package(Zor COMPONENTS ...),
-#    built and run;
+#    built and run (sdknames: the SDK's names beside X11's and the program's
+#    own with ZOR_NO_GLOBAL_NAMES);
 #  - a CMake project asking for a component Zor does not have fails with a
 #    message naming it;
 #  - a one-file program built with plain g++ $(pkg-config --cflags --libs ...)
@@ -26,6 +27,7 @@ cmake -S "$source_dir/tests/sdk" -B "$work/build" -G Ninja \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="${sanitize[*]}" >/dev/null
 cmake --build "$work/build" >/dev/null
 "$work/build/sdkall" >/dev/null
+"$work/build/sdknames"
 output="$("$work/build/sdkcheck")"
 if [ "$output" != "C 12/98" ]; then
   echo "sdk: expected 'C 12/98', got '$output'"
