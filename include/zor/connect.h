@@ -42,6 +42,8 @@
 
 #include "zor/ithread.h"
 
+namespace zor {
+
 // Result codes of the library. Codes of the socket layer (errno numbers) are
 // passed up unchanged beside these.
 enum : unsigned long {
@@ -83,9 +85,9 @@ char connTransportCode(const char* address);
 
 // --- Client side -----------------------------------------------------------
 
-namespace zor::connect_detail {
+namespace connect_detail {
 class MessageReader;
-}
+}  // namespace connect_detail
 
 class Connection {
 public:
@@ -131,9 +133,10 @@ void connStop(Connection& link);
 // --- Server side -----------------------------------------------------------
 
 class ServerConnection;
-namespace zor::connect_detail {
+
+namespace connect_detail {
 class ClientRegistry;
-}
+}  // namespace connect_detail
 
 class ConnServer {
 public:
@@ -288,3 +291,27 @@ private:
   std::string m_peerName;
   std::unique_ptr<zor::connect_detail::MessageReader> m_reader;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::connOk;
+using zor::connErrorInvalidHandle;
+using zor::connErrorInvalidParameter;
+using zor::connErrorLinkClosed;
+using zor::connErrorModuleNotFound;
+using zor::connErrorEntryNotFound;
+using zor::connErrorBadMessage;
+using zor::connErrorMoreData;
+using zor::ConnTransport;
+using zor::connTransport;
+using zor::connTransportCode;
+using zor::Connection;
+using zor::connOpen;
+using zor::connClose;
+using zor::connWriteMsg;
+using zor::connReadMsg;
+using zor::connStop;
+using zor::ServerConnection;
+using zor::ConnServer;
+#endif

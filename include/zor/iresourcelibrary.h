@@ -17,6 +17,8 @@
 
 #include "zor/istring.h"
 
+namespace zor {
+
 class IResourceLibrary {
  public:
   explicit IResourceLibrary(const char* name);
@@ -33,3 +35,9 @@ class IResourceLibrary {
  private:
   Lookup m_lookup;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IResourceLibrary;
+#endif

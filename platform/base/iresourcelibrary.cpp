@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+namespace zor {
+
 namespace {
 
 // The directory libzorbase was loaded from, with a trailing '/'; "" when it
@@ -67,3 +69,5 @@ IString IResourceLibrary::loadString(unsigned long id) const {
   if (!m_lookup) return IString();
   return IString(m_lookup(id));
 }
+
+}  // namespace zor

@@ -23,7 +23,11 @@
 #include "message_reader.h"
 #include "zor/connect.h"
 
+namespace zor {
+
 class ServerConnection;
+
+}  // namespace zor
 
 namespace zor::connect_detail {
 

@@ -8,6 +8,8 @@
 #include "zor/connect.h"
 #include "zor/connframe.h"
 
+namespace zor {
+
 using zor::connect_detail::ClientRegistry;
 
 ConnServer::ConnServer()
@@ -82,3 +84,5 @@ void ConnServer::setMaxClientsPerPeer(unsigned long clients) { m_clients->setMax
 unsigned long ConnServer::maxClientsPerPeer() const { return m_clients->maxClientsPerPeer(); }
 
 void ConnServer::closeClients() { m_clients->closeAll(); }
+
+}  // namespace zor

@@ -11,6 +11,8 @@
 #include "zor/connect.h"
 #include "zor/iexception.h"
 
+namespace zor {
+
 using zor::connect_detail::ClientRegistry;
 using zor::connect_detail::MessageReader;
 
@@ -102,3 +104,5 @@ void ServerConnection::joinBroadcasts() { m_server->m_clients->sender().join(m_i
 unsigned long ServerConnection::writeMsg(const void* data, unsigned long length) {
   return m_server->broadcastMsg(data, length, m_id);
 }
+
+}  // namespace zor

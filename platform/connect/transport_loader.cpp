@@ -17,6 +17,8 @@
 
 #include "zor/connect.h"
 
+namespace zor {
+
 namespace {
 
 struct TransportModule {
@@ -91,3 +93,5 @@ char connTransportCode(const char* address) {
   }
   return 'P';
 }
+
+}  // namespace zor

@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix and uses it as an outside user
 # would, without setting the language standard anywhere:
 #  - the CMake project of tests/sdk with find_package(Zor COMPONENTS ...),
-#    built and run;
+#    built and run (sdknames: the SDK's names beside X11's and the program's
+#    own with ZOR_NO_GLOBAL_NAMES);
 #  - a CMake project asking for a component Zor does not have fails with a
 #    message naming it;
 #  - a one-file program built with plain g++ $(pkg-config --cflags --libs ...)
@@ -30,6 +31,7 @@ if ldd "$work/build/sdkcheck" | grep -q libregina; then
   echo "sdk: a program of the session library needs the REXX interpreter"
   exit 1
 fi
+"$work/build/sdknames"
 output="$("$work/build/sdkcheck")"
 if [ "$output" != "C 12/98" ]; then
   echo "sdk: expected 'C 12/98', got '$output'"
