@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "links/quote_feed_message.h"
+#include "wire/quote_feed_codec.h"
 #include "zor/packedkurs.h"
 #include "zor/records.h"
+
+namespace quotefeed = zor::wire::quotefeed;
 
 inline ExtKurs stockEntry(long hapl, long security, const char* symbol, const char* name, float last) {
   ExtKurs record{};
@@ -49,16 +52,9 @@ inline float valueAt(const Kurs& kurs, int index) { return kurs.values[index]; }
 // A quote feed message of the given kind with the packed images of the quotes;
 // extraCount adds to the count it announces.
 inline std::vector<unsigned char> feedMessage(std::uint16_t kind, const std::vector<Kurs>& quotes, int extraCount = 0) {
-  std::vector<unsigned char> message(quoteFeedHeaderSize, 0);
+  std::vector<unsigned char> message(quotefeed::headerSize);
   const auto count = static_cast<std::uint16_t>(quotes.size() + static_cast<std::size_t>(extraCount));
-  message[0] = static_cast<unsigned char>(kind);
-  message[1] = static_cast<unsigned char>(kind >> 8);
-  message[2] = static_cast<unsigned char>(count);
-  message[3] = static_cast<unsigned char>(count >> 8);
-  for (const Kurs& quote : quotes) {
-    PackedKurs packed(&quote);
-    const auto* image = reinterpret_cast<const unsigned char*>(packed.packedData());
-    message.insert(message.end(), image, image + packed.packedLength());
-  }
+  quotefeed::encodeHeader({kind, count, 0}, message.data());
+  for (const Kurs& quote : quotes) quotefeed::appendImage(message, PackedKurs(&quote));
   return message;
 }

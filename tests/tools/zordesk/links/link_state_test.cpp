@@ -96,18 +96,18 @@ TEST_F(StoreResync, AListLoadedAgainKeepsQuotesThatTradedLater) {
 
 TEST_F(StoreResync, ASnapshotOlderThanTheStoreIsNotMergedButUpdatesAre) {
   store.merge(lastUpdate(2, 1, 11.0f, 100500.0f));
-  auto snapshot = feedMessage(quoteFeedSnapshot, {lastUpdate(2, 1, 10.8f, 100400.0f), lastUpdate(2, 2, 21.0f, 100400.0f)});
+  auto snapshot = feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 10.8f, 100400.0f), lastUpdate(2, 2, 21.0f, 100400.0f)});
   applyQuoteFeedMessage(store, snapshot.data(), snapshot.size());
   EXPECT_FLOAT_EQ(last(1), 11.0f);
   EXPECT_FLOAT_EQ(last(2), 21.0f);
-  auto update = feedMessage(quoteFeedUpdate, {lastUpdate(2, 1, 11.5f, 100600.0f)});
+  auto update = feedMessage(quotefeed::kindUpdate, {lastUpdate(2, 1, 11.5f, 100600.0f)});
   applyQuoteFeedMessage(store, update.data(), update.size());
   EXPECT_FLOAT_EQ(last(1), 11.5f);
 }
 
 TEST(QuoteFeedMessage, TheHeartbeatIsAWholeUpdateOfNothing) {
   QuoteStore store;
-  auto heartbeat = feedMessage(quoteFeedUpdate, {});
+  auto heartbeat = feedMessage(quotefeed::kindUpdate, {});
   QuoteFeedResult result = applyQuoteFeedMessage(store, heartbeat.data(), heartbeat.size());
   EXPECT_TRUE(result.whole);
   EXPECT_EQ(result.merged, 0);

@@ -50,8 +50,8 @@ TEST_F(QuoteFeedClientTest, SnapshotAndUpdatesSplitAcrossWritesReachTheStore) {
   QuoteFeedClient client(store);
   ASSERT_EQ(client.start(server.address()), "");
   server.accept();
-  auto snapshot = framed(feedMessage(quoteFeedSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f), lastUpdate(2, 2, 20.5f, 100000.0f)}));
-  auto update = framed(feedMessage(quoteFeedUpdate, {lastUpdate(2, 2, 21.25f, 100100.0f)}));
+  auto snapshot = framed(feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f), lastUpdate(2, 2, 20.5f, 100000.0f)}));
+  auto update = framed(feedMessage(quotefeed::kindUpdate, {lastUpdate(2, 2, 21.25f, 100100.0f)}));
   std::vector<unsigned char> both = snapshot;
   both.insert(both.end(), update.begin(), update.end());
   const std::size_t cut = snapshot.size() + 7;  // inside the second frame's image
@@ -98,10 +98,10 @@ TEST_F(QuoteFeedClientTest, SilenceIsALossHeartbeatsAreNotAndTheClientConnectsAg
   ASSERT_EQ(client.start(server.address()), "");
   server.accept();
   EXPECT_EQ(client.link().snapshot().phase, LinkPhase::connecting) << "live only once data flows";
-  server.send(bytesOf(framed(feedMessage(quoteFeedSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f)}))));
+  server.send(bytesOf(framed(feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f)}))));
   ASSERT_TRUE(await([&] { return client.link().live(); }));
   for (int i = 0; i < 6; ++i) {  // 1.2 s of heartbeats, twice the limit
-    server.send(bytesOf(framed(feedMessage(quoteFeedUpdate, {}))));
+    server.send(bytesOf(framed(feedMessage(quotefeed::kindUpdate, {}))));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(client.link().live()) << i;
   }
@@ -109,7 +109,7 @@ TEST_F(QuoteFeedClientTest, SilenceIsALossHeartbeatsAreNotAndTheClientConnectsAg
   ASSERT_TRUE(await([&] { return client.link().snapshot().down(); }));
   EXPECT_EQ(client.link().snapshot().reason, "keine Daten seit 600 ms");
   server.accept();  // the next attempt, after about a second
-  server.send(bytesOf(framed(feedMessage(quoteFeedSnapshot, {lastUpdate(2, 1, 12.0f, 100100.0f)}))));
+  server.send(bytesOf(framed(feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 12.0f, 100100.0f)}))));
   ASSERT_TRUE(await([&] { return client.link().live(); }));
   EXPECT_FLOAT_EQ(valueAt(*store.quote(2, 1).kurs(), kvLast), 12.0f);
   server.close();
