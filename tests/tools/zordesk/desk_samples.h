@@ -1,12 +1,15 @@
 // Small quote records for the desktop tests: a stock-list entry with master
-// data and a broadcast update carrying only some values.
+// data, a whole stock list loaded into a store, a broadcast update carrying
+// only some values and a quote feed message.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "links/quote_feed_message.h"
+#include "stores/quote_store.h"
 #include "wire/quote_feed_codec.h"
 #include "zor/packedkurs.h"
 #include "zor/records.h"
@@ -30,6 +33,36 @@ inline ExtKurs stockEntry(long hapl, long security, const char* symbol, const ch
   std::strncpy(record.stamm.symbol, symbol, sizeof record.stamm.symbol - 1);
   std::strncpy(record.stamm.name, name, sizeof record.stamm.name - 1);
   return record;
+}
+
+// A stock list of `count` instruments of one venue, named "Name": security
+// numbers from firstSecurity, symbols numbered after `symbol` (S1, S2, ...),
+// last prices from firstLast in steps of lastStep, a previous close when
+// prevClose is set.
+struct StockList {
+  long hapl = 1;
+  long count = 5;
+  long firstSecurity = 1;
+  std::string symbol = "S";
+  float firstLast = 10.0f;
+  float lastStep = 1.0f;
+  float prevClose = -1.0f;
+};
+
+inline std::vector<ExtKurs> stockList(const StockList& spec) {
+  std::vector<ExtKurs> list;
+  for (long i = 0; i < spec.count; ++i) {
+    const std::string symbol = spec.symbol + std::to_string(i + 1);
+    list.push_back(stockEntry(spec.hapl, spec.firstSecurity + i, symbol.c_str(), "Name",
+                              spec.firstLast + spec.lastStep * static_cast<float>(i)));
+    list.back().kurs.values[kvPrevClose] = spec.prevClose;
+  }
+  return list;
+}
+
+inline void loadStockList(QuoteStore& store, const StockList& spec) {
+  const std::vector<ExtKurs> list = stockList(spec);
+  store.loadStockList(spec.hapl, list.data(), list.size());
 }
 
 inline Kurs lastUpdate(long hapl, long security, float last, float time) {

@@ -12,6 +12,7 @@
 #include "links/tcp_connect.h"
 #include "tests/support/loopback_peer.h"
 #include "tests/support/unanswering_port.h"
+#include "tests/support/wait_for.h"
 #include "zor/clock.h"
 #include "zor/connframe.h"
 
@@ -26,12 +27,6 @@ std::vector<unsigned char> framed(const std::vector<unsigned char>& message) {
   zor::frame::encodeHeader(static_cast<std::uint32_t>(message.size()), bytes.data());
   bytes.insert(bytes.end(), message.begin(), message.end());
   return bytes;
-}
-
-template <typename Condition>
-bool await(Condition condition) {
-  for (int i = 0; i < 1000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return condition();
 }
 
 class QuoteFeedClientTest : public ::testing::Test {
@@ -56,15 +51,15 @@ TEST_F(QuoteFeedClientTest, SnapshotAndUpdatesSplitAcrossWritesReachTheStore) {
   both.insert(both.end(), update.begin(), update.end());
   const std::size_t cut = snapshot.size() + 7;  // inside the second frame's image
   server.send(bytesOf(std::vector<unsigned char>(both.begin(), both.begin() + static_cast<std::ptrdiff_t>(cut))));
-  ASSERT_TRUE(await([&] { return client.messages() == 1; }));
+  ASSERT_TRUE(zor_test::waitFor([&] { return client.messages() == 1; }));
   server.send(bytesOf(std::vector<unsigned char>(both.begin() + static_cast<std::ptrdiff_t>(cut), both.end())));
-  ASSERT_TRUE(await([&] { return client.messages() == 2; }));
+  ASSERT_TRUE(zor_test::waitFor([&] { return client.messages() == 2; }));
   EXPECT_EQ(client.quotes(), 3u);
   EXPECT_EQ(client.badMessages(), 0u);
   EXPECT_FLOAT_EQ(valueAt(*store.quote(2, 1).kurs(), kvLast), 10.5f);
   EXPECT_FLOAT_EQ(valueAt(*store.quote(2, 2).kurs(), kvLast), 21.25f);
   server.close();
-  EXPECT_TRUE(await([&] { return !client.connected(); }));
+  EXPECT_TRUE(zor_test::waitFor([&] { return !client.connected(); }));
 }
 
 TEST_F(QuoteFeedClientTest, BrokenFrameEndsTheSubscriptionWithoutReadingIt) {
@@ -74,7 +69,7 @@ TEST_F(QuoteFeedClientTest, BrokenFrameEndsTheSubscriptionWithoutReadingIt) {
   std::vector<unsigned char> broken(zor::frame::headerSize + 8, 0);
   zor::frame::encodeHeader(zor::frame::maxMessageLength + 1, broken.data());
   server.send(bytesOf(broken));
-  EXPECT_TRUE(await([&] { return !client.connected(); }));
+  EXPECT_TRUE(zor_test::waitFor([&] { return !client.connected(); }));
   EXPECT_EQ(client.messages(), 0u);
 }
 
@@ -99,21 +94,21 @@ TEST_F(QuoteFeedClientTest, SilenceIsALossHeartbeatsAreNotAndTheClientConnectsAg
   server.accept();
   EXPECT_EQ(client.link().snapshot().phase, LinkPhase::connecting) << "live only once data flows";
   server.send(bytesOf(framed(feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f)}))));
-  ASSERT_TRUE(await([&] { return client.link().live(); }));
+  ASSERT_TRUE(zor_test::waitFor([&] { return client.link().live(); }));
   for (int i = 0; i < 6; ++i) {  // 1.2 s of heartbeats, twice the limit
     server.send(bytesOf(framed(feedMessage(quotefeed::kindUpdate, {}))));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(client.link().live()) << i;
   }
   EXPECT_EQ(client.badMessages(), 0u);
-  ASSERT_TRUE(await([&] { return client.link().snapshot().down(); }));
+  ASSERT_TRUE(zor_test::waitFor([&] { return client.link().snapshot().down(); }));
   EXPECT_EQ(client.link().snapshot().reason, "keine Daten seit 600 ms");
   server.accept();  // the next attempt, after about a second
   server.send(bytesOf(framed(feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 12.0f, 100100.0f)}))));
-  ASSERT_TRUE(await([&] { return client.link().live(); }));
+  ASSERT_TRUE(zor_test::waitFor([&] { return client.link().live(); }));
   EXPECT_FLOAT_EQ(valueAt(*store.quote(2, 1).kurs(), kvLast), 12.0f);
   server.close();
-  EXPECT_TRUE(await([&] { return client.link().snapshot().reason == "Verbindung vom Server geschlossen"; }));
+  EXPECT_TRUE(zor_test::waitFor([&] { return client.link().snapshot().reason == "Verbindung vom Server geschlossen"; }));
 }
 
 }  // namespace
