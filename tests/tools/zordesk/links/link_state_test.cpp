@@ -7,6 +7,7 @@
 
 #include "links/link_state.h"
 #include "desk_samples.h"
+#include "stock_list_fixture.h"
 #include "links/quote_feed_message.h"
 #include "stores/quote_store.h"
 #include "links/reconnect_backoff.h"
@@ -72,17 +73,7 @@ TEST(LinkState, PhasesTextsAndListeners) {
   EXPECT_EQ(seen.size(), expected.size());
 }
 
-class StoreResync : public ::testing::Test {
- protected:
-  void SetUp() override {
-    zor::pinClock(1998, 12, 15, 10, 0, 0);
-    std::vector<ExtKurs> list = {stockEntry(2, 1, "A", "Alpha", 10.0f), stockEntry(2, 2, "B", "Beta", 20.0f)};
-    store.loadStockList(2, list.data(), list.size());
-  }
-  void TearDown() override { zor::unpinClock(); }
-  float last(long row) { return valueAt(*store.quote(2, row).kurs(), kvLast); }
-  QuoteStore store;
-};
+using StoreResync = StockListTest;
 
 TEST_F(StoreResync, AListLoadedAgainKeepsQuotesThatTradedLater) {
   store.merge(lastUpdate(2, 1, 11.0f, 100500.0f));  // after the list below

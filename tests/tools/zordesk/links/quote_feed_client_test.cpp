@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "desk_samples.h"
+#include "stock_list_fixture.h"
 #include "links/tcp_connect.h"
 #include "tests/support/loopback_peer.h"
 #include "tests/support/unanswering_port.h"
@@ -29,15 +30,8 @@ std::vector<unsigned char> framed(const std::vector<unsigned char>& message) {
   return bytes;
 }
 
-class QuoteFeedClientTest : public ::testing::Test {
+class QuoteFeedClientTest : public StockListTest {
  protected:
-  void SetUp() override {
-    zor::pinClock(1998, 12, 15, 10, 0, 0);
-    std::vector<ExtKurs> list = {stockEntry(2, 1, "A", "Alpha", 10.0f), stockEntry(2, 2, "B", "Beta", 20.0f)};
-    store.loadStockList(2, list.data(), list.size());
-  }
-  void TearDown() override { zor::unpinClock(); }
-  QuoteStore store;
   Peer server;
 };
 

@@ -6,22 +6,13 @@
 #include <vector>
 
 #include "desk_samples.h"
+#include "stock_list_fixture.h"
 #include "zor/clock.h"
 #include "zor/packedkurs.h"
 
 namespace {
 
-class QuoteFeedMessageTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    zor::pinClock(1998, 12, 15, 10, 0, 0);
-    std::vector<ExtKurs> list = {stockEntry(2, 1, "A", "Alpha", 10.0f), stockEntry(2, 2, "B", "Beta", 20.0f)};
-    store.loadStockList(2, list.data(), list.size());
-  }
-  void TearDown() override { zor::unpinClock(); }
-  float last(long row) { return store.quote(2, row).kurs()->values[kvLast]; }
-  QuoteStore store;
-};
+using QuoteFeedMessageTest = StockListTest;
 
 TEST_F(QuoteFeedMessageTest, EveryImageIsMergedInOrder) {
   auto message = feedMessage(quotefeed::kindUpdate, {lastUpdate(2, 1, 11.0f, 100001.0f), lastUpdate(2, 2, 21.0f, 100002.0f),
