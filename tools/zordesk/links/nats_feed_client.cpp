@@ -8,6 +8,7 @@
 #include "nats_settings.h"
 #include "links/quote_feed_message.h"
 #include "links/reconnect_backoff.h"
+#include "wire/quote_feed_codec.h"
 #include "zor/packedkurs.h"
 
 namespace {
@@ -239,7 +240,7 @@ bool NatsFeedClient::snapshot(std::int32_t number) {
     return false;
   }
   for (auto& message : venue.buffered) {  // as a snapshot: merged where newer
-    if (message.size() >= 2) message[0] = static_cast<unsigned char>(quoteFeedSnapshot), message[1] = 0;
+    if (message.size() >= 2) message[0] = static_cast<unsigned char>(zor::wire::quotefeed::kindSnapshot), message[1] = 0;
     const QuoteFeedResult applied = applyQuoteFeedMessage(m_store, message.data(), message.size());
     m_quotes += static_cast<unsigned long>(applied.merged);
   }

@@ -12,6 +12,7 @@
 
 #include "fake_server.h"
 #include "tests/support/loopback_peer.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(MarketSession, ASilentServerTimesOutAndStopDoesNotWaitForIt) {
     MarketSession session(quotes, news);
     session.setTimeout(std::chrono::milliseconds(500));
     session.start(silent.address(), "");
-    for (int i = 0; i < 300 && !session.link().snapshot().down(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    zor_test::waitFor([&] { return session.link().snapshot().down(); }, 3);
     EXPECT_EQ(session.link().snapshot().reason, "TIMEOUT (640)");
     EXPECT_FALSE(session.connected());
   }
