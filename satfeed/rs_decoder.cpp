@@ -11,6 +11,7 @@
 
 #include "galois_field.h"
 #include "reed_solomon.h"
+#include "rs_chien.h"
 #include "rs_remainder.h"
 
 namespace satfeed {
@@ -96,18 +97,8 @@ struct ErrorList {
 bool locateErrors(const Poly& sigma, const Poly& omega, ErrorList& errors) {
   const auto& t = gf();
   const int e = sigma.degree;
-  // term_k holds sigma_k * alpha^(i*k) for the current i.
   std::uint8_t roots[T];
-  int rootCount = 0;
-  std::uint8_t term[kMaxDegree + 1];
-  std::memcpy(term, sigma.c, e + 1);
-  for (unsigned i = 0; i < N && rootCount < e; ++i) {
-    std::uint8_t sum = 0;
-    for (int k = 0; k <= e; ++k) sum ^= term[k];
-    if (sum == 0) roots[rootCount++] = t.exp[i];
-    for (int k = 1; k <= e; ++k) term[k] = t.product[t.exp[k]][term[k]];
-  }
-  if (rootCount != e) return false;
+  if (chienRoots(sigma.c, e, roots) != e) return false;
 
   const std::uint8_t sigmaLeadInverse = t.inverse[sigma.c[e]];
   for (int m = 0; m < e; ++m) {
