@@ -314,6 +314,7 @@ class bTable : public ICanvas {
   void paintRowBand(IGraphicContext& gc, long row, long top, const IRectangle& area, bool fillStripes);
   void paintHeading(IGraphicContext& gc, bColumn* column, const IPoint& cursor, bool fixed);
   void drawFixerMarker(IGraphicContext& gc, const IPoint& cursor);
+  void drawKeyboardCursor(IGraphicContext& gc, long top, const IRectangle& area, bool selectedRow);
   long fixerMarkerX() const;             // where the marker points, in the canvas
   long fixerNearest(long pointX) const;  // the split at the column border nearest to x
   void repaintCanvas();

@@ -224,6 +224,39 @@ TEST_F(TableTest, PointerShapesFollowZonesAndStyle) {
   }
 }
 
+// Shift with a cursor move selects every row passed, the starting row
+// included, in a table that keeps several rows selected.
+TEST_F(TableTest, ShiftMovesSelectEveryRowPassed) {
+  bTable& t = make(btsRowSelect | btsMultiRowSelect, 2, 100);
+  long v = t.visibleRows();
+  auto range = [](long from, long to) {
+    std::vector<long> rows;
+    for (long r = from; r <= to; ++r) rows.push_back(r);
+    return rows;
+  };
+  struct Case {
+    const char* key;
+    int (bTable::*move)(int);
+    std::vector<long> selected;
+  } cases[] = {{"Shift+Down", &bTable::keyboardCursorDown, {50, 51}},
+               {"Shift+Up", &bTable::keyboardCursorUp, {49, 50}},
+               {"Shift+PgDn", &bTable::keyboardPageDown, range(50, 50 + v)},
+               {"Shift+PgUp", &bTable::keyboardPageUp, range(50 - v, 50)},
+               {"Shift+End", &bTable::keyboardCursorEnd, range(50, 100)},
+               {"Shift+Home", &bTable::keyboardCursorHome, range(1, 50)}};
+  for (const Case& c : cases) {
+    t.deselectAllRows(1);
+    t.setKeyboardCursor(50, 0UL);
+    (t.*c.move)(1);
+    EXPECT_EQ(t.selectedRowList(), c.selected) << c.key;
+  }
+  t.deselectAllRows(1);
+  t.setKeyboardCursor(50, 0UL);
+  t.keyboardCursorDown(1);
+  t.keyboardCursorDown(1);  // a second step adds to the range
+  EXPECT_EQ(t.selectedRowList(), range(50, 52));
+}
+
 TEST_F(TableTest, KeyboardMovesTheCursorAndSelects) {
   bTable& t = make(btsRowSelect, 2, 100);
   long v = t.visibleRows();

@@ -47,7 +47,8 @@ protected:
                                            IFrameWindow::defaultStyle(), "ZorTable");
     client = std::make_unique<ICanvas>(9, frame.get(), frame.get());
     frame->setClient(client.get());
-    table = std::make_unique<bTable>(10, client.get(), client.get(), IRectangle(IPoint(), client->size()), 0);
+    table = std::make_unique<bTable>(10, client.get(), client.get(), IRectangle(IPoint(), client->size()),
+                                     btsRowSelect);
     painter.handleEventsFor(table.get());
     price = table->addColumn("Kurs", nullptr, 0);
     name = table->addColumn("Name", nullptr, 0);
@@ -140,4 +141,24 @@ TEST_F(RealTable, ClicksInTheStripAboveTheHeadingsLeaveTheSplit) {
     zor_test::pumpFor(100, pump);
     EXPECT_EQ(table->getFixer(), 0);
   }
+}
+
+// The keyboard cursor shows: a frame around its row, black on a plain row
+// and white on a selected one; it follows the cursor.
+TEST_F(RealTable, TheKeyboardCursorIsDrawn) {
+  auto leftEdge = [&](long row) {
+    zor_test::pumpFor(150, pump);
+    IRectangle r = painter.textRects.at({row, 0});
+    ScreenRect s = onScreen(IRectangle(IPoint(1, r.bottom()), IPoint(2, r.top())));  // the frame's left side
+    return zor_test::screenshot().at(s.x, s.centreY());
+  };
+  EXPECT_EQ(leftEdge(1), 0xFFFFFFu) << "a cursor before there is one";
+  table->keyboardCursorDown(0);
+  EXPECT_EQ(leftEdge(1), 0x000000u);
+  EXPECT_EQ(leftEdge(2), 0xFFFFFFu);
+  table->keyboardCursorDown(0);
+  EXPECT_EQ(leftEdge(1), 0xFFFFFFu);
+  EXPECT_EQ(leftEdge(2), 0x000000u);
+  table->selectRow(2, 1);
+  EXPECT_EQ(leftEdge(2), 0xFFFFFFu) << "on a selected (black) row the frame is white";
 }
