@@ -87,6 +87,11 @@ public:
   IMenuBar* menuBar() const { return m_menuBar; }
   IFrameWindow& setTitleText(const char* text);
   IString titleText() const;
+  // The title the title bar and the window manager show: the title text,
+  // unless a subclass adds to it (an MDI frame adds its maximised document
+  // window's title). titleShown() tells the frame it changed.
+  virtual IString displayTitle() const { return titleText(); }
+  void titleShown();
   IString text() const override { return titleText(); }
   IWindow& setText(const char* text) override { setTitleText(text); return *this; }
 
