@@ -116,6 +116,7 @@ void QuoteDesk::addStatusBar() {
   setClient(m_layout.get());
   m_statusBar->addLink(m_data.session.link());
   m_statusBar->addLink(m_data.session.feed().link());
+  m_statusBar->onClick([this] { m_data.session.connectNow(); });
 }
 
 void QuoteDesk::buildMenu() {
@@ -123,6 +124,7 @@ void QuoteDesk::buildMenu() {
   m_menu.addText(cmdOpenMenu, "Desktop \xC3\xB6" "ffnen", fileMenu).addSubmenu(cmdOpenMenu);
   m_menu.addText(cmdSave, "Desktop sichern", fileMenu);
   m_menu.addText(cmdSaveAsNew, "Als neuen Desktop sichern", fileMenu);
+  m_menu.addText(cmdConnectNow, "Jetzt verbinden", fileMenu);
   m_menu.addSeparator(109, fileMenu);
   m_menu.addText(cmdExit, "Beenden", fileMenu);
 
@@ -301,6 +303,7 @@ bool QuoteDesk::command(unsigned long id) {
       return true;
     }
     case cmdExit: return sendEvent(wmClose), true;
+    case cmdConnectNow: return m_data.session.connectNow(), true;
     case cmdNewHeadlines: return newWindow(headlinesType), true;
     case cmdNewFiles: return newWindow(filesType), true;
     case cmdTileVertically: return tileVertically(), true;

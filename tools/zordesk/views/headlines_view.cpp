@@ -26,6 +26,7 @@ class HeadlinesView::Painter : public bTablePaintHandler {
     Headline headline = m_view.headlineAt(row);
     int id = *static_cast<const int*>(column->userData());
     std::string text = id == 0 ? headline.time : id == 1 ? std::to_string(headline.page) : headline.text;
+    if (m_view.m_stale) gc.setPenColor(IColor::darkGray);
     gc.drawString(text.c_str(), IPoint(textRect.left(), textRect.bottom() + 2));
     drawKeyboardCursor(gc, m_view.m_table, row, column, cellRect);
     return 1;
@@ -104,6 +105,12 @@ Headline HeadlinesView::headlineAt(long row) const {
 void HeadlinesView::openRow(long row) {
   if (row < 1 || row > static_cast<long>(m_rows.size()) || !m_openPage) return;
   m_openPage(m_rows[static_cast<std::size_t>(row - 1)].page);
+}
+
+void HeadlinesView::setStale(bool stale) {
+  if (stale == m_stale) return;
+  m_stale = stale;
+  m_table.refresh();
 }
 
 void HeadlinesView::headlinesChanged() { m_table.postEvent(reloadEvent); }
