@@ -27,6 +27,7 @@
 #include "desk/quote_desk.h"
 #include "links/broadcast_channel.h"
 #include "satfeed_library.h"
+#include "views/tick_flash.h"
 #include "zor/gui_testing.h"
 
 namespace {
@@ -185,7 +186,9 @@ int main(int argc, char** argv) {
                                                     : BroadcastChannel::deliveryRoot(options.satfeedLibrary));
   MarketSession session(quotes, news);
   long timeout = options.timeoutSeconds;
-  if (timeout <= 0) timeout = Profile((options.settings + "/settings.ini").c_str()).getIntegerWithKey("Timeout", 10, "Session");
+  Profile settingsProfile((options.settings + "/settings.ini").c_str());
+  if (timeout <= 0) timeout = settingsProfile.getIntegerWithKey("Timeout", 10, "Session");
+  setChangeColouredBySign(settingsProfile.getElementWithKey("ChangeColour", "tick", "Monitor").lowerCased() == "sign");
   session.setTimeout(std::chrono::seconds(timeout > 0 ? timeout : 10));
   BroadcastChannel channel(files, options.satfeedLibrary);
   DeskData data{quotes, news, files, session};
