@@ -264,16 +264,24 @@ void QuoteDesk::addToWatchList() {
   MonitorWindow* monitor = frontMonitor();
   std::vector<WatchedInstrument> chosen = monitor ? monitor->selectedInstruments() : std::vector<WatchedInstrument>{};
   if (chosen.empty()) return;
-  WatchList* list = nullptr;
+  DeskWindow* holder = nullptr;
   for (DesktopChildWindow* child : desktopChildren()) {
     auto* window = dynamic_cast<DeskWindow*>(child);
-    if (window && window->watchList() && !list) list = window->watchList();
+    if (window && window->watchList() && !holder) holder = window;
   }
-  if (!list) {
-    DeskWindow* made = newWindow(watchListType);
-    list = made ? made->watchList() : nullptr;
-  }
-  if (list) list->add(chosen);
+  if (!holder) holder = newWindow(watchListType);
+  WatchList* list = holder ? holder->watchList() : nullptr;
+  if (!list) return;
+  const std::size_t before = list->instruments().size();
+  list->add(chosen);
+  const std::size_t added = list->instruments().size() - before;
+  // Where the rows went: the list comes to the front and the bar says how
+  // many were new (a notice of a read-only desktop stays).
+  holder->show().setFocus();
+  if (m_lock.held())
+    m_statusBar->setNotice(std::to_string(added) + (added == 1 ? " Zeile" : " Zeilen") +
+                           " zur Watchlist hinzugef\xC3\xBCgt" +
+                           (added < chosen.size() ? " (" + std::to_string(chosen.size() - added) + " schon darin)" : ""));
 }
 
 bool QuoteDesk::command(unsigned long id) {
