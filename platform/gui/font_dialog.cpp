@@ -64,6 +64,7 @@ IFontDialog::IFontDialog(IWindow* parent, IWindow* owner, Settings& settings, co
   m_cancel = new IPushButton(cancelId, client, this, IRectangle(area.width() - 90, 10, area.width() - 10, 36), "Abbrechen");
   m_clientCanvas = client;
 
+  if (auto* data = topLevelData()) loop().backend().setModal(*data, true);
   show();
   m_faceList->setFocus();
   IFontDialog* none = nullptr;

@@ -40,6 +40,8 @@ enum IWindowMessage : unsigned long {
   wmButton3Up = 0x0078,
   wmButton3DoubleClick = 0x0079,
   wmChar = 0x007a,
+  wmPreviewKey = 0x007b,   // a key, offered to the top-level window before the focus window gets it
+  wmContextMenu = 0x007c,  // Shift+F10 or the menu key: p1 point in the window (as mouse events), p2 1
   wmButton1Click = 0x0413,
   wmButton2Click = 0x0416,
   wmButton3Click = 0x0419,

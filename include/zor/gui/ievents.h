@@ -131,7 +131,10 @@ public:
   // Keys that are not characters; characters are their Unicode value.
   enum VirtualKey {
     up = 0x10001, down, left, right, pageUp, pageDown, home, end,
-    enter, escape, tab, backspace, deleteKey, insert, space = 0x20
+    enter, escape, tab, backspace, deleteKey, insert,
+    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+    menuKey,  // the context-menu key
+    space = 0x20
   };
   explicit IKeyboardEvent(const IEvent& event) : IEvent(event) {}
   int key() const { return static_cast<int>(parameter1().asUnsignedLong() & 0xffffffffUL); }

@@ -66,7 +66,19 @@ class IMDIFrameWindow : public IFrameWindow {
   std::vector<IWindow*> documentWindows() const;
 
   IMDIViewPort* viewPort() const { return m_viewPort.get(); }
+
+  // The frame's title, and while a document window is maximised (its own
+  // title bar hidden) that window's title after it: "Frame - [Document]".
+  IString displayTitle() const override;
+  // The next document window (Ctrl+Tab, Ctrl+F6) or the previous one (with
+  // Shift) becomes the active one; a maximised one's successor is maximised.
+  void activateNextDocument(bool backwards);
+
   ICanvas* clientCanvas() const { return m_viewPort->clientCanvas(); }
+
+ protected:
+  // Ctrl+Tab, Ctrl+F6 and with Shift, from whatever window has the focus.
+  bool defaultProcedure(IEvent& event) override;
 
  private:
   void init();
