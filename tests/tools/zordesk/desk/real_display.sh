@@ -5,8 +5,8 @@
 # and the desktop file. One scenario per run, so that CTest runs them side
 # by side, each on its own display:
 #   real_display.sh <zordesk> <marketd> <output directory> <scenario>
-# Scenarios: signals, two-desktops, keys-and-fonts, connect-now (see the
-# functions below). Every wait has
+# Scenarios: signals, two-desktops, keys-and-fonts, connect-now, menus (see
+# the functions below). Every wait has
 # a deadline. Skips (exit 77) when a tool is not installed.
 set -euo pipefail
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../.." && pwd)/scripts/lib/xvfb.sh"
@@ -71,6 +71,8 @@ start_desk() {
 }
 # The window of a desktop by its process id (_NET_WM_PID or the title).
 window_of() { xdotool search --sync --onlyvisible --name "Zor Desktop" 2>/dev/null | head -1; }
+# pixel_is PNG X Y COLOUR: the screenshot's pixel (screen coordinates).
+pixel_is() { [ "$(convert "$1" -format "%[pixel:p{$2,$3}]" info:)" = "$4" ]; }
 # report_has NAME PATTERN: the desktop's report holds a line matching PATTERN.
 report_has() { [ -s "$out/$1.report" ] && grep -q -- "$2" "$out/$1.report"; }
 # ends_within SECONDS PID: the process ended in time; its exit code in ended_with.
@@ -146,6 +148,11 @@ scenario_keys_and_fonts() {
   cursor=$(sed -n 's/^table selected \([0-9]*\) cursor \([0-9]*\).*/\2/p' <<<"$line")
   [ "$selected" = $(( cursor - 2 )) ] || fail "Shift+PgDn left rows out: $line"
   import -window root "$out/range.png"
+  # The page scrolled to the cursor: every row on it is drawn selected.
+  local y
+  for y in 140 172 204 300; do
+    pixel_is "$out/range.png" 840 "$y" "srgb(0,0,0)" || fail "a row passed is not drawn selected (y $y)"
+  done
 
   xdotool mousemove --window "$id" 168 36 click 1
   sleep 0.3
@@ -198,7 +205,39 @@ scenario_connect_now() {
   wait_until 2 report_has wait "^link feed connected" || fail "the feed did not connect at once"
 }
 
+# Menus and submenus by mouse: Neu -> Kursmonitor lists every venue of the
+# server in groups (Aktien Ausland -> Börse Warschau opens a monitor of venue
+# 70); Datei -> Desktop öffnen lists the saved desktops and opens one.
+# Positions are in the frame's coordinates: the bar at y 36, items 18 apart.
+scenario_menus() {
+  start_desk menus
+  wait_until 20 report_has menus "^link feed connected" || fail "no quote feed"
+  local id
+  id=$(timeout 20 xdotool search --sync --name "Zor Desktop" | head -1)
+  xdotool mousemove --window "$id" 26 36 click 1 sleep 0.3 mousemove --window "$id" 60 76 sleep 0.2 click 1
+  wait_until 5 test -s "$settings/desktop.ini" || fail "Datei -> Desktop sichern did not save"
+  xdotool mousemove --window "$id" 66 36 click 1 sleep 0.3 mousemove --window "$id" 100 58 sleep 0.3 \
+    mousemove --window "$id" 230 58 sleep 0.2 mousemove --window "$id" 230 76 sleep 0.3 \
+    mousemove --window "$id" 430 76 sleep 0.2 mousemove --window "$id" 430 418 sleep 0.3
+  import -window root "$out/venues.png"
+  # The item under the pointer is drawn highlighted: the submenu is on the
+  # screen where the click goes.
+  pixel_is "$out/venues.png" 450 458 "srgb(0,0,128)" || fail "Börse Warschau is not shown highlighted under the pointer"
+  xdotool click 1
+  wait_until 5 report_has menus '^window 8 .*: monitor 70' || fail "no monitor of venue 70 from the venue submenu"
+  xdotool mousemove --window "$id" 26 36 click 1 sleep 0.3 mousemove --window "$id" 60 94 sleep 0.2 click 1
+  wait_until 5 bash -c "grep -q 'Hapl=70' '$settings/desktop2.ini'" || fail "Als neuen Desktop sichern did not save desktop2.ini"
+  grep -q "Hapl=70" "$settings/desktop.ini" && fail "desktop.ini was overwritten"
+  xdotool mousemove --window "$id" 26 36 click 1 sleep 0.3 mousemove --window "$id" 60 58 sleep 0.3 \
+    mousemove --window "$id" 220 58 sleep 0.3
+  import -window root "$out/desktops.png"
+  pixel_is "$out/desktops.png" 240 98 "srgb(0,0,128)" || fail "desktop.ini is not listed under the pointer"
+  xdotool click 1
+  wait_until 5 bash -c "! grep -q ': monitor 70' '$out/menus.report'" || fail "Desktop öffnen -> desktop.ini did not open it"
+}
+
 case "$scenario" in
+  menus) scenario_menus ;;
   signals) scenario_signals ;;
   two-desktops) scenario_two_desktops ;;
   keys-and-fonts) scenario_keys_and_fonts ;;
