@@ -36,12 +36,18 @@ class HeadlinesView::Painter : public bTablePaintHandler {
   HeadlinesView& m_view;
 };
 
-class HeadlinesView::Input : public IKeyboardHandler, public IMouseHandler {
+// Keys on the table window; a double click reaches the table's cell canvas,
+// which tells the table handler of every button event on a row.
+class HeadlinesView::Input : public IKeyboardHandler, public bTableHandler {
  public:
   explicit Input(HeadlinesView& view) : m_view(view) {}
   void attach(bTable& table) {
     IKeyboardHandler::handleEventsFor(&table);
-    IMouseHandler::handleEventsFor(&table);
+    bTableHandler::handleEventsFor(&table);
+  }
+  void rowClicked(IMouseClickEvent& event, long row) override {
+    if (event.mouseButton() == IMouseClickEvent::button1 && event.mouseAction() == IMouseClickEvent::doubleClick)
+      m_view.openRow(row);
   }
 
  protected:
@@ -49,11 +55,6 @@ class HeadlinesView::Input : public IKeyboardHandler, public IMouseHandler {
     bTable& table = m_view.m_table;
     if (event.virtualKey() == IKeyboardEvent::enter) return m_view.openRow(table.getKeyboardCursor()), true;
     return moveInGrid(table, event, false);
-  }
-  bool mouseClicked(IMouseClickEvent& event) override {
-    if (event.mouseAction() != IMouseClickEvent::doubleClick) return false;
-    m_view.openRow(m_view.m_table.getRow(event.mousePosition()));
-    return true;
   }
 
  private:

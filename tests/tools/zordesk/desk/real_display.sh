@@ -207,7 +207,8 @@ scenario_connect_now() {
 
 # Menus and submenus by mouse: Neu -> Kursmonitor lists every venue of the
 # server in groups (Aktien Ausland -> Börse Warschau opens a monitor of venue
-# 70); Datei -> Desktop öffnen lists the saved desktops and opens one.
+# 70); Datei -> Desktop öffnen lists the saved desktops and opens one; a
+# double click on a headline opens its page.
 # Positions are in the frame's coordinates: the bar at y 36, items 18 apart.
 scenario_menus() {
   start_desk menus
@@ -234,6 +235,11 @@ scenario_menus() {
   pixel_is "$out/desktops.png" 240 98 "srgb(0,0,128)" || fail "desktop.ini is not listed under the pointer"
   xdotool click 1
   wait_until 5 bash -c "! grep -q ': monitor 70' '$out/menus.report'" || fail "Desktop öffnen -> desktop.ini did not open it"
+
+  # A double click on the first headline (lower right) opens its news page.
+  wait_until 10 report_has menus '^window 6 ' || fail "no headlines window"
+  xdotool mousemove --window "$id" 880 536 click --repeat 2 --delay 80 1
+  wait_until 5 report_has menus '^window 7 ' || fail "a double click on a headline opened no news page"
 }
 
 case "$scenario" in
