@@ -28,6 +28,7 @@
 #include "links/broadcast_channel.h"
 #include "satfeed_library.h"
 #include "views/desk_events.h"
+#include "views/tick_flash.h"
 #include "zor/gui_testing.h"
 
 namespace {
@@ -192,7 +193,9 @@ int main(int argc, char** argv) {
   session.feed().setNatsFiles(feedSettings.getElementWithKey("Credentials", IString(), "Feed").str(),
                               feedSettings.getElementWithKey("CAFile", IString(), "Feed").str());
   long timeout = options.timeoutSeconds;
-  if (timeout <= 0) timeout = Profile((options.settings + "/settings.ini").c_str()).getIntegerWithKey("Timeout", 10, "Session");
+  Profile settingsProfile((options.settings + "/settings.ini").c_str());
+  if (timeout <= 0) timeout = settingsProfile.getIntegerWithKey("Timeout", 10, "Session");
+  setChangeColouredBySign(settingsProfile.getElementWithKey("ChangeColour", "tick", "Monitor").lowerCased() == "sign");
   session.setTimeout(std::chrono::seconds(timeout > 0 ? timeout : 10));
   BroadcastChannel channel(files, options.satfeedLibrary);
   DeskData data{quotes, news, files, session};

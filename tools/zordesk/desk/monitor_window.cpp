@@ -80,9 +80,21 @@ std::string MonitorWindow::contentsText() const {
 
 std::string MonitorWindow::shownRowsText() const {
   std::string text;
-  for (long place = 1; place <= std::min(reportedRows, m_monitor.order().shownRows()); ++place)
+  const long rows = std::min(reportedRows, m_monitor.order().shownRows());
+  for (long place = 1; place <= rows; ++place)
     text += "shown " + std::to_string(place) + " " + m_monitor.shownText(place, QuoteMonitor::symbolColumn) + " last " +
             m_monitor.shownText(place, kvLast) + " change " + m_monitor.shownText(place, dcChange) + "\n";
+  // The table as drawn: selection, cursor, the cell font and the reported
+  // rows' cells whose text is wider than its column.
+  bTable& table = m_monitor.table();
+  const IFont& font = *table.cellFont();
+  long cut = 0;
+  for (long i = 0; i < table.columnCount(); ++i)
+    for (long place = 1; place <= rows; ++place)
+      if (font.textWidth(m_monitor.shownText(place, QuoteMonitor::columnOf(table.column(i))).c_str()) > table.column(i)->width()) ++cut;
+  text += "table selected " + std::to_string(table.selectedRowList().size()) + " cursor " +
+          std::to_string(table.getKeyboardCursor()) + " font \"" + font.name().c_str() + "\" " +
+          std::to_string(font.pointSize()) + " cut " + std::to_string(cut) + "\n";
   return text;
 }
 

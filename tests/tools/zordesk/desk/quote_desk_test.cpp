@@ -281,6 +281,18 @@ TEST_F(QuoteDeskTest, WatchListOfTwoVenuesSurvivesARestartAndDeleteRemovesARow) 
   DeskWindow* list = windowOfType(watchListType);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->contentsText(), "watch list 2:202:0:0,12:1202:0:0,12:1204:0:0");
+  // Where the rows went: the list is the front window, the bar says how many.
+  EXPECT_EQ(first.documentWindows().front(), list);
+  EXPECT_EQ(first.statusBar().notice(), "2 Zeilen zur Watchlist hinzugef\xC3\xBCgt");
+  DeskWindow* monitor12 = nullptr;
+  for (DesktopChildWindow* child : first.desktopChildren())
+    if (auto* window = dynamic_cast<DeskWindow*>(child); window && window->quoteMonitor() && window->quoteMonitor()->hapl() == 12)
+      monitor12 = window;
+  ASSERT_NE(monitor12, nullptr);
+  monitor12->setFocus();
+  zor::gui::processEvents(500);
+  first.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdAddToWatchList));
+  EXPECT_EQ(first.statusBar().notice(), "0 Zeilen zur Watchlist hinzugef\xC3\xBCgt (2 schon darin)");
   bTable* filled = list->table();
   ASSERT_NE(filled, nullptr);
   EXPECT_EQ(filled->getNumberOfRows(), 3);

@@ -12,6 +12,7 @@
 #include "tests/support/pump_until.h"
 #include "views/monitor_order.h"
 #include "views/quote_monitor.h"
+#include "views/tick_flash.h"
 
 namespace {
 
@@ -40,6 +41,24 @@ TEST_F(QuoteMonitorTest, UpTickGreenDownTickRedAndAFlashEndingWithinASecond) {
   // ended flash must be painted away here, however busy the machine is.
   ASSERT_TRUE(zor_test::pumpUntil([&] { return background(2, last) == plain && background(3, last) == plain; }, 10s));
   EXPECT_TRUE(cellShows(2, last, upTickColor)) << "the tick colour stays after the flash";
+}
+
+// With changes coloured by their sign, a down-tick to a price still above
+// the previous close shows the change green; the last price keeps the tick's
+// red; a change of zero keeps the plain pen.
+TEST_F(QuoteMonitorTest, ChangeColumnsColouredByTheirOwnSignWhenChosen) {
+  struct SignColours {
+    SignColours() { setChangeColouredBySign(true); }
+    ~SignColours() { setChangeColouredBySign(false); }
+  } signColours;
+  show(5, {kvLast, dcChange, dcChangePercent});
+  const long last = 2, change = 3, percent = 4;
+  store.merge(lastUpdate(1, 3, 11.0f, 100100.0f));  // from 12: down, still 1.00 above the close of 10
+  ASSERT_TRUE(zor_test::pumpUntil([&] { return cellShows(3, last, downTickColor); }, 2s));
+  EXPECT_TRUE(cellShows(3, change, upTickColor));
+  EXPECT_TRUE(cellShows(3, percent, upTickColor));
+  EXPECT_FALSE(cellShows(3, change, downTickColor));
+  EXPECT_FALSE(cellShows(1, change, upTickColor) || cellShows(1, change, downTickColor)) << "0.00 has no colour";
 }
 
 // Right and Left scroll the columns a page at a time; the fixed symbol and
