@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  marketd::Market market(options.seed, options.startSeconds, options.speed);
+  marketd::Market market(options.seed, options.startSeconds, options.speed, options.venueSize);
   marketd::Market::Now start = market.now();  // builds the trading day before clients come
   marketd::RequestHandler handler(market);
   marketd::LinkTable links;

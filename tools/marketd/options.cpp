@@ -51,6 +51,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             10000);
   line.number("--interval", "MS", "milliseconds between quote feed rounds (default 1000)",
               options.intervalMilliseconds, 10, 3600000);
+  line.number("--venue-size", "N", "equities venue 2 lists (default 5600, at most 99991): a large venue\nto measure clients against",
+              options.venueSize, 1, 99991);
   line.epilogue("On start marketd prints one line with the ports and the pipe it serves. A port or pipe\n"
                 "that cannot be served ends it with the reason and exit code 1.");
   if (std::optional<int> exit = line.parse(argc, argv)) return exit;
