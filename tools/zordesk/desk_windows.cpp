@@ -1,6 +1,7 @@
 // The desktop's document windows: each kind's client, title and keys.
 #include "desk_windows.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -15,6 +16,21 @@
 #include "quote_monitor.h"
 
 namespace {
+
+// A filter is a few words typed into one line: a longer one read from a
+// desktop file (edited, or hostile) is cut to this many bytes.
+constexpr std::size_t maxFilterBytes = 256;
+
+std::string filterFromSettings(Profile* profile) {
+  if (!profile) return {};
+  std::string filter = profile->getElementWithKey("Filter", IString()).c_str();
+  if (filter.size() <= maxFilterBytes) return filter;
+  std::fprintf(stderr, "zordesk: a monitor's filter of %zu bytes is cut to its first %zu\n", filter.size(),
+               maxFilterBytes);
+  std::size_t cut = maxFilterBytes;
+  while (cut > 0 && (static_cast<unsigned char>(filter[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return filter.substr(0, cut);
+}
 
 unsigned long nextWindowId() {
   static unsigned long id = 100;
@@ -304,7 +320,7 @@ DeskWindow* makeDeskWindow(DesktopFrameWindow* frame, DeskData& data, long type,
       if (profile) monitor->applyFonts(*profile);
       if (profile) monitor->applyWidths(profile->getElementWithKey("ColumnWidths", IString()).c_str());
       monitor->applyOrder(number("SortColumn", settings.sortColumn), number("SortDirection", settings.sortDirection),
-                          profile ? profile->getElementWithKey("Filter", IString()).c_str() : "");
+                          filterFromSettings(profile));
       window = monitor;
       break;
     }
