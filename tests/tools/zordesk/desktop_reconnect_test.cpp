@@ -330,7 +330,7 @@ class UnknownInstrumentFeed {
       update.hapl = i % 2 ? 2 : 99;
       update.securityNumber = first + i;
       update.auxValue = -1;
-      for (float& value : update.values) value = -1.0f;
+      for (int v = 0; v < kursValueCount; ++v) update.values[v] = -1.0f;  // packed: no references to fields
       update.values[kvLast] = 10.0f;
       update.values[kvTime] = 120000.0f;
       update.month = 1;
