@@ -64,6 +64,7 @@ ZOR_REXX_FUNCTION(RXZORREQUESTSTOCKS) {
                                             chosen->strike, count);
   }
   if (!payload) {
+    StemWriter(stem).set("0", "0");  // a loop over the stem finds nothing stale
     setResult(result, "-1");
     return functionRan;
   }
@@ -99,6 +100,7 @@ ZOR_REXX_FUNCTION(RXZORREQUESTNEWSTOCKS) {
                                             chosen->strike, stocks);
   }
   if (!payload) {
+    StemWriter(stem).set("0", "0");  // a loop over the stem finds nothing stale
     setResult(result, "-1");
     return functionRan;
   }

@@ -117,6 +117,8 @@ class TesselClient {
   static constexpr unsigned long errorInterrupted = 95;
   static constexpr unsigned long errorMalformedReply = 230;
   static constexpr unsigned long errorNoMemory = 8;
+  // requestNewsPage: the server answered that it has no such page.
+  static constexpr unsigned long errorNoSuchPage = 641;
   // The text lastErrorText() gives for a code of the connection library or
   // the socket layer, or one of the codes above.
   static std::string errorText(unsigned long code);
