@@ -57,6 +57,7 @@ enum : unsigned long {
   connErrorBadMessage = 230,       // a message announced a length over the limit;
                                    // the link has been closed
   connErrorMoreData = 234,         // the message goes on: call again for the rest
+  connErrorUnknownHost = 11001,    // the host name resolves to no address
 };
 
 // --- Transports ------------------------------------------------------------
