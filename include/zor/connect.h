@@ -298,6 +298,7 @@ private:
 #ifndef ZOR_NO_GLOBAL_NAMES
 using zor::connOk;
 using zor::connErrorInvalidHandle;
+using zor::connErrorUnknownHost;
 using zor::connErrorInvalidParameter;
 using zor::connErrorLinkClosed;
 using zor::connErrorModuleNotFound;
