@@ -54,8 +54,9 @@ endfunction()
 # the library's own folder), and builds lib<name>.so from it with soname
 # lib<name>.so.<major>, the alias Zor::<name>; installs it into the SDK
 # export set and writes <name>.pc. Compile settings of the library's own
-# code (definitions, private include folders) go on <name>_objects. Users of
-# the library get C++20 with it (the public headers need it). PC_REQUIRES
+# code (definitions, private include folders) go on <name>_objects, which
+# is C++20; users of the library need C++17 at least (the public headers
+# compile as C++17, 20 and 23) and keep the standard they choose. PC_REQUIRES
 # are the packages the public headers use, PC_REQUIRES_PRIVATE the ones only
 # the library itself links. OWN_VERSION_SCRIPT: the library links its own
 # map (zor_version_script) and leaves the hiding to it.
@@ -76,7 +77,7 @@ function(zor_add_library name)
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-  target_compile_features(${name} PUBLIC cxx_std_20)
+  target_compile_features(${name} INTERFACE cxx_std_17)
   if(NOT ARG_OWN_VERSION_SCRIPT)
     zor_hide_internals(${name})
   endif()

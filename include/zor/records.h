@@ -13,14 +13,22 @@
 // counts as not set. The 21 quote values are indexed by display column 0..20.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#if __cplusplus >= 202002L
+#include <bit>
+#endif
 
 namespace zor {
 
+// (C++17 has no std::endian: the compiler's byte-order macros say the same.)
+#if __cplusplus >= 202002L
 static_assert(std::endian::native == std::endian::little,
               "the records are stored little-endian and read in place");
+#else
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the records are stored little-endian and read in place");
+#endif
 
 // Indices into Kurs::values (also the display columns 0..20).
 enum KursValueIndex {

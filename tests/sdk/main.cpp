@@ -1,10 +1,11 @@
 // Prints column 24 (expiry) of a December call, strike 150, on 15 December
-// 1998: "C 12/98". It includes headers of ZORSTD and ZORREXX that need C++20
-// (std::endian in the records), which the SDK's targets must bring along.
+// 1998: "C 12/98", built as the standard the outside project chose.
 #include <zor/tesselclient.h>
 #include <zor/zorstd.h>
 
 #include <cstdio>
+
+#include "standard_check.h"
 
 int main() {
   zor::pinClock(1998, 12, 15, 12, 0, 0);

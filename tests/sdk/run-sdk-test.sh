@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and uses it as an outside user
-# would, without setting the language standard anywhere:
+# would, without setting the language standard and then at C++17, 20 and 23
+# (each program checks it was compiled as the standard asked for):
 #  - the CMake project of tests/sdk with find_package(Zor COMPONENTS ...),
 #    built and run (sdknames: the SDK's names beside X11's and the program's
 #    own with ZOR_NO_GLOBAL_NAMES);
 #  - a CMake project asking for a component Zor does not have fails with a
 #    message naming it;
 #  - a one-file program built with plain g++ $(pkg-config --cflags --libs ...)
-#    and run with the prefix's library directory on the library path.
+#    and run with the prefix's library directory on the library path; the
+#    .pc files name no language standard.
 #   run-sdk-test.sh <source-dir> <build-dir>
 set -euo pipefail
 source_dir="$1"
@@ -23,16 +25,25 @@ fi
 
 prefix="$work/prefix"
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-cmake -S "$source_dir/tests/sdk" -B "$work/build" -G Ninja \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="${sanitize[*]}" >/dev/null
-cmake --build "$work/build" >/dev/null
-"$work/build/sdkall" >/dev/null
-"$work/build/sdknames"
-output="$("$work/build/sdkcheck")"
-if [ "$output" != "C 12/98" ]; then
-  echo "sdk: expected 'C 12/98', got '$output'"
-  exit 1
-fi
+for standard in default 17 20 23; do
+  build="$work/build-$standard"
+  chosen=()
+  [ "$standard" = default ] || chosen=(-DZOR_SDK_STANDARD="$standard")
+  cmake -S "$source_dir/tests/sdk" -B "$build" -G Ninja "${chosen[@]+"${chosen[@]}"}" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="${sanitize[*]}" >/dev/null
+  if ! cmake --build "$build" >"$work/build-$standard.log" 2>&1; then
+    echo "sdk: the outside CMake project does not build at standard $standard:"
+    cat "$work/build-$standard.log"
+    exit 1
+  fi
+  "$build/sdkall" >/dev/null
+  "$build/sdknames"
+  output="$("$build/sdkcheck")"
+  if [ "$output" != "C 12/98" ]; then
+    echo "sdk: expected 'C 12/98' at standard $standard, got '$output'"
+    exit 1
+  fi
+done
 
 mkdir -p "$work/missing"
 cat > "$work/missing/CMakeLists.txt" <<'CMAKE'
@@ -53,15 +64,20 @@ fi
 libdir="$(dirname "$(find "$prefix" -name libzorstd.so -print -quit)")"
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 flags="$(pkg-config --cflags --libs zorstd zorrexx)"
-for wanted in "-std=c++20" "-I$prefix/" "-lzorstd" "-lzorrexx"; do
+for wanted in "-I$prefix/" "-lzorstd" "-lzorrexx"; do
   case "$flags" in
     *"$wanted"*) ;;
     *) echo "sdk: pkg-config output without $wanted: $flags"; exit 1 ;;
   esac
 done
-# The flags build a program with the compiler's own default standard, and
-# the installed library finds txtres.
+case "$flags" in
+  *-std=*) echo "sdk: pkg-config names a language standard: $flags"; exit 1 ;;
+esac
+# The flags build a program with the compiler's own default standard and
+# with each of C++17, 20 and 23, and the installed library finds txtres.
+cp "$source_dir/tests/sdk/standard_check.h" "$work/"
 cat > "$work/names.cpp" <<'CPP'
+#include "standard_check.h"
 #include <zor/tesselclient.h>
 #include <zor/zorstd.h>
 #include <cstdio>
@@ -70,11 +86,16 @@ int main() {
   std::printf("%s\n", HaPlId(12).asString(-3).c_str());
 }
 CPP
-# shellcheck disable=SC2046
-g++ ${sanitize[@]+"${sanitize[@]}"} "$work/names.cpp" -o "$work/names" $(pkg-config --cflags --libs zorstd zorrexx)
-names="$(LD_LIBRARY_PATH="$libdir" "$work/names")"
-if [ "$names" != "Börse Düsseldorf DUS" ]; then
-  echo "sdk: expected the venue name from txtres, got '$names'"
-  exit 1
-fi
+for standard in default 17 20 23; do
+  chosen=()
+  [ "$standard" = default ] || chosen=(-std=c++"$standard" -DZOR_SDK_STANDARD="$standard")
+  # shellcheck disable=SC2046
+  g++ ${sanitize[@]+"${sanitize[@]}"} "${chosen[@]+"${chosen[@]}"}" "$work/names.cpp" -o "$work/names" \
+    $(pkg-config --cflags --libs zorstd zorrexx)
+  names="$(LD_LIBRARY_PATH="$libdir" "$work/names")"
+  if [ "$names" != "Börse Düsseldorf DUS" ]; then
+    echo "sdk: expected the venue name from txtres at standard $standard, got '$names'"
+    exit 1
+  fi
+done
 echo "sdk: outside project prints '$output'; pkg-config: $flags"
