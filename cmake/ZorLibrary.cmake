@@ -55,7 +55,8 @@ endfunction()
 # lib<name>.so.<major>, the alias Zor::<name>; installs it into the SDK
 # export set and writes <name>.pc. Compile settings of the library's own
 # code (definitions, private include folders) go on <name>_objects, which
-# is C++20; users of the library need C++17 at least (the public headers
+# is C++20 and compiled with ZOR_NO_GLOBAL_NAMES (library code never leans on
+# the global re-exports); users of the library need C++17 at least (the public headers
 # compile as C++17, 20 and 23) and keep the standard they choose. PC_REQUIRES
 # are the packages the public headers use, PC_REQUIRES_PRIVATE the ones only
 # the library itself links. OWN_VERSION_SCRIPT: the library links its own
@@ -67,6 +68,7 @@ function(zor_add_library name)
   target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_features(${name}_objects PUBLIC cxx_std_20)
   target_link_libraries(${name}_objects PUBLIC ${ARG_PUBLIC_LIBS} ${ARG_PRIVATE_LIBS})
+  target_compile_definitions(${name}_objects PRIVATE ZOR_NO_GLOBAL_NAMES)
   zor_warnings(${name}_objects)
 
   add_library(${name} SHARED)
