@@ -7,6 +7,8 @@
 #    own with ZOR_NO_GLOBAL_NAMES);
 #  - a CMake project asking for a component Zor does not have fails with a
 #    message naming it;
+#  - every installed header compiles with -Werror at C++17, 20 and 23, with
+#    and without ZOR_NO_GLOBAL_NAMES;
 #  - a one-file program built with plain g++ $(pkg-config --cflags --libs ...)
 #    and run with the prefix's library directory on the library path; the
 #    .pc files name no language standard.
@@ -73,6 +75,20 @@ done
 case "$flags" in
   *-std=*) echo "sdk: pkg-config names a language standard: $flags"; exit 1 ;;
 esac
+# Every installed header, in one translation unit, compiles cleanly at each
+# standard, with the global names and without them.
+find "$prefix/include/zor" -name '*.h' | LC_ALL=C sort | sed 's/.*/#include "&"/' > "$work/every_header.cpp"
+for standard in 17 20 23; do
+  for names in "" -DZOR_NO_GLOBAL_NAMES; do
+    # shellcheck disable=SC2046
+    if ! g++ -std=c++"$standard" $names -Wall -Wextra -Wpedantic -Werror -fsyntax-only \
+           $(pkg-config --cflags zorstd) "$work/every_header.cpp" 2>"$work/every_header.log"; then
+      echo "sdk: the installed headers do not compile as C++$standard ${names:-with the global names}:"
+      cat "$work/every_header.log"
+      exit 1
+    fi
+  done
+done
 # The flags build a program with the compiler's own default standard and
 # with each of C++17, 20 and 23, and the installed library finds txtres.
 cp "$source_dir/tests/sdk/standard_check.h" "$work/"
