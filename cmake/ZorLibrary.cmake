@@ -56,11 +56,13 @@ endfunction()
 # the library's own folder), and builds lib<name>.so from it with soname
 # lib<name>.so.<major>, the alias Zor::<name>; installs it into the SDK
 # export set and writes <name>.pc. FILE_NAME replaces <name> in the file
-# names where a generic name could clash with another package's. Compile
-# settings of the library's own code (definitions, private include folders)
-# go on <name>_objects. The library is installed as part of COMPONENT
-# (default runtime; cmake/ZorPackaging.cmake), its link name and .pc file as
-# dev. Users of the library get C++20 with it (the public headers need it). PC_REQUIRES
+# names where a generic name could clash with another package's. The library
+# is installed as part of COMPONENT (default runtime; cmake/ZorPackaging.cmake),
+# its link name and .pc file as dev. Compile settings of the library's own
+# code (definitions, private include folders) go on <name>_objects, which
+# is C++20 and compiled with ZOR_NO_GLOBAL_NAMES (library code never leans on
+# the global re-exports); users of the library need C++17 at least (the public headers
+# compile as C++17, 20 and 23) and keep the standard they choose. PC_REQUIRES
 # are the packages the public headers use, PC_REQUIRES_PRIVATE the ones only
 # the library itself links. OWN_VERSION_SCRIPT: the library links its own
 # map (zor_version_script) and leaves the hiding to it.
@@ -71,6 +73,7 @@ function(zor_add_library name)
   target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_features(${name}_objects PUBLIC cxx_std_20)
   target_link_libraries(${name}_objects PUBLIC ${ARG_PUBLIC_LIBS} ${ARG_PRIVATE_LIBS})
+  target_compile_definitions(${name}_objects PRIVATE ZOR_NO_GLOBAL_NAMES)
   zor_warnings(${name}_objects)
 
   add_library(${name} SHARED)
@@ -86,7 +89,7 @@ function(zor_add_library name)
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-  target_compile_features(${name} PUBLIC cxx_std_20)
+  target_compile_features(${name} INTERFACE cxx_std_17)
   if(NOT ARG_OWN_VERSION_SCRIPT)
     zor_hide_internals(${name})
   endif()
