@@ -18,7 +18,7 @@ PackedKurs packedQuote(long security, float last) {
   kurs.hapl = 2;
   kurs.securityNumber = static_cast<std::int32_t>(security);
   kurs.auxValue = -1;
-  for (float& value : kurs.values) value = -1.0f;
+  for (int i = 0; i < kursValueCount; ++i) kurs.values[i] = -1.0f;  // by index: the record is packed
   kurs.values[kvLast] = last;
   return PackedKurs(&kurs);
 }
