@@ -102,6 +102,7 @@ void QuoteFeed::sendHeartbeat(const Market::Now& now) {
   zor::wire::quotefeed::encodeHeader(
       {zor::wire::quotefeed::kindUpdate, 0, static_cast<std::uint32_t>(timeValue(now.moment))}, message);
   broadcastMsg(message, sizeof message, 0);
+  if (RateMeter* meter = m_sentMeter.load()) meter->add();
 }
 
 void QuoteFeed::publish() {
@@ -137,8 +138,10 @@ void QuoteFeed::publish() {
       }
     }
     if (!changed.empty()) {
-      std::vector<unsigned char> block = framed(messages(now, changed, zor::wire::quotefeed::kindUpdate));  // one call for the round
+      std::vector<std::vector<unsigned char>> updates = messages(now, changed, zor::wire::quotefeed::kindUpdate);
+      std::vector<unsigned char> block = framed(updates);  // one call for the round
       broadcast(block.data(), block.size(), 0);
+      if (RateMeter* meter = m_sentMeter.load()) meter->add(updates.size());
       lastSent = Steady::now();
     } else if (Steady::now() - lastSent >= heartbeat) {
       sendHeartbeat(now);

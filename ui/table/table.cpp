@@ -5,6 +5,8 @@
 #include "posted_calls.h"
 #include "table_internal.h"
 
+namespace zor {
+
 using zor::ui::detail::PostedCalls;
 
 // The table's handlers: command and scroll events of the table window, paint
@@ -184,3 +186,5 @@ void bTable::setTitleBarFontFromDialog(const IFontDialog::Style& style) {
   IFontDialog dialog(IWindow::desktopWindow(), this, settings, style);
   if (dialog.pressedOK()) setTitleBarFont(&font, btfRepaint);
 }
+
+}  // namespace zor

@@ -3,6 +3,8 @@
 // shiftColumnRight, which the owner calls on the window thread too.
 #include "table_internal.h"
 
+namespace zor {
+
 bColumn* bTable::_addColumn(const char* title, void* data, int style) {
   auto* column = new bColumn(this, title, data, style);
   column->m_width = column->querySize();
@@ -164,3 +166,5 @@ void bTable::widthsFollowTitles(bool& any) {
     }
   }
 }
+
+}  // namespace zor

@@ -15,6 +15,8 @@
 #include "table_internal.h"
 #include "zor/iexception.h"
 
+namespace zor {
+
 using zor::ui::detail::RowCall;
 
 namespace {
@@ -428,3 +430,5 @@ long bTable::getNumberOfRows() { return m_rowCount; }
 void bTable::setFontScale(float scale) { m_fontScale = scale; }
 
 float bTable::getFontScale() { return m_fontScale; }
+
+}  // namespace zor

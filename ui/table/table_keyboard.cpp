@@ -6,6 +6,8 @@
 // at each.
 #include "table_internal.h"
 
+namespace zor {
+
 // Selects the new cursor row when asked, and tells the owner when the table
 // had no cursor before.
 void bTable::selectFromKeyboard(long previousCursor, int select) {
@@ -180,3 +182,5 @@ int bTable::setKeyboardCursor(long row, int flags, int select) {
   }
   return 1;
 }
+
+}  // namespace zor

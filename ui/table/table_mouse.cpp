@@ -3,6 +3,8 @@
 // modifier keys, and the fixer marker. Window thread.
 #include "table_internal.h"
 
+namespace zor {
+
 namespace {
 enum Position : long {
   posHeading = 0x1,
@@ -234,3 +236,5 @@ bool bTable::mouseTitleBarClicked(IMouseClickEvent& event) {
   tellSelectionChanged();
   return true;
 }
+
+}  // namespace zor

@@ -6,6 +6,8 @@
 // the visible band.
 #include "table_internal.h"
 
+namespace zor {
+
 namespace {
 auto firstAtLeast(std::vector<long>& rows, long row) {
   return std::lower_bound(rows.begin(), rows.end(), row);
@@ -126,3 +128,5 @@ long bTable::_getRow(IPoint point) {
   long row = (top - point.y()) / zor::ui::detail::rowPitch(m_rowHeight) + m_firstVisibleRow;
   return row > m_rowCount ? 0 : row;
 }
+
+}  // namespace zor

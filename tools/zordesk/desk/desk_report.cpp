@@ -35,6 +35,7 @@ bool writeDeskReport(QuoteDesk& desk, QuoteStore& quotes, const std::string& pat
           << quotes.text(hapl, row, lastColumn) << " time " << quotes.text(hapl, row, timeColumn) << "\n";
     }
   }
+  out << "held " << quotes.heldUpdates() << " dropped " << quotes.droppedUpdates() << "\n";
   out << "status " << desk.statusBar().text() << "\n";
   for (const LinkState* link : desk.statusBar().links()) out << link->reportLine() << "\n";
   std::string temporary = path + ".tmp";

@@ -5,6 +5,8 @@
 // (place from the upper-left of the client area, the restore rectangle of a
 // maximised window), then for every quote monitor its first rows as shown:
 //   quote <hapl> <security>/<expiry>/<strike> last <text> time <text>
+// then the feed's updates for instruments not in the store, held and dropped:
+//   held <n> dropped <n>
 // and last what the status bar shows and each link's state:
 //   status <the status bar's text>
 //   link <key> <phase> attempt <n> lost-since <hh:mm:ss|-> last <hh:mm:ss|-> rate <n> updates <n> reason "<text>"

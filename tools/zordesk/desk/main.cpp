@@ -6,7 +6,8 @@
 //   zordesk [OPTION]...        (zordesk --help lists the options)
 //
 // Without a usable display it ends with exit code 1 unless --headless is
-// given (then with --seconds: nothing else would end it).
+// given (then with --seconds: nothing else would end it). SIGTERM and SIGINT
+// close the desktop as Datei -> Beenden does: saved, exit code 0.
 #include <netdb.h>
 #include <sys/stat.h>
 
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "command_line.h"
+#include "desk/close_on_signal.h"
 #include "desk/desk_report.h"
 #include "desk/display_check.h"
 #include "desk/quote_desk.h"
@@ -50,7 +52,10 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
                              "the broadcast channel, in a desktop that is saved on closing and comes back on the\n"
                              "next start.");
   line.text("--marketd", "HOST[:PORT]", "the server (default localhost, control port 1118)", options.marketd);
-  line.text("--feed", "HOST:PORT", "its quote feed (default: the server's host, control port + 3)", options.feed);
+  line.text("--feed", "HOST:PORT|URL",
+            "its quote feed: HOST:PORT over FANOUT (default: the server's host, control\nport + 3, or [Feed] Address= of "
+            "settings.ini), or NATS servers nats://HOST:PORT,...\nor tls://HOST:PORT,... ([Feed] Credentials= and CAFile=)",
+            options.feed);
   line.text("--settings", "DIR", "where the desktop file lives\n(default $XDG_CONFIG_HOME/zor, else ~/.config/zor)",
             options.settings);
   line.text("--satfeed", "FILE|HOST:PORT", "block records of the broadcast channel, from a file or stream",
@@ -72,7 +77,9 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
               "settings.ini, else 10)",
               options.timeoutSeconds, 1, 3600);
   line.flag("--headless", "draw without a display (needs --seconds)", options.headless);
-  line.epilogue("Without --headless the desktop needs a display ($DISPLAY).");
+  line.epilogue(
+      "Without --headless the desktop needs a display ($DISPLAY). SIGTERM and SIGINT close the\n"
+      "desktop as Datei -> Beenden does: it is saved first.");
   if (std::optional<int> exit = line.parse(argc, argv)) return exit;
   if (options.headless && options.seconds == 0) return line.usageError("--headless needs --seconds");
   return std::nullopt;
@@ -151,7 +158,8 @@ int main(int argc, char** argv) {
   Options options;
   if (std::optional<int> exit = parse(argc, argv, options)) return *exit;
   for (const std::string* endpoint : {&options.marketd, &options.feed}) {
-    if (!endpoint->empty() && !resolves(*endpoint)) {
+    const bool nats = endpoint->rfind("nats://", 0) == 0 || endpoint->rfind("tls://", 0) == 0;  // the client resolves
+    if (!endpoint->empty() && !nats && !resolves(*endpoint)) {
       std::fprintf(stderr, "zordesk: cannot resolve %s\n", endpoint->substr(0, endpoint->rfind(':')).c_str());
       return 1;
     }
@@ -162,7 +170,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zordesk: %s (--headless --seconds N runs without one)\n", problem.c_str());
     return 1;
   }
-  if (options.feed.empty()) options.feed = defaultFeed(options.marketd);
   if (options.settings.empty()) options.settings = defaultSettings();
   std::error_code error;
   std::filesystem::create_directories(options.settings, error);
@@ -170,6 +177,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zordesk: no settings directory %s\n", options.settings.c_str());
     return 2;
   }
+  Profile feedSettings((options.settings + "/settings.ini").c_str());
+  if (options.feed.empty()) options.feed = feedSettings.getElementWithKey("Address", IString(), "Feed").str();
+  if (options.feed.empty()) options.feed = defaultFeed(options.marketd);
   options.satfeedLibrary = zor::cli::satfeedLibrary(options.satfeedLibrary);
 
   QuoteStore quotes;
@@ -179,6 +189,8 @@ int main(int argc, char** argv) {
   ReceivedFiles files(options.satfeedSource.empty() ? std::string()
                                                     : BroadcastChannel::deliveryRoot(options.satfeedLibrary));
   MarketSession session(quotes, news);
+  session.feed().setNatsFiles(feedSettings.getElementWithKey("Credentials", IString(), "Feed").str(),
+                              feedSettings.getElementWithKey("CAFile", IString(), "Feed").str());
   long timeout = options.timeoutSeconds;
   if (timeout <= 0) timeout = Profile((options.settings + "/settings.ini").c_str()).getIntegerWithKey("Timeout", 10, "Session");
   session.setTimeout(std::chrono::seconds(timeout > 0 ? timeout : 10));
@@ -218,7 +230,10 @@ int main(int argc, char** argv) {
         if (!options.report.empty()) desk.postEvent(reportEvent);
       }
     });
-  zor::gui::run();
+  {
+    CloseOnSignal closeOnSignal(desk);  // SIGTERM, SIGINT: closed as Datei -> Beenden does
+    zor::gui::run();
+  }
   {
     std::lock_guard<std::mutex> lock(clockMutex);
     loopEnded = true;
@@ -231,5 +246,5 @@ int main(int argc, char** argv) {
   // stores, so they must go while the stores are still there.
   desk.closeDesktop();
   zor::gui::processEvents(2000);
-  return 0;
+  return desk.lastSaveFailed() ? 1 : 0;  // the desktop the user left is not on disk
 }

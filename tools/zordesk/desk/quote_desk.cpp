@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "desk/monitor_window.h"
+#include "views/column_fit.h"
+#include "zor/iexception.h"
+#include "zor/profile_store.h"
 
 namespace {
 constexpr unsigned long fileMenu = 100, newMenu = 200, fontMenu = 400, monitorMenu = 500;
@@ -13,6 +16,7 @@ constexpr std::size_t maxListedFiles = 50;
 constexpr unsigned long statusLayoutId = 90;
 
 const char* const defaultDesktopFile = "desktop.ini";
+const char* const deskTitle = "Zor Desktop \xE2\x80\x93 B\xC3\xB6rse";  // "Zor Desktop – Börse"
 }  // namespace
 
 const std::vector<long>& QuoteDesk::menuVenues() {
@@ -38,6 +42,7 @@ class QuoteDesk::MenuFiller : public IMenuHandler {
 
  protected:
   bool menuShowing(IMenuEvent& event, ISubmenu&) override {
+    if (event.menuItemId() == newMenu) m_desk.listVenues();
     if (event.menuItemId() != fileMenu) return false;
     IMenuBar& menu = m_desk.m_menu;
     for (std::size_t i = 0; i < m_desk.m_listedFiles.size(); ++i) menu.deleteItem(cmdOpenFirst + i);
@@ -71,17 +76,31 @@ QuoteDesk::QuoteDesk(DeskData& data, const std::string& settingsDirectory)
       m_data(data),
       m_settingsDirectory(settingsDirectory),
       m_menu(this),
+      m_venueMenu(m_menu, cmdNewMonitorMenu, cmdVenueGroupFirst, cmdNewMonitorFirst),
       m_commands(std::make_unique<Commands>(*this)),
       m_menuFiller(std::make_unique<MenuFiller>(*this)),
       m_saveOnClose(std::make_unique<SaveOnClose>(*this)) {
-  setTitleText("Zor Desktop \xE2\x80\x93 B\xC3\xB6rse");  // "Zor Desktop – Börse"
   setDirectoryPrefix((settingsDirectory + "/").c_str());
-  setDesktopFileName((settingsDirectory + "/" + defaultDesktopFile).c_str());
   buildMenu();
   m_commands->handleEventsFor(this);
   m_menuFiller->handleEventsFor(this);
   m_saveOnClose->handleEventsFor(this);
   addStatusBar();
+  useDesktopFile(settingsDirectory + "/" + defaultDesktopFile);
+}
+
+void QuoteDesk::useDesktopFile(const std::string& path) {
+  if (m_lock.held() && path == desktopFileName().c_str()) return;  // never let go of the file in use
+  setDesktopFileName(path.c_str());
+  const bool owned = m_lock.take(path);
+  const std::string name = std::filesystem::path(path).filename().string();
+  setTitleText(owned ? deskTitle : (std::string(deskTitle) + " (nur lesen)").c_str());
+  if (owned) {
+    m_statusBar->setNotice("");
+    return;
+  }
+  std::fprintf(stderr, "zordesk: %s: opened read-only, changes are not saved\n", m_lock.problem().c_str());
+  m_statusBar->setNotice("Nur lesen: " + name + " ist in einem anderen Desktop offen");
 }
 
 QuoteDesk::~QuoteDesk() {
@@ -111,9 +130,7 @@ void QuoteDesk::buildMenu() {
 
   m_menu.addText(newMenu, "Neu").addSubmenu(newMenu);
   m_menu.addText(cmdNewMonitorMenu, "Kursmonitor", newMenu).addSubmenu(cmdNewMonitorMenu);
-  for (long hapl : menuVenues())
-    m_menu.addText(cmdNewMonitorFirst + static_cast<unsigned long>(hapl), HaPlId(hapl).asString(-3).c_str(),
-                   cmdNewMonitorMenu);
+  m_venueMenu.show(menuVenues());
   m_menu.addText(cmdNewHeadlines, "Schlagzeilen", newMenu);
   m_menu.addText(cmdNewFiles, "Empfangene Dateien", newMenu);
 
@@ -135,8 +152,20 @@ void QuoteDesk::buildMenu() {
   m_menu.addText(cmdChooseColumns, "Spalten ...", monitorMenu);
 }
 
+void QuoteDesk::listVenues() {
+  std::vector<long> venues = m_data.quotes.venues();
+  m_venueMenu.show(venues.empty() ? menuVenues() : venues);
+}
+
 bool QuoteDesk::start() {
-  if (std::filesystem::exists(desktopFileName().c_str()) && open(desktopFileName().c_str())) return true;
+  if (std::filesystem::exists(desktopFileName().c_str())) {
+    try {
+      zor::ProfileStore(std::string(desktopFileName().c_str())).applications();  // parsed once: the windows share it
+      if (open(desktopFileName().c_str())) return true;
+    } catch (const IException& e) {
+      std::fprintf(stderr, "zordesk: the desktop file is not used, the default desktop opens: %s\n", e.text());
+    }
+  }
   for (long hapl : {2L, 12L}) {
     DeskWindowSettings settings;
     settings.hapl = hapl;
@@ -150,8 +179,13 @@ bool QuoteDesk::start() {
 }
 
 bool QuoteDesk::saveDesktop() {
+  if (!m_lock.held()) {
+    std::fprintf(stderr, "zordesk: %s is used by another desktop: not saved\n", desktopFileName().c_str());
+    return false;
+  }
   Profile profile(desktopFileName().c_str());
-  if (save(&profile)) return true;
+  m_lastSaveFailed = !save(&profile);
+  if (!m_lastSaveFailed) return true;
   std::fprintf(stderr, "zordesk: the desktop could not be saved to %s\n", desktopFileName().c_str());
   return false;
 }
@@ -222,10 +256,16 @@ void QuoteDesk::fontFromDialog(bool cell) {
   DeskWindow* front = frontWindow();
   bTable* table = front ? front->table() : nullptr;
   if (!table) return;
-  if (cell)
+  // The columns follow the new font, so that no value loses digits.
+  if (cell) {
+    const IFont before = *table->cellFont();
     table->setCellFontFromDialog(IFontDialog::defaultStyle());
-  else
+    if (!sameFont(before, *table->cellFont())) refitColumnsToCellFont(*table, before);
+  } else {
+    const IFont before = *table->titleBarFont();
     table->setTitleBarFontFromDialog(IFontDialog::defaultStyle());
+    if (!sameFont(before, *table->titleBarFont())) refitColumnsToTitleFont(*table);
+  }
 }
 
 void QuoteDesk::addToWatchList() {
@@ -247,7 +287,9 @@ void QuoteDesk::addToWatchList() {
 bool QuoteDesk::command(unsigned long id) {
   if (id >= cmdOpenFirst && id < cmdOpenFirst + m_listedFiles.size()) {
     saveDesktop();
-    open((m_settingsDirectory + "/" + m_listedFiles[id - cmdOpenFirst]).c_str());
+    const std::string path = m_settingsDirectory + "/" + m_listedFiles[id - cmdOpenFirst];
+    open(path.c_str());
+    useDesktopFile(path);
     return true;
   }
   if (id > cmdNewMonitorFirst && id <= cmdNewMonitorFirst + 183) {
@@ -262,7 +304,7 @@ bool QuoteDesk::command(unsigned long id) {
       for (int n = 2; n < 1000; ++n) {
         std::string name = m_settingsDirectory + "/desktop" + std::to_string(n) + ".ini";
         if (std::filesystem::exists(name)) continue;
-        setDesktopFileName(name.c_str());
+        useDesktopFile(name);
         saveDesktop();
         break;
       }

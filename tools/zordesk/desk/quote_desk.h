@@ -2,7 +2,8 @@
 // application's menu bar:
 //   Datei      Desktop öffnen (the desktop files of the settings directory),
 //              Desktop sichern, Als neuen Desktop sichern, Beenden
-//   Neu        Kursmonitor (one item per venue), Schlagzeilen, Empfangene Dateien
+//   Neu        Kursmonitor (every venue the store has quotes of, grouped by
+//              kind: venue_menu.h), Schlagzeilen, Empfangene Dateien
 //   Fenster    (submenu 10000) Untereinander, Nebeneinander, Kacheln,
 //              Überlappend, then the open windows
 //   Schriften  Zellenschrift, Titelschrift of the front window's table
@@ -12,7 +13,10 @@
 // (status_bar.h).
 // The desktop file is "desktop.ini" in the settings directory (the settings
 // profile "settings.ini" beside it). Closing the main window saves the
-// desktop first, so the next start brings the same windows back.
+// desktop first, so the next start brings the same windows back. A desktop
+// file is used by one desktop at a time (desktop_lock.h): a second desktop
+// on it says so in its title and status bar and never saves over it (Als
+// neuen Desktop sichern saves its windows into a new file).
 //
 // Thread: the one that made it (the event loop's).
 #pragma once
@@ -23,6 +27,8 @@
 
 #include "desk/desk_commands.h"
 #include "desk/desk_window.h"
+#include "desk/desktop_lock.h"
+#include "desk/venue_menu.h"
 #include "views/column_chooser.h"
 #include "views/status_bar.h"
 
@@ -36,6 +42,7 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
     cmdNewHeadlines = 201,
     cmdNewFiles,
     cmdNewMonitorMenu = 210,
+    cmdVenueGroupFirst = 211,  // + index of the group in the Kursmonitor submenu
     cmdTileVertically = 301,
     cmdTileHorizontally,
     cmdTileTotally,
@@ -49,7 +56,7 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
     cmdOpenFirst = 1100,       // + index of the desktop file listed
     cmdNewMonitorFirst = 2100  // + venue
   };
-  // The venues the Neu menu offers monitors for.
+  // The venues the Neu menu offers monitors for before the store knows any.
   static const std::vector<long>& menuVenues();
 
   // settingsDirectory must exist; the desktop file lives in it.
@@ -57,11 +64,18 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
   ~QuoteDesk() override;
 
   // Opens the desktop file; when it holds no readable desktop, opens the
-  // default desktop (monitors, headlines, received files, tiled). Answers
-  // whether the saved desktop was used.
+  // default desktop (monitors, headlines, received files, tiled). A desktop
+  // file the settings store refuses (no regular file, too large) is named
+  // with the reason on standard error. Answers whether the saved desktop was
+  // used.
   bool start();
   // Saves the desktop into the current desktop file; true when written.
+  // False without writing when another desktop uses the file.
   bool saveDesktop();
+  // False while another desktop uses the current desktop file.
+  bool ownsDesktopFile() const { return m_lock.held(); }
+  // Whether the last save failed (the program then ends non-zero).
+  bool lastSaveFailed() const { return m_lastSaveFailed; }
   // Opens a new window of the type (the received-files window only once).
   DeskWindow* newWindow(long type, const DeskWindowSettings& settings = {}) override;
   void postAddToWatchList() override;
@@ -69,6 +83,9 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
 
   int openWindow(Profile* profile) override;
   IMenuBar& menu() { return m_menu; }
+  // Brings the Kursmonitor submenu up to date with the venues the store
+  // knows (as opening the Neu menu does).
+  void listVenues();
   StatusBar& statusBar() { return *m_statusBar; }
   const std::string& settingsDirectory() const { return m_settingsDirectory; }
   // The desktop files the open menu lists (file names in the settings directory).
@@ -87,6 +104,9 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
   void addStatusBar();
   bool command(unsigned long id);
   void fontFromDialog(bool cell);
+  // Makes path the desktop file and takes its lock; a desktop that cannot
+  // take it is read-only, in its title and status bar.
+  void useDesktopFile(const std::string& path);
   // The front document window, or null.
   DeskWindow* frontWindow() const;
   // The front window when it is a quote monitor, else null.
@@ -101,12 +121,15 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
   DeskData& m_data;
   std::string m_settingsDirectory;
   IMenuBar m_menu;
+  VenueMenu m_venueMenu;
   std::unique_ptr<Commands> m_commands;
   std::unique_ptr<MenuFiller> m_menuFiller;
   std::unique_ptr<SaveOnClose> m_saveOnClose;
   std::unique_ptr<IMultiCellCanvas> m_layout;  // the viewport above the status bar
   std::unique_ptr<StatusBar> m_statusBar;
   std::vector<std::string> m_listedFiles;  // what the open menu shows now
+  DesktopLock m_lock;
   ColumnChooser* m_chooser = nullptr;  // deletes itself once closed
+  bool m_lastSaveFailed = false;
   std::shared_ptr<bool> m_chooserAlive;
 };

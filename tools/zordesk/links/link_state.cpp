@@ -43,6 +43,7 @@ void LinkState::connected() {
   m_state.nextTry = {};
   m_state.lostSince = {};
   m_state.reason.clear();
+  m_state.error.clear();
   setPhase(LinkPhase::connected, lock);
 }
 
@@ -70,6 +71,12 @@ void LinkState::received(unsigned long count) {
   m_thisSecond += count;
   m_state.updates += count;
   m_state.lastUpdate = LinkSnapshot::Clock::now();
+  m_state.error.clear();
+}
+
+void LinkState::requestFailed(const std::string& error) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_state.error = error;
 }
 
 LinkSnapshot LinkState::snapshotLocked(std::chrono::steady_clock::time_point now) const {
@@ -90,6 +97,7 @@ std::string LinkState::text() const {
   switch (state.phase) {
     case LinkPhase::off: return text + "aus";
     case LinkPhase::connected:
+      if (!state.error.empty()) return text + "verbunden, Fehler: " + state.error;
       return text + "verbunden, letzte Aktualisierung " + clockText(state.lastUpdate) + ", " +
              std::to_string(state.updatesPerSecond) + "/s";
     case LinkPhase::lost:

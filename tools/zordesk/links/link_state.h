@@ -30,6 +30,7 @@ struct LinkSnapshot {
   Clock::time_point nextTry{};      // when connecting: the time of the attempt (past: under way)
   Clock::time_point lostSince{};    // set while down after having been connected or refused
   std::string reason;               // why it is down
+  std::string error;                // while connected: the last request that failed, until one succeeds
   Clock::time_point lastUpdate{};   // zero before the first update
   unsigned long updatesPerSecond = 0;
   unsigned long long updates = 0;
@@ -45,8 +46,10 @@ class LinkState {
   void connected();
   void lost(const std::string& reason);
   void off();
-  // count updates arrived now.
+  // count updates arrived now (a request error shown is over).
   void received(unsigned long count = 1);
+  // A request failed on a link that stays up; shown until the next update.
+  void requestFailed(const std::string& error);
 
   LinkSnapshot snapshot() const;
   bool live() const { return snapshot().phase == LinkPhase::connected; }

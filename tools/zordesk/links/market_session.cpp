@@ -76,6 +76,7 @@ void MarketSession::requestVenue(long hapl) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_venues.insert(hapl).second) return;
   }
+  m_quotes.expectVenue(hapl);  // the feed's updates for it are held until its list is in
   queue([this, hapl] { loadVenue(hapl); });
 }
 
@@ -112,9 +113,19 @@ bool MarketSession::pause(std::chrono::milliseconds delay) {
 }
 
 bool MarketSession::replied(bool got) {
-  if (got) m_link.received();
-  else if (m_client->lastError() != TesselClient::errorMalformedReply) m_linkFailed = true;
-  return got;
+  if (got) {
+    m_link.received();
+    return true;
+  }
+  const unsigned long code = m_client->lastError();
+  if (TesselClient::linkLost(code)) {
+    m_linkFailed = true;  // connect again
+    return false;
+  }
+  const std::string error = m_client->lastErrorText() + " (" + std::to_string(code) + ")";
+  m_link.requestFailed(error);
+  std::fprintf(stderr, "zordesk: request failed: %s\n", error.c_str());
+  return false;
 }
 
 void MarketSession::resynchronise() {

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef ZOR_HAVE_NATS
+#include "links/nats_feed_client.h"
+#include "nats_settings.h"
+#endif
 #include "links/quote_feed_message.h"
 #include "links/reconnect_backoff.h"
 #include "links/tcp_connect.h"
@@ -19,8 +23,27 @@ QuoteFeedClient::QuoteFeedClient(QuoteStore& store) : m_store(store) {}
 
 QuoteFeedClient::~QuoteFeedClient() { stop(); }
 
+void QuoteFeedClient::setNatsFiles(std::string credentials, std::string caFile) {
+  m_natsCredentials = std::move(credentials);
+  m_natsCaFile = std::move(caFile);
+}
+
+unsigned long QuoteFeedClient::messages() const { return m_nats ? m_nats->messages() : m_messages.load(); }
+unsigned long QuoteFeedClient::quotes() const { return m_nats ? m_nats->quotes() : m_quotes.load(); }
+unsigned long QuoteFeedClient::badMessages() const { return m_nats ? m_nats->badMessages() : m_badMessages.load(); }
+bool QuoteFeedClient::connected() const { return m_nats ? m_nats->connected() : m_connected.load(); }
+std::int64_t QuoteFeedClient::lastArrivalNs() const { return m_nats ? m_nats->lastArrivalNs() : m_lastArrivalNs.load(); }
+
 std::string QuoteFeedClient::start(const std::string& address) {
   stop();
+  if (address.rfind("nats://", 0) == 0 || address.rfind("tls://", 0) == 0) {
+#ifdef ZOR_HAVE_NATS
+    m_nats = std::make_unique<NatsFeedClient>(m_store, m_link);
+    return m_nats->start(address, {m_natsCredentials, m_natsCaFile}, m_silenceLimit);
+#else
+    return "this zordesk was built without the NATS client library";
+#endif
+  }
   if (address.rfind(':') == std::string::npos) return "cannot connect to " + address;
   m_link.connecting(1, LinkSnapshot::Clock::now());
   int fd = connectTcp(address);
@@ -36,6 +59,7 @@ void QuoteFeedClient::stop() {
   }
   m_wake.notify_all();
   if (m_thread.joinable()) m_thread.join();
+  m_nats.reset();
 }
 
 bool QuoteFeedClient::pause(std::chrono::milliseconds delay) {
@@ -72,21 +96,19 @@ std::string QuoteFeedClient::follow(int fd) {
   std::vector<unsigned char> bytes;
   std::size_t used = 0;
   unsigned char chunk[64 * 1024];
-  auto lastData = std::chrono::steady_clock::now();
+  auto lastMessage = std::chrono::steady_clock::now();  // the silence limit runs from the last whole message
   bool first = true;
   while (m_running) {
+    if (std::chrono::steady_clock::now() - lastMessage > m_silenceLimit)  // bytes that trickle in do not count
+      return "keine Daten seit " + (m_silenceLimit.count() % 1000 == 0 ? std::to_string(m_silenceLimit.count() / 1000) + " s"
+                                                                       : std::to_string(m_silenceLimit.count()) + " ms");
     pollfd waitFor{fd, POLLIN, 0};
-    if (::poll(&waitFor, 1, 200) <= 0) {
-      if (std::chrono::steady_clock::now() - lastData > m_silenceLimit)
-        return "keine Daten seit " + (m_silenceLimit.count() % 1000 == 0 ? std::to_string(m_silenceLimit.count() / 1000) + " s"
-                                                                         : std::to_string(m_silenceLimit.count()) + " ms");
-      continue;
-    }
+    if (::poll(&waitFor, 1, 200) <= 0) continue;
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n == 0) return "Verbindung vom Server geschlossen";
     if (n < 0) return std::strerror(errno);
-    lastData = std::chrono::steady_clock::now();
-    m_lastArrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(lastData.time_since_epoch()).count();
+    const auto arrival = std::chrono::steady_clock::now();
+    m_lastArrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(arrival.time_since_epoch()).count();
     bytes.insert(bytes.end(), chunk, chunk + n);
     zor::frame::Message message;
     unsigned long merged = 0;
@@ -99,6 +121,7 @@ std::string QuoteFeedClient::follow(int fd) {
       merged += static_cast<unsigned long>(applied.merged);
       if (!applied.whole) ++m_badMessages;
       used += message.frameSize;
+      lastMessage = arrival;
       if (first) {  // the snapshot (or the first message of it) is in: live again
         first = false;
         m_link.connected();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "zor/cp850.h"
 
@@ -29,6 +30,7 @@ void QuoteStore::loadStockList(long hapl, const ExtKurs* records, std::size_t co
   long rowCount = 0;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
+    noteVenue(hapl);
     Venue venue;
     auto loaded = m_venues.find(hapl);  // a list loaded again (after a reconnect) keeps later trades
     for (std::size_t i = 0; i < count; ++i) {
@@ -50,11 +52,14 @@ void QuoteStore::loadStockList(long hapl, const ExtKurs* records, std::size_t co
           if (tradedLater(shown, record.kurs)) static_cast<KursClass&>(venue.quotes.back()) <<= shown;
         }
       }
-      auto held = m_held.find({hapl, instrument});
-      if (held != m_held.end()) {
-        if (tradedSince(held->second, record.kurs))
-          static_cast<KursClass&>(venue.quotes.back()) <<= held->second;  // the quote part only
-        m_held.erase(held);
+      HeldVenue& waiting = m_held[hapl];
+      auto held = waiting.updates.find(instrument);
+      if (held != waiting.updates.end()) {
+        if (tradedSince(held->second.update, record.kurs))
+          static_cast<KursClass&>(venue.quotes.back()) <<= held->second.update;  // the quote part only
+        waiting.order.erase(held->second.age);
+        waiting.updates.erase(held);
+        --m_heldCount;
       }
     }
     rowCount = static_cast<long>(venue.quotes.size());
@@ -74,18 +79,12 @@ long QuoteStore::merge(const Kurs& update, bool unlessOlder) {
   long row = 0;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
+    noteVenue(hapl);
     auto venue = m_venues.find(hapl);
     auto known = venue == m_venues.end() ? std::map<Instrument, std::size_t>::iterator()
                                          : venue->second.rowByInstrument.find(instrument);
     if (venue == m_venues.end() || known == venue->second.rowByInstrument.end()) {
-      auto held = m_held.find({hapl, instrument});
-      if (held == m_held.end()) {
-        m_held.emplace(std::make_pair(hapl, instrument), update);
-      } else {
-        KursClass older(held->second);
-        older <<= update;
-        held->second = *older.kurs();
-      }
+      hold(hapl, instrument, update);
       return 0;
     }
     KursStammClass& stored = venue->second.quotes[known->second];
@@ -96,6 +95,53 @@ long QuoteStore::merge(const Kurs& update, bool unlessOlder) {
   std::lock_guard<std::mutex> lock(m_observerMutex);
   for (QuoteStoreObserver* observer : m_observers) observer->quoteChanged(hapl, row);
   return row;
+}
+
+void QuoteStore::noteVenue(long hapl) {
+  if (hapl > 0 && hapl < static_cast<long>(m_seenVenues.size())) m_seenVenues[static_cast<std::size_t>(hapl)] = true;
+}
+
+void QuoteStore::expectVenue(long hapl) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_held[hapl];
+}
+
+void QuoteStore::hold(long hapl, const Instrument& instrument, const Kurs& update) {
+  auto waiting = m_held.find(hapl);
+  if (waiting == m_held.end()) {  // a venue the desktop does not show
+    ++m_dropped;
+    return;
+  }
+  HeldVenue& venue = waiting->second;
+  auto held = venue.updates.find(instrument);
+  if (held != venue.updates.end()) {
+    KursClass older(held->second.update);
+    older <<= update;
+    held->second.update = *older.kurs();
+    held->second.age->first = ++m_heldSequence;
+    venue.order.splice(venue.order.end(), venue.order, held->second.age);
+    return;
+  }
+  if (venue.updates.size() >= maxHeldPerVenue) dropOldest(venue);
+  else if (m_heldCount >= maxHeld) dropOldestOfAll();
+  venue.order.emplace_back(++m_heldSequence, instrument);
+  venue.updates.emplace(instrument, HeldVenue::Held{update, std::prev(venue.order.end())});
+  ++m_heldCount;
+}
+
+void QuoteStore::dropOldest(HeldVenue& venue) {
+  venue.updates.erase(venue.order.front().second);
+  venue.order.pop_front();
+  --m_heldCount;
+  ++m_dropped;
+}
+
+void QuoteStore::dropOldestOfAll() {
+  HeldVenue* oldest = nullptr;
+  for (auto& [hapl, venue] : m_held)
+    if (!venue.order.empty() && (!oldest || venue.order.front().first < oldest->order.front().first))
+      oldest = &venue;
+  if (oldest) dropOldest(*oldest);
 }
 
 int QuoteStore::rollOverIfNewDay() {
@@ -110,16 +156,26 @@ int QuoteStore::rollOverIfNewDay() {
       for (KursStammClass& quote : venue.quotes) rolled += quote.reorg(today);
       venueRows.emplace_back(hapl, static_cast<long>(venue.quotes.size()));
     }
-    for (auto& [key, held] : m_held) {
-      KursClass quote(held);
-      quote.reorg(today);
-      held = *quote.kurs();
+    for (auto& [hapl, venue] : m_held) {
+      for (auto& [instrument, held] : venue.updates) {
+        KursClass quote(held.update);
+        quote.reorg(today);
+        held.update = *quote.kurs();
+      }
     }
   }
   std::lock_guard<std::mutex> lock(m_observerMutex);
   for (QuoteStoreObserver* observer : m_observers)
     for (auto [hapl, rows] : venueRows) observer->rowsChanged(hapl, rows);
   return rolled;
+}
+
+std::vector<long> QuoteStore::venues() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::vector<long> venues;
+  for (long hapl = 0; hapl < static_cast<long>(m_seenVenues.size()); ++hapl)
+    if (m_seenVenues[static_cast<std::size_t>(hapl)]) venues.push_back(hapl);
+  return venues;
 }
 
 long QuoteStore::rows(long hapl) const {
@@ -161,7 +217,12 @@ IString QuoteStore::text(long hapl, long row, int column) const {
 
 std::size_t QuoteStore::heldUpdates() const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_held.size();
+  return m_heldCount;
+}
+
+unsigned long long QuoteStore::droppedUpdates() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_dropped;
 }
 
 void QuoteStore::addObserver(QuoteStoreObserver* observer) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "views/desk_events.h"
+#include "views/grid_keys.h"
 
 namespace {
 const char* const kTitles[] = {"Zeit", "Seite", "Schlagzeile"};
@@ -26,6 +27,7 @@ class HeadlinesView::Painter : public bTablePaintHandler {
     int id = *static_cast<const int*>(column->userData());
     std::string text = id == 0 ? headline.time : id == 1 ? std::to_string(headline.page) : headline.text;
     gc.drawString(text.c_str(), IPoint(textRect.left(), textRect.bottom() + 2));
+    drawKeyboardCursor(gc, m_view.m_table, row, column, cellRect);
     return 1;
   }
 
@@ -44,16 +46,8 @@ class HeadlinesView::Input : public IKeyboardHandler, public IMouseHandler {
  protected:
   bool virtualKeyPress(IKeyboardEvent& event) override {
     bTable& table = m_view.m_table;
-    switch (event.virtualKey()) {
-      case IKeyboardEvent::enter: return m_view.openRow(table.getKeyboardCursor()), true;
-      case IKeyboardEvent::up: return table.keyboardCursorUp(0), true;
-      case IKeyboardEvent::down: return table.keyboardCursorDown(0), true;
-      case IKeyboardEvent::pageUp: return table.keyboardPageUp(0), true;
-      case IKeyboardEvent::pageDown: return table.keyboardPageDown(0), true;
-      case IKeyboardEvent::home: return table.keyboardCursorHome(0), true;
-      case IKeyboardEvent::end: return table.keyboardCursorEnd(0), true;
-      default: return false;
-    }
+    if (event.virtualKey() == IKeyboardEvent::enter) return m_view.openRow(table.getKeyboardCursor()), true;
+    return moveInGrid(table, event, false);
   }
   bool mouseClicked(IMouseClickEvent& event) override {
     if (event.mouseAction() != IMouseClickEvent::doubleClick) return false;

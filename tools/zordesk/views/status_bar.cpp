@@ -21,6 +21,10 @@ class StatusBar::Painter : public IPaintHandler {
     gc.setPenColor(IColor::darkGray).drawLine(IPoint(0, size.height() - 1), IPoint(size.width(), size.height() - 1));
     long x = 6;
     const long y = (size.height() - gc.font().maxCharHeight()) / 2 + gc.font().maxDescender();
+    if (!m_bar.m_notice.empty()) {
+      gc.setPenColor(IColor::darkBlue).drawString(m_bar.m_notice.c_str(), IPoint(x, y));
+      x += gc.font().textWidth(m_bar.m_notice.c_str()) + 24;
+    }
     for (LinkState* link : m_bar.m_links) {
       const std::string text = link->text();
       gc.setPenColor(link->snapshot().down() ? IColor::darkRed : IColor::black);
@@ -77,8 +81,13 @@ void StatusBar::addLink(LinkState& link) {
   m_canvas.refresh();
 }
 
+void StatusBar::setNotice(const std::string& notice) {
+  m_notice = notice;
+  m_canvas.refresh();
+}
+
 std::string StatusBar::text() const {
-  std::string text;
+  std::string text = m_notice;
   for (const LinkState* link : m_links) text += (text.empty() ? "" : " | ") + link->text();
   return text;
 }

@@ -2,7 +2,8 @@
 // the state of each link (session, quote feed, broadcast channel): connected
 // with the time of the last update and the updates of the last second, or
 // connecting (attempt, next try) and lost since when, with the reason. A
-// link that is down is drawn in red.
+// link that is down is drawn in red. Before the links it may show a notice
+// of the desktop's (read-only, where added rows went), in dark blue.
 //
 // It is a canvas of our window layer below the MDI viewport; a ticker thread
 // posts a repaint twice a second (the texts hold times and rates), and a
@@ -34,7 +35,10 @@ class StatusBar {
   // Shows a link, after those added before. The link outlives the bar.
   void addLink(LinkState& link);
   const std::vector<LinkState*>& links() const { return m_links; }
-  // What the bar shows: the links' texts joined by " | ".
+  // A notice before the links' texts; "" removes it. Window thread.
+  void setNotice(const std::string& notice);
+  const std::string& notice() const { return m_notice; }
+  // What the bar shows: the notice and the links' texts joined by " | ".
   std::string text() const;
   ICanvas& window() { return m_canvas; }
 
@@ -44,6 +48,7 @@ class StatusBar {
 
   ICanvas m_canvas;
   std::vector<LinkState*> m_links;
+  std::string m_notice;
   std::vector<int> m_listenerTokens;
   std::unique_ptr<Painter> m_painter;
   std::unique_ptr<Repaint> m_repaint;

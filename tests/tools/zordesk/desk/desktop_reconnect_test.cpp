@@ -96,7 +96,7 @@ double awaitReport(const fs::path& path, double seconds, const std::function<boo
 std::map<std::string, std::string> serverQuotes(const std::string& host, long hapl, long rows) {
   TesselClient client(78);
   if (client.connect(host.c_str()) != 0) return {};
-  std::map<std::string, std::string> out = serverQuotes(client, hapl, rows);
+  std::map<std::string, std::string> out = ::serverQuotes(client, hapl, rows);
   client.disconnect();
   return out;
 }

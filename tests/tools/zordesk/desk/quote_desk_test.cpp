@@ -38,6 +38,7 @@ class QuoteDeskTest : public ::testing::Test {
   QuoteDesk& makeDesk() {
     if (desk) desk->closeDesktop();
     zor::gui::processEvents(500);
+    desk.reset();  // lets go of the desktop file before the next desktop takes it
     desk = std::make_unique<QuoteDesk>(data, dir.string());
     desk->moveSizeTo(IRectangle(IPoint(20, 40), ISize(1200, 900)));
     desk->show();
@@ -159,24 +160,96 @@ TEST_F(QuoteDeskTest, MenuCommandsSaveAsNewDesktopAndListTheDesktopFiles) {
   EXPECT_EQ(monitor->quoteMonitor()->hapl(), 13);
 }
 
-TEST_F(QuoteDeskTest, CellFontOfTheFrontTableThroughTheFontDialog) {
+TEST_F(QuoteDeskTest, KursmonitorMenuListsEveryVenueTheStoreHasGroupedByKind) {
   QuoteDesk& desktop = makeDesk();
+  IMenuBar& menu = desktop.menu();
+  EXPECT_TRUE(menu.containsItem(QuoteDesk::cmdNewMonitorFirst + 12));  // before any quote: the usual venues
+  // The marketd venues: more than a submenu can show at once.
+  const long venues[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 22, 24, 30, 34, 35, 36,
+                         37, 38, 39, 40, 41, 42, 43, 44, 45, 47, 52, 53, 54, 60, 64, 65, 66, 67, 68, 69, 70, 75, 79, 95};
+  for (long hapl : venues) {
+    ExtKurs entry = stockEntry(hapl, 1000 + hapl, "SYM", "Name", 10.0f);
+    if (hapl % 2) quotes.loadStockList(hapl, &entry, 1);
+    else quotes.merge(entry.kurs);  // a venue known from the feed only
+  }
+  desktop.listVenues();
+  for (long hapl : venues) EXPECT_TRUE(menu.containsItem(QuoteDesk::cmdNewMonitorFirst + hapl)) << hapl;
+  const unsigned long domestic = QuoteDesk::cmdVenueGroupFirst;
+  EXPECT_EQ(std::string(menu.itemText(domestic).c_str()), "Aktien Inland");
+  EXPECT_EQ(std::string(menu.itemText(domestic + 3).c_str()), "Renten, Devisen, Indizes");
+  EXPECT_FALSE(menu.containsItem(domestic + 4));
+
+  // A venue chosen from its group opens its monitor; the group item itself
+  // holds a submenu and is no command.
+  EXPECT_FALSE(desktop.sendEvent(wmCommand, domestic));
+  desktop.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdNewMonitorFirst + 69));
+  zor::gui::processEvents(500);
+  DeskWindow* monitor = windowOfType(monitorType);
+  ASSERT_NE(monitor, nullptr);
+  ASSERT_NE(monitor->quoteMonitor(), nullptr);
+  EXPECT_EQ(monitor->quoteMonitor()->hapl(), 69);
+}
+
+TEST(VenueGroups, FlatUpToTheLimitThenByKindAndLongKindsSplit) {
+  EXPECT_EQ(groupVenues({15, 2, 12, 2}).size(), 1u);
+  EXPECT_EQ(groupVenues({15, 2, 12, 2}).front().venues, (std::vector<long>{2, 12, 15}));
+  std::vector<VenueGroup> groups = groupVenues({2, 3, 10, 22, 24, 34, 35, 36, 37, 1, 47}, 4, 3);
+  std::vector<std::string> titles;
+  for (const VenueGroup& group : groups) titles.push_back(group.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Aktien Inland", "Aktien Ausland (1)", "Aktien Ausland (2)",
+                                              "Aktien Ausland (3)", "Optionen und Terminkontrakte"}));
+  EXPECT_EQ(groups[1].venues, (std::vector<long>{22, 24}));
+  EXPECT_EQ(groups[3].venues, (std::vector<long>{36, 37, 47}));
+  EXPECT_EQ(groups[4].venues, (std::vector<long>{1}));
+}
+
+namespace {
+// Chooses DejaVu Sans 16 in the font dialog the desk opens for the command,
+// as a person does with the keys, and presses OK.
+void chooseDejaVuSans16(QuoteDesk& desktop, unsigned long command) {
+  std::thread user([] {
+    IFontDialog* dialog = nullptr;
+    zor_test::waitFor([&] { return (dialog = IFontDialog::activeDialog()) != nullptr; }, 10);
+    ASSERT_NE(dialog, nullptr);
+    zor::gui::keyPress(dialog->faceList(), IKeyboardEvent::home, false, false);  // DejaVu Sans
+    zor::gui::keyPress(dialog->sizeList(), IKeyboardEvent::home, false, false);  // 6
+    for (int i = 0; i < 8; ++i) zor::gui::keyPress(dialog->sizeList(), IKeyboardEvent::down, false, false);
+    zor::gui::mouseClick(dialog->okButton(), IPoint(5, 5), 1, false, false);
+  });
+  desktop.sendEvent(wmCommand, command);
+  user.join();
+}
+}  // namespace
+
+// A bigger cell font widens the columns so that every value is shown whole:
+// a monitor's measured texts, and the fixed columns of the headlines.
+TEST_F(QuoteDeskTest, CellFontFromTheDialogRefitsTheColumnsToTheNewFont) {
+  QuoteDesk& desktop = makeDesk();
+  std::vector<ExtKurs> list = {stockEntry(12, 1, "WIDE", "Weser Versicherung SE", 448.60f),
+                               stockEntry(12, 2, "SMALL", "Saar Verkehr SE", 7.02f)};
+  quotes.loadStockList(12, list.data(), list.size());
   DeskWindowSettings venue;
   venue.hapl = 12;
   DeskWindow* monitor = desktop.newWindow(monitorType, venue);
   ASSERT_NE(monitor, nullptr);
   zor::gui::processEvents(500);
-  unsigned long before = monitor->table()->cellFont()->pointSize();
-  std::thread user([] {
-    IFontDialog* dialog = nullptr;
-    zor_test::waitFor([&] { return (dialog = IFontDialog::activeDialog()) != nullptr; }, 10);
-    ASSERT_NE(dialog, nullptr);
-    zor::gui::keyPress(dialog->sizeList(), IKeyboardEvent::down, false, false);
-    zor::gui::mouseClick(dialog->okButton(), IPoint(5, 5), 1, false, false);
-  });
-  desktop.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdCellFont));
-  user.join();
-  EXPECT_GT(monitor->table()->cellFont()->pointSize(), before);
+  chooseDejaVuSans16(desktop, QuoteDesk::cmdCellFont);
+  const IFont& font = *monitor->table()->cellFont();
+  EXPECT_EQ(font.pointSize(), 16u);
+  for (auto [id, width] : monitor->quoteMonitor()->monitor().columnWidths())
+    for (long row = 1; row <= 2; ++row) {
+      IString text = quotes.text(12, row, static_cast<int>(id));
+      EXPECT_GE(width, font.textWidth(text.c_str())) << "column " << id << " \"" << text << "\"";
+    }
+
+  DeskWindow* headlines = desktop.newWindow(headlinesType);
+  ASSERT_NE(headlines, nullptr);
+  zor::gui::processEvents(500);
+  bColumn* time = headlines->table()->column(0);
+  const IFont before = *headlines->table()->cellFont();
+  ASSERT_LE(before.textWidth("10:10:16"), time->width());  // whole in the small font
+  chooseDejaVuSans16(desktop, QuoteDesk::cmdCellFont);
+  EXPECT_GE(time->width(), headlines->table()->cellFont()->textWidth("10:10:16"));
 }
 
 // Rows of two venues' monitors through Monitor → Zur Watchlist hinzufügen

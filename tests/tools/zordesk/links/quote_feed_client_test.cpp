@@ -105,6 +105,35 @@ TEST_F(QuoteFeedClientTest, SilenceIsALossHeartbeatsAreNotAndTheClientConnectsAg
   EXPECT_TRUE(zor_test::waitFor([&] { return client.link().snapshot().reason == "Verbindung vom Server geschlossen"; }));
 }
 
+// Bytes that trickle in without completing a message do not keep the link
+// live: a huge frame's header then a byte every 200 ms, and a whole heartbeat
+// sent a byte at a time slower than the limit.
+TEST_F(QuoteFeedClientTest, ATrickleOfBytesIsSilence) {
+  for (bool hugeFrame : {true, false}) {
+    Peer feed;
+    QuoteFeedClient client(store);
+    client.setSilenceLimit(std::chrono::milliseconds(600));
+    ASSERT_EQ(client.start(feed.address()), "");
+    feed.accept();
+    feed.send(bytesOf(framed(feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f)}))));
+    ASSERT_TRUE(zor_test::waitFor([&] { return client.link().live(); }));
+    std::vector<unsigned char> trickle = framed(feedMessage(quotefeed::kindUpdate, {}));
+    if (hugeFrame) {
+      trickle.assign(zor::frame::headerSize + 40, 'x');
+      zor::frame::encodeHeader(zor::frame::maxMessageLength, trickle.data());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < trickle.size() && !client.link().snapshot().down(); ++i) {
+      feed.send(std::string(1, static_cast<char>(trickle[i])));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(zor_test::waitFor([&] { return client.link().snapshot().down(); })) << hugeFrame;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000)) << hugeFrame;  // long before the trickle ends
+    EXPECT_EQ(client.link().snapshot().reason, "keine Daten seit 600 ms");
+    client.stop();
+  }
+}
+
 }  // namespace
 
 namespace {

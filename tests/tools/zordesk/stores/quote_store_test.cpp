@@ -55,6 +55,7 @@ TEST_F(QuoteStoreTest, UpdateMergesIntoTheStoredQuote) {
 }
 
 TEST_F(QuoteStoreTest, UpdatesBeforeTheStockListAreHeldNotLost) {
+  store->expectVenue(1);
   EXPECT_EQ(store->merge(lastUpdate(1, 100, 10.5f, 101000.0f)), 0);
   EXPECT_EQ(store->merge(lastUpdate(1, 100, 10.75f, 101100.0f)), 0);
   EXPECT_EQ(store->heldUpdates(), 1u);
@@ -68,12 +69,44 @@ TEST_F(QuoteStoreTest, UpdatesBeforeTheStockListAreHeldNotLost) {
 }
 
 TEST_F(QuoteStoreTest, HeldUpdateOlderThanTheStockListIsDropped) {
+  store->expectVenue(1);
   store->merge(lastUpdate(1, 100, 9.5f, 95500.0f));  // the list's quote traded at 10:00:00
   store->merge(lastUpdate(1, 200, 22.0f, 100000.0f));
   store->loadStockList(1, list.data(), list.size());
   EXPECT_EQ(store->heldUpdates(), 0u);
   EXPECT_FLOAT_EQ(valueAt(*store->quote(1, 1).kurs(), kvLast), 10.0f);
   EXPECT_FLOAT_EQ(valueAt(*store->quote(1, 2).kurs(), kvLast), 22.0f);  // same second: taken
+}
+
+// A feed of instruments no list holds: updates of venues not shown are
+// dropped, the rest held within the bounds, the oldest dropped first.
+TEST_F(QuoteStoreTest, HeldUpdatesStayWithinTheirBounds) {
+  EXPECT_EQ(store->merge(lastUpdate(7, 100, 1.0f, 100000.0f)), 0);  // venue 7 is not shown
+  EXPECT_EQ(store->heldUpdates(), 0u);
+  EXPECT_EQ(store->droppedUpdates(), 1u);
+
+  store->expectVenue(1);
+  const long extra = 5;
+  for (long i = 0; i < static_cast<long>(QuoteStore::maxHeldPerVenue) + extra; ++i)
+    store->merge(lastUpdate(1, 1000 + i, 1.0f, 100000.0f));
+  store->merge(lastUpdate(1, 1000 + extra, 2.0f, 100001.0f));  // updated again: now the newest
+  store->merge(lastUpdate(1, 900000, 1.0f, 100000.0f));        // one more: the oldest goes
+  EXPECT_EQ(store->heldUpdates(), QuoteStore::maxHeldPerVenue);
+  EXPECT_EQ(store->droppedUpdates(), 1u + extra + 1);
+  std::vector<ExtKurs> known = {stockEntry(1, 1000 + extra, "A", "Kept", 1.0f),
+                                stockEntry(1, 1000 + extra + 1, "B", "Dropped", 1.0f)};
+  store->loadStockList(1, known.data(), known.size());
+  EXPECT_FLOAT_EQ(valueAt(*store->quote(1, 1).kurs(), kvLast), 2.0f);  // the held update came in
+  EXPECT_FLOAT_EQ(valueAt(*store->quote(1, 2).kurs(), kvLast), 1.0f);
+
+  // In all: venues share maxHeld; the venue updated longest ago gives way.
+  const std::size_t perVenue = QuoteStore::maxHeldPerVenue;
+  const long venues = static_cast<long>(QuoteStore::maxHeld / perVenue) + 1;
+  for (long hapl = 10; hapl < 10 + venues; ++hapl) {
+    store->expectVenue(hapl);
+    for (std::size_t i = 0; i < perVenue; ++i) store->merge(lastUpdate(hapl, 1000 + static_cast<long>(i), 1.0f, 100000.0f));
+  }
+  EXPECT_EQ(store->heldUpdates(), QuoteStore::maxHeld);
 }
 
 TEST_F(QuoteStoreTest, OptionsOfOneUnderlyingAreRowsOfTheirOwn) {

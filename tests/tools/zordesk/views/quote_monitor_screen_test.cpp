@@ -3,6 +3,7 @@
 // sorting by title clicks and column widths that stay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -55,6 +56,58 @@ TEST_F(QuoteMonitorTest, RightAndLeftScrollTheColumns) {
   zor::gui::keyPress(&table, IKeyboardEvent::left, false, false);
   zor::gui::processEvents(200);
   EXPECT_EQ(table.horizontalOffset(), 0);
+}
+
+// Shift with a cursor key selects every row the cursor passes, the row it
+// started on included; the cursor row is framed wherever it goes.
+TEST_F(QuoteMonitorTest, ShiftedCursorKeysSelectEveryRowPassedAndTheCursorIsFramed) {
+  struct Case {
+    long start;
+    unsigned long key;
+    std::vector<long> selected;
+  };
+  const Case cases[] = {
+      {3, IKeyboardEvent::down, {3, 4}},
+      {3, IKeyboardEvent::up, {2, 3}},
+      {2, IKeyboardEvent::end, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+      {5, IKeyboardEvent::home, {1, 2, 3, 4, 5}},
+  };
+  show(20, {QuoteMonitor::symbolColumn, 7});
+  bTable& table = *shown;
+  table.setFocus();
+  for (const Case& c : cases) {
+    table.deselectAllRows(3);
+    table.setKeyboardCursor(c.start, 0UL);
+    zor::gui::keyPress(&table, static_cast<int>(c.key), true, false);
+    zor::gui::processEvents(200);
+    std::vector<long> selected = table.selectedRowList();
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, c.selected) << "from row " << c.start << " key " << c.key;
+  }
+  // Shift+PgDn from the first row: the whole page passed.
+  table.deselectAllRows(3);
+  table.setKeyboardCursor(1, 0UL);
+  zor::gui::keyPress(&table, IKeyboardEvent::pageDown, true, false);
+  zor::gui::processEvents(200);
+  const long landed = table.getKeyboardCursor();
+  ASSERT_GT(landed, 2);
+  EXPECT_EQ(static_cast<long>(table.selectedRowList().size()), landed);
+
+  // The frame: the top edge of the cursor row's cells is drawn black, the
+  // row below it is not.
+  table.deselectAllRows(3);
+  zor::gui::keyPress(&table, IKeyboardEvent::home, false, false);
+  zor::gui::keyPress(&table, IKeyboardEvent::down, false, false);
+  zor::gui::processEvents(200);
+  ASSERT_EQ(table.getKeyboardCursor(), 2);
+  auto topEdge = [&](long row) {
+    RECTL outer{}, text{}, clip{};
+    EXPECT_EQ(table.getCellRect(table.column(1), row, &outer, &text, &clip), 1);
+    IRectangle cell(outer);
+    return zor::gui::pixelAt(table.cellCanvas(), IPoint(cell.center().x(), cell.top() - 1));
+  };
+  EXPECT_EQ(topEdge(2), IColor(IColor::black).asRGBLong());
+  EXPECT_NE(topEdge(3), IColor(IColor::black).asRGBLong());
 }
 
 // An update repaints exactly the cells whose text it changed: a new bid
