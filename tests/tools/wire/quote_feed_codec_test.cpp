@@ -111,5 +111,10 @@ TEST(QuoteFeedCodecTest, CutImageNeedsMoreAndLeavesTheQuote) {
     if (c.expected == ParseResult::whole) {
       EXPECT_EQ(length, size) << c.name;
     }
+    std::size_t announced = 0;
+    EXPECT_EQ(feed::parseImageLength(bytes, c.available, &announced), c.expected) << c.name << ": length only";
+    if (c.expected == ParseResult::whole) {
+      EXPECT_EQ(announced, size) << c.name;
+    }
   }
 }
