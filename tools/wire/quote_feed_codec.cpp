@@ -1,6 +1,8 @@
 // The quote feed's message: header and images to and from bytes.
 #include "wire/quote_feed_codec.h"
 
+#include <cstddef>
+
 namespace zor::wire::quotefeed {
 
 namespace {
@@ -46,6 +48,14 @@ ParseResult parseHeader(const unsigned char* bytes, std::size_t size, Header* ou
   header.marketTime = readU32(bytes + marketTimeOffset);
   if (header.kind != kindSnapshot && header.kind != kindUpdate) return ParseResult::broken;
   *out = header;
+  return ParseResult::whole;
+}
+
+ParseResult parseImageLength(const unsigned char* bytes, std::size_t size, std::size_t* length) {
+  if (!bytes || size < PackedKurs::headerLength) return ParseResult::needMore;
+  const std::size_t announced = PackedKurs::announcedLength(readU32(bytes + offsetof(PackedData, mask)));
+  if (size < announced) return ParseResult::needMore;
+  *length = announced;
   return ParseResult::whole;
 }
 

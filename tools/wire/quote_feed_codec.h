@@ -46,6 +46,11 @@ void appendImage(std::vector<unsigned char>& message, const PackedKurs& image);
 // and update).
 ParseResult parseHeader(const unsigned char* bytes, std::size_t size, Header* out);
 
+// The length of the image at the front of bytes[0..size), as its mask
+// announces it: whole (in *length), or need more (the bytes end before the
+// image's header or before the length announced). The image is not unpacked.
+ParseResult parseImageLength(const unsigned char* bytes, std::size_t size, std::size_t* length);
+
 // The image at the front of bytes[0..size): whole (unpacked into *into, its
 // length in *length), or need more (the bytes end before the image its mask
 // announces; *into unchanged). Never reads past size. Inside a whole message

@@ -18,7 +18,7 @@ PackedKurs packedQuote(long security, float last) {
   kurs.hapl = 2;
   kurs.securityNumber = static_cast<std::int32_t>(security);
   kurs.auxValue = -1;
-  for (float& value : kurs.values) value = -1.0f;
+  for (int i = 0; i < kursValueCount; ++i) kurs.values[i] = -1.0f;  // by index: the record is packed
   kurs.values[kvLast] = last;
   return PackedKurs(&kurs);
 }
@@ -110,6 +110,11 @@ TEST(QuoteFeedCodecTest, CutImageNeedsMoreAndLeavesTheQuote) {
     EXPECT_EQ(into.kurs()->securityNumber, c.expected == ParseResult::whole ? 1001 : 7) << c.name;
     if (c.expected == ParseResult::whole) {
       EXPECT_EQ(length, size) << c.name;
+    }
+    std::size_t announced = 0;
+    EXPECT_EQ(feed::parseImageLength(bytes, c.available, &announced), c.expected) << c.name << ": length only";
+    if (c.expected == ParseResult::whole) {
+      EXPECT_EQ(announced, size) << c.name;
     }
   }
 }

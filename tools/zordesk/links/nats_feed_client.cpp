@@ -240,7 +240,12 @@ bool NatsFeedClient::snapshot(std::int32_t number) {
     return false;
   }
   for (auto& message : venue.buffered) {  // as a snapshot: merged where newer
-    if (message.size() >= 2) message[0] = static_cast<unsigned char>(zor::wire::quotefeed::kindSnapshot), message[1] = 0;
+    namespace feed = zor::wire::quotefeed;
+    feed::Header header;
+    if (feed::parseHeader(message.data(), message.size(), &header) == zor::wire::ParseResult::whole) {
+      header.kind = feed::kindSnapshot;
+      feed::encodeHeader(header, message.data());
+    }
     const QuoteFeedResult applied = applyQuoteFeedMessage(m_store, message.data(), message.size());
     m_quotes += static_cast<unsigned long>(applied.merged);
   }
