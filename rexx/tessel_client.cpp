@@ -15,6 +15,8 @@
 #include "call_watchdog.h"
 #include "zor/tesselprotocol.h"
 
+namespace zor {
+
 namespace {
 
 // Replies are read in steps of this size while the library answers 234.
@@ -278,3 +280,5 @@ std::optional<TesselBlock> TesselClient::exchange(short type, const char* text) 
     if (header.type == type && header.transaction == transaction) return reply;
   }
 }
+
+}  // namespace zor

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -120,7 +121,24 @@ void BlockReceiver::RSDatenEmpfangStart(ChannelEntry& channel) {
                 static_cast<unsigned>(now.tm_hour), static_cast<unsigned>(now.tm_min),
                 static_cast<unsigned>(now.tm_sec));
   m_lCurRecName.store(static_cast<std::uint32_t>(std::strtoul(base, nullptr, 10)));
-  channel.szRecFile = m_recdat + base + ".rec";
+  // A name whose receive or ready file still exists is never taken again: an
+  // earlier transmission of the same second waits there to be decoded.
+  channel.szRecFile.clear();
+  for (unsigned suffix = 0; suffix <= kMaxNameSuffix && channel.szRecFile.empty(); ++suffix) {
+    char name[32];
+    if (suffix == 0)
+      std::snprintf(name, sizeof name, "%s", base);
+    else
+      std::snprintf(name, sizeof name, "%s_%02u", base, suffix);
+    const std::string rec = m_recdat + name + ".rec";
+    if (!fileExists(rec) && !fileExists(m_recdat + name + ".rdy")) channel.szRecFile = rec;
+  }
+  if (channel.szRecFile.empty()) {
+    traceLine("kein freier Name fuer %s.rec", base);
+    emitEvent(SATFEED_EVENT_NOT_REBUILT, m_recdat + base + ".rec", 0,
+              "every name of this second is taken: the transmission is lost");
+    return;
+  }
   OpenRSDatenFile(channel);
   if (channel.hFile >= 0) channel.bStartBlock = 1;
 }
@@ -129,7 +147,12 @@ void BlockReceiver::OpenRSDatenFile(ChannelEntry& channel) {
   traceLine("OpenRSDatenFile()");
   FileHandle file = createFile(channel.szRecFile, Sharing::denyAll);
   if (!file.isOpen()) {
+    const int error = errno;
     if (m_debugOut) traceLine("%s konnte nicht geoeffnet werden", channel.szRecFile.c_str());
+    emitEvent(SATFEED_EVENT_NOT_REBUILT, channel.szRecFile, 0,
+              std::string("the receive file cannot be created: ") + std::strerror(error) +
+                  "; the transmission is lost");
+    channel.szRecFile.clear();
     return;
   }
   channel.hFile = file.release();

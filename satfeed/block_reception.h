@@ -1,7 +1,9 @@
 // Block reception: collects the numbered 33-byte blocks of one broadcast
-// channel into a receive file ("DDhhmmss.rec" in the recdat directory), fills
+// channel into a receive file ("DDhhmmss.rec" in the recdat directory, with a
+// suffix "_NN" while that name's receive or ready file exists), fills
 // the places of lost blocks with 31 bytes of '0' (0x30) and, on the end block,
-// closes the file and creates its empty ready file ("DDhhmmss.rdy").
+// closes the file and creates its empty ready file ("DDhhmmss.rdy"). A
+// transmission whose receive file cannot be created is reported as lost.
 //
 // Block: 0 block number u16 LE (0 START_BLOCK, 1..0xFFEF data, 0xFFF0..0xFFFF
 // end) | 2 payload[31]. The payload of block n belongs at offset n * 31.
@@ -31,6 +33,9 @@ inline constexpr std::uint16_t START_BLOCK = 0;
 inline constexpr std::uint16_t kFirstEndBlock = 0xFFF0;
 inline constexpr short kReceivedChannel = 46;
 inline constexpr std::size_t kChannelCount = 2;
+// Receive files of the same second: "DDhhmmss.rec", then "DDhhmmss_01.rec"
+// up to this suffix.
+inline constexpr unsigned kMaxNameSuffix = 99;
 inline constexpr std::uint32_t kGapAllowanceBlocks = 2048;
 inline constexpr std::uint32_t kGapBlocksPerReceived = 4;
 // Default of the setting "workingSpaceMiB".

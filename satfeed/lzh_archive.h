@@ -1,12 +1,14 @@
 // Extraction of a delivered LHA archive: every member is unpacked into the
 // archive's own directory with the date and time stored for it, and the
-// archive file is deleted afterwards whatever happened. Member names stay
-// inside that directory (no absolute names, no ".."); each member file
-// appears whole or not at all (temporary name and rename). What one archive
-// may cost is bounded: its output in all and its number of members (members
-// beyond either are refused with the reason), and a member is written only
-// when its file system keeps kLzhFreeSpaceReserve free afterwards. Runs on
-// the auto-decode thread; no shared state.
+// archive file is deleted afterwards whatever happened. A member that is
+// refused or damaged is reported and the next one follows, as long as its
+// header can be found. Member names stay inside that directory (no absolute
+// names, no ".."); the folders of a name ("dir\file.txt") are created below
+// it. Each member file appears whole or not at all (temporary name and
+// rename). What one archive may cost is bounded: its output in all and its
+// number of members (members beyond either are refused with the reason), and
+// a member is written only when its file system keeps kLzhFreeSpaceReserve
+// free afterwards. Runs on the auto-decode thread; no shared state.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +19,6 @@
 
 namespace satfeed {
 
-inline constexpr std::size_t kMemberHeaderCopy = 102;  // header bytes examined per member
 inline constexpr std::size_t kMaxArchiveSize = 64u << 20;
 // Defaults of the settings "archiveOutputMiB" and "archiveMembers".
 inline constexpr std::size_t kLzhMaxArchiveOutput = 64u << 20;

@@ -10,6 +10,8 @@
 #include "zor/idate.h"
 #include "zor/identifiers.h"
 
+namespace zor {
+
 namespace displaytext {
 
 namespace {
@@ -162,3 +164,5 @@ IString expiryText(long hapl, long expiry, long strike, int format) {
 }
 
 }  // namespace displaytext
+
+}  // namespace zor

@@ -5,6 +5,8 @@
 
 #include "zor/istring.h"
 
+namespace zor {
+
 namespace displaytext {
 
 // The integer part of a record value, 0 for NaN, held to the 32-bit range the
@@ -37,3 +39,5 @@ IString timeText(long hours, long minutes, long seconds, int format);
 IString expiryText(long hapl, long expiry, long strike, int format);
 
 }  // namespace displaytext
+
+}  // namespace zor

@@ -8,6 +8,8 @@
 #include "zor/connect.h"
 #include "zor/connframe.h"
 
+namespace zor {
+
 using zor::connect_detail::ClientRegistry;
 
 ConnServer::ConnServer()
@@ -73,4 +75,14 @@ ConnServer::Statistics ConnServer::statistics() const {
   return statistics;
 }
 
+void ConnServer::setIdleLimit(unsigned long milliseconds) { m_clients->setIdleLimit(milliseconds); }
+
+unsigned long ConnServer::idleLimit() const { return m_clients->idleLimit(); }
+
+void ConnServer::setMaxClientsPerPeer(unsigned long clients) { m_clients->setMaxClientsPerPeer(clients); }
+
+unsigned long ConnServer::maxClientsPerPeer() const { return m_clients->maxClientsPerPeer(); }
+
 void ConnServer::closeClients() { m_clients->closeAll(); }
+
+}  // namespace zor

@@ -9,6 +9,8 @@
 #include "zor/gui/ifontdialog.h"
 #include "zor/gui/ipushbutton.h"
 
+namespace zor {
+
 using zor::gui::detail::ListBox;
 
 std::atomic<IFontDialog*> IFontDialog::s_active{nullptr};
@@ -123,3 +125,5 @@ bool IFontDialog::defaultProcedure(IEvent& event) {
       return IFrameWindow::defaultProcedure(event);
   }
 }
+
+}  // namespace zor

@@ -11,6 +11,8 @@
 #include "zor/gui/iframewindow.h"
 #include "zor/gui/igraphiccontext.h"
 
+namespace zor {
+
 namespace {
 constexpr long kSizingBorder = 4;
 constexpr long kThinBorder = 1;
@@ -361,3 +363,5 @@ IString ITitle::text() const {
 void ITitle::apply() {
   if (m_frame && m_frame->isValid()) m_frame->setTitleText(text());
 }
+
+}  // namespace zor

@@ -12,7 +12,11 @@
 
 #include "zor/gui/igeometry.h"
 
+namespace zor {
+
 class IWindow;
+
+}  // namespace zor
 
 namespace zor::gui::detail {
 // point: in the top-level window's coordinates; button 1, 2 or 3; keys as

@@ -8,6 +8,8 @@
 #include "zor/gui/imenu.h"
 #include "zor/iexception.h"
 
+namespace zor {
+
 using zor::gui::detail::MenuItem;
 
 namespace {
@@ -372,3 +374,5 @@ void ISubmenu::changed() {
   m_bar.window()->refresh();
   for (zor::gui::detail::MenuPopup* popup : m_bar.openPopups()) popup->refresh();
 }
+
+}  // namespace zor

@@ -7,7 +7,11 @@
 
 #include "zor/gui/iwindow.h"
 
+namespace zor {
+
 class IFrameWindow;
+
+}  // namespace zor
 
 namespace zor::gui::detail {
 class TitleBar : public IWindow {

@@ -154,20 +154,28 @@ TEST_F(BlockReceptionTest, EndBlockWithoutStartWritesNothing) {
   EXPECT_FALSE(exists(rdy()));
 }
 
-TEST_F(BlockReceptionTest, SameSecondReplacesTheEarlierTransmission) {
+TEST_F(BlockReceptionTest, TransmissionsOfTheSameSecondGetNamesOfTheirOwn) {
   send(0, 'a');
   send(1, 'b');
   send(2, 'c');
   send(0xFFFF, 'z');
   send(0, 'A');
   send(0xFFFF, 'Z');
-  const auto bytes = readBytes(rec());
-  ASSERT_EQ(bytes.size(), 62u);
-  EXPECT_EQ(bytes[0], 'A');
-  EXPECT_EQ(bytes[31], 'Z');
+  std::filesystem::remove(rdy());  // decoded meanwhile, its receive file not yet removed
+  send(0, 'X');
+  send(0xFFFF, 'Y');
+  EXPECT_EQ(readBytes(rec()).size(), 124u);
+  EXPECT_EQ(readBytes(rec())[0], 'a');
+  const std::string second = dir.path() + "07090806_01.rec";
+  ASSERT_EQ(readBytes(second).size(), 62u);
+  EXPECT_EQ(readBytes(second)[0], 'A');
+  EXPECT_TRUE(exists(dir.path() + "07090806_01.rdy"));
+  EXPECT_EQ(readBytes(dir.path() + "07090806_02.rec")[0], 'X');
+  EXPECT_EQ(receiver.lCurRecName(), 7090806u);
 }
 
-TEST_F(BlockReceptionTest, UncreatableReceiveFileDropsTheTransmission) {
+TEST_F(BlockReceptionTest, UncreatableReceiveFileDropsTheTransmissionWithAReport) {
+  satfeed_test::EventLog events;
   BlockReceiver nowhere(dir.path() + "missing/");
   auto b = block(0, 'a');
   EXPECT_EQ(nowhere.NewFileBlock32(46, reinterpret_cast<unsigned short*>(b.data())), 46);
@@ -176,6 +184,10 @@ TEST_F(BlockReceptionTest, UncreatableReceiveFileDropsTheTransmission) {
   auto end = block(0xFFFF, 'z');
   nowhere.NewFileBlock32(46, reinterpret_cast<unsigned short*>(end.data()));
   EXPECT_FALSE(exists(dir.path() + "missing/07090806.rdy"));
+  const auto lost = events.of(SATFEED_EVENT_NOT_REBUILT);
+  ASSERT_EQ(lost.size(), 1u);
+  EXPECT_EQ(lost[0].subject, dir.path() + "missing/07090806.rec");
+  EXPECT_NE(lost[0].reason.find("cannot be created: No such file or directory"), std::string::npos);
 }
 
 }  // namespace

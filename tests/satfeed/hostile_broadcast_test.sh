@@ -129,6 +129,15 @@ receive s
 [ ! -e "$root/full.txt" ] || fail "delivered into a full working space"
 rm w/work/junk "$HOME/.config/zor/os2user.ini"
 
+# 8. Files that arrive within the same second keep each their own receive
+# file, and one poll decodes them all (the first poll comes 5 s after start).
+for n in 1 2 3; do "$satsend" f "same$n.txt" 0 1 2>/dev/null; done > s
+set +e
+"$satrecv" --lib "$library" --wait 9 --workdir "$work/w" s > out 2> err
+rc=$?
+set -e
+[ "$rc" = 0 ] && [ "$(grep -c '^delivered .*/same[123].txt 3$' out)" = 3 ] || fail "files of the same second"
+
 # satrecv reports only what the receiver delivered: an empty stream and a
 # channel that loses too much end non-zero with a reason and no delivery,
 # whatever changes in its directories meanwhile.

@@ -16,7 +16,7 @@ int main() {
   }
   zor::pinClock(1998, 12, 15, 12, 0, 0);
   KursStammClass quote(2, 846900, 108, 150);
-  TesselClient session(1);  // not connected: links ZORREXX
+  TesselClient session(1);  // not connected: links the session library
   std::printf("%s\n", quote.asString(24, -1).c_str());
   return 0;
 }

@@ -72,7 +72,10 @@ void answerIdentification(ServerConnection* client, bool accepted) {
 }  // namespace
 
 MarketServer::MarketServer(long port, Role role, LinkTable& links, RequestHandler& handler)
-    : TCPLinkServer(port), m_role(role), m_links(links), m_handler(handler) {}
+    : TCPLinkServer(port), m_role(role), m_links(links), m_handler(handler) {
+  setIdleLimit(idleLimit);
+  setMaxClientsPerPeer(clientsPerHost);
+}
 
 MarketServer::~MarketServer() { closeClients(); }
 

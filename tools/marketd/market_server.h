@@ -16,7 +16,8 @@
 // a header gets no answer). Before identification a message that is not a
 // request header is taken as a query, and requests are ignored. Messages over
 // maxMessage bytes are ignored; a request link whose data link has gone is
-// left alone until it closes.
+// left alone until it closes. Links that never speak cannot lock the ports
+// (idleLimit, clientsPerHost).
 #pragma once
 
 #include <atomic>
@@ -45,6 +46,11 @@ class MarketServer : public TCPLinkServer {
   static void announceStatus(ServerStatus* status);
 
   static constexpr unsigned long maxMessage = 1024 * 1024;
+  // A link must send its first message within idleLimit ms; one host may
+  // hold at most clientsPerHost links; at either limit (or the server's)
+  // the link idle longest makes room for a new one.
+  static constexpr unsigned long idleLimit = 10000;
+  static constexpr unsigned long clientsPerHost = 2048;
 
  private:
   Role m_role;

@@ -34,6 +34,8 @@
 #include "zor/gui/iresourceid.h"
 #include "zor/gui/iwindow.h"
 
+namespace zor {
+
 class IMenuBar;
 
 // Style bits of a frame window (IFrameWindow::Style).
@@ -168,3 +170,12 @@ private:
   IString m_view;
   unsigned long m_number;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IMenuBar;
+using zor::IFrameStyle;
+using zor::IFrameWindow;
+using zor::ITitle;
+#endif

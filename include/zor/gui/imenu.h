@@ -31,10 +31,12 @@
 #include "zor/gui/igeometry.h"
 #include "zor/istring.h"
 
+namespace zor {
+
 class IFrameWindow;
 class IWindow;
 
-namespace zor::gui::detail {
+namespace gui::detail {
 class MenuPopup;
 struct MenuItem {
   unsigned long id = 0;
@@ -43,7 +45,7 @@ struct MenuItem {
   bool hasSubmenu = false;
   std::vector<MenuItem> submenu;
 };
-}  // namespace zor::gui::detail
+}  // namespace gui::detail
 
 class IMenu {
 public:
@@ -124,3 +126,13 @@ private:
   IMenuBar& m_bar;
   unsigned long m_itemId;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IFrameWindow;
+using zor::IWindow;
+using zor::IMenu;
+using zor::IMenuBar;
+using zor::ISubmenu;
+#endif

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback_client.h"
 #include "tests/support/running_server.h"
 #include "tests/support/wait_for.h"
 #include "zor/connect.h"
@@ -51,16 +52,8 @@ private:
 };
 
 int rawConnect(long port, int receiveBuffer = 0) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<unsigned short>(port));
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
-    ::close(fd);
-    return -1;
-  }
+  const int fd = zor_test::connectLoopback(port, receiveBuffer);
+  if (fd < 0) return -1;
   timeval wait{30, 0};  // no read in these tests waits for ever
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
   return fd;
@@ -220,4 +213,54 @@ TEST(ServerLimits, ClientsBeyondTheMaximumAreRefused) {
   ASSERT_EQ(::send(fourth, message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
   EXPECT_TRUE(waitFor([&] { return server.messages.load() == 1; }, 30));
   for (int fd : {second, third, fourth}) ::close(fd);
+}
+
+// With an idle limit a link must speak within it; at the maximum (in all or
+// of one host) the link idle longest makes room, and a new client is
+// refused only when every link has spoken.
+TEST(ServerLimits, IdleLinksTimeOutAndMakeRoomForNewClients) {
+  CountingServer server(false);
+  server.setIdleLimit(400);
+  server.setMaxClients(3);
+  RunningServer running(server);
+  ASSERT_TRUE(waitFor([&] { return server.listeningPort() != 0; }));
+  long port = server.listeningPort();
+  const std::string hello = framedHeader(2) + "hi";
+  StderrFile errors;
+
+  int silent = rawConnect(port);
+  EXPECT_TRUE(closedByServer(silent));  // within the limit, not the receive time-out of 30 s
+  EXPECT_TRUE(errors.shows("sent nothing within 400 ms of connecting"));
+
+  server.setIdleLimit(60000);  // from here on links go only to make room
+  int spoke = rawConnect(port);
+  ASSERT_EQ(::send(spoke, hello.data(), hello.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hello.size()));
+  ASSERT_TRUE(waitFor([&] { return server.messages.load() == 1; }, 30));
+  int idleOld = rawConnect(port);
+  int idleNew = rawConnect(port);
+  ASSERT_TRUE(waitFor([&] { return server.clientCount() == 3; }));
+  int fresh = rawConnect(port);  // the server is full: the oldest idle link goes
+  EXPECT_TRUE(closedByServer(idleOld));
+  ASSERT_EQ(::send(fresh, hello.data(), hello.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hello.size()));
+  ASSERT_EQ(::send(idleNew, hello.data(), hello.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hello.size()));
+  ASSERT_TRUE(waitFor([&] { return server.messages.load() == 3; }, 30));
+  EXPECT_TRUE(errors.shows("idle longest was dropped for a new client (3 clients at most)"));
+  int refused = rawConnect(port);  // all three have spoken
+  EXPECT_TRUE(closedByServer(refused));
+  EXPECT_TRUE(errors.shows("maximum of 3 clients"));
+  for (int fd : {silent, spoke, idleOld, idleNew, fresh, refused}) ::close(fd);
+
+  server.setMaxClients(100);
+  server.setMaxClientsPerPeer(1);
+  ASSERT_TRUE(waitFor([&] { return server.clientCount() == 0; }));
+  int one = rawConnect(port);
+  ASSERT_TRUE(waitFor([&] { return server.clientCount() == 1; }));
+  int two = rawConnect(port);  // the same host: the idle one gives way
+  EXPECT_TRUE(closedByServer(one));
+  ASSERT_EQ(::send(two, hello.data(), hello.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hello.size()));
+  ASSERT_TRUE(waitFor([&] { return server.messages.load() == 4; }, 30));
+  int three = rawConnect(port);
+  EXPECT_TRUE(closedByServer(three));
+  EXPECT_TRUE(errors.shows("the host already has its maximum of 1 clients"));
+  for (int fd : {one, two, three}) ::close(fd);
 }

@@ -11,7 +11,7 @@
 #include "desk/quote_desk.h"
 
 namespace {
-constexpr int lastColumn = 7, timeColumn = 8;
+constexpr int lastColumn = kvLast, timeColumn = kvTime;
 }
 
 bool writeDeskReport(QuoteDesk& desk, QuoteStore& quotes, const std::string& path) {

@@ -27,6 +27,7 @@
 #include "desk/quote_desk.h"
 #include "links/broadcast_channel.h"
 #include "satfeed_library.h"
+#include "views/desk_events.h"
 #include "views/tick_flash.h"
 #include "zor/gui_testing.h"
 
@@ -52,7 +53,10 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
                              "the broadcast channel, in a desktop that is saved on closing and comes back on the\n"
                              "next start.");
   line.text("--marketd", "HOST[:PORT]", "the server (default localhost, control port 1118)", options.marketd);
-  line.text("--feed", "HOST:PORT", "its quote feed (default: the server's host, control port + 3)", options.feed);
+  line.text("--feed", "HOST:PORT|URL",
+            "its quote feed: HOST:PORT over FANOUT (default: the server's host, control\nport + 3, or [Feed] Address= of "
+            "settings.ini), or NATS servers nats://HOST:PORT,...\nor tls://HOST:PORT,... ([Feed] Credentials= and CAFile=)",
+            options.feed);
   line.text("--settings", "DIR", "where the desktop file lives\n(default $XDG_CONFIG_HOME/zor, else ~/.config/zor)",
             options.settings);
   line.text("--satfeed", "FILE|HOST:PORT", "block records of the broadcast channel, from a file or stream",
@@ -119,18 +123,16 @@ class QuitOnDestroy : public IHandler {
 // the event loop ended.
 class TimeUp : public IHandler {
  public:
-  static constexpr unsigned long eventId = wmUser + 10;
-  static constexpr unsigned long reportEventId = wmUser + 11;  // the report, written while running
   TimeUp(QuoteDesk& desk, QuoteStore& quotes, const Options& options)
       : m_desk(desk), m_quotes(quotes), m_options(options) {}
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.eventId() == reportEventId) {
+    if (event.eventId() == reportEvent) {
       if (!m_options.report.empty()) writeDeskReport(m_desk, m_quotes, m_options.report);
       return true;
     }
-    if (event.eventId() != eventId) return false;
+    if (event.eventId() != timeUpEvent) return false;
     if (!m_options.screenshot.empty()) {
       if (zor::gui::savePng(&m_desk, m_options.screenshot.c_str()))
         std::printf("screenshot %s\n", m_options.screenshot.c_str());
@@ -157,7 +159,8 @@ int main(int argc, char** argv) {
   Options options;
   if (std::optional<int> exit = parse(argc, argv, options)) return *exit;
   for (const std::string* endpoint : {&options.marketd, &options.feed}) {
-    if (!endpoint->empty() && !resolves(*endpoint)) {
+    const bool nats = endpoint->rfind("nats://", 0) == 0 || endpoint->rfind("tls://", 0) == 0;  // the client resolves
+    if (!endpoint->empty() && !nats && !resolves(*endpoint)) {
       std::fprintf(stderr, "zordesk: cannot resolve %s\n", endpoint->substr(0, endpoint->rfind(':')).c_str());
       return 1;
     }
@@ -168,7 +171,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zordesk: %s (--headless --seconds N runs without one)\n", problem.c_str());
     return 1;
   }
-  if (options.feed.empty()) options.feed = defaultFeed(options.marketd);
   if (options.settings.empty()) options.settings = defaultSettings();
   std::error_code error;
   std::filesystem::create_directories(options.settings, error);
@@ -176,6 +178,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zordesk: no settings directory %s\n", options.settings.c_str());
     return 2;
   }
+  Profile feedSettings((options.settings + "/settings.ini").c_str());
+  if (options.feed.empty()) options.feed = feedSettings.getElementWithKey("Address", IString(), "Feed").str();
+  if (options.feed.empty()) options.feed = defaultFeed(options.marketd);
   options.satfeedLibrary = zor::cli::satfeedLibrary(options.satfeedLibrary);
 
   QuoteStore quotes;
@@ -185,6 +190,8 @@ int main(int argc, char** argv) {
   ReceivedFiles files(options.satfeedSource.empty() ? std::string()
                                                     : BroadcastChannel::deliveryRoot(options.satfeedLibrary));
   MarketSession session(quotes, news);
+  session.feed().setNatsFiles(feedSettings.getElementWithKey("Credentials", IString(), "Feed").str(),
+                              feedSettings.getElementWithKey("CAFile", IString(), "Feed").str());
   long timeout = options.timeoutSeconds;
   Profile settingsProfile((options.settings + "/settings.ini").c_str());
   if (timeout <= 0) timeout = settingsProfile.getIntegerWithKey("Timeout", 10, "Session");
@@ -222,8 +229,8 @@ int main(int argc, char** argv) {
         auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         if (seconds > 0 && end < next) next = end;
         if (clockWake.wait_until(lock, next, [&] { return loopEnded; })) return;
-        if (seconds > 0 && std::chrono::steady_clock::now() >= end) return desk.postEvent(TimeUp::eventId);
-        if (!options.report.empty()) desk.postEvent(TimeUp::reportEventId);
+        if (seconds > 0 && std::chrono::steady_clock::now() >= end) return desk.postEvent(timeUpEvent);
+        if (!options.report.empty()) desk.postEvent(reportEvent);
       }
     });
   {
@@ -242,5 +249,5 @@ int main(int argc, char** argv) {
   // stores, so they must go while the stores are still there.
   desk.closeDesktop();
   zor::gui::processEvents(2000);
-  return 0;
+  return desk.lastSaveFailed() ? 1 : 0;  // the desktop the user left is not on disk
 }

@@ -83,7 +83,7 @@ std::string MonitorWindow::shownRowsText() const {
   const long rows = std::min(reportedRows, m_monitor.order().shownRows());
   for (long place = 1; place <= rows; ++place)
     text += "shown " + std::to_string(place) + " " + m_monitor.shownText(place, QuoteMonitor::symbolColumn) + " last " +
-            m_monitor.shownText(place, 7) + " change " + m_monitor.shownText(place, 29) + "\n";
+            m_monitor.shownText(place, kvLast) + " change " + m_monitor.shownText(place, dcChange) + "\n";
   // The table as drawn: selection, cursor, the cell font and the reported
   // rows' cells whose text is wider than its column.
   bTable& table = m_monitor.table();
@@ -126,8 +126,8 @@ void MonitorWindow::applyWidths(const std::string& text) {
 
 void MonitorWindow::applyFonts(Profile& profile) {
   bTable& table = m_monitor.table();
-  loadFont(profile, "Cell", *table.cellFont(), [&](IFont& font) { table.setCellFont(&font, 1); });
-  loadFont(profile, "Title", *table.titleBarFont(), [&](IFont& font) { table.setTitleBarFont(&font, 1); });
+  loadFont(profile, "Cell", *table.cellFont(), [&](IFont& font) { table.setCellFont(&font, btfRepaint); });
+  loadFont(profile, "Title", *table.titleBarFont(), [&](IFont& font) { table.setTitleBarFont(&font, btfRepaint); });
 }
 
 void MonitorWindow::saveSettings(Profile& profile) {

@@ -7,6 +7,8 @@
 
 #include "desk/monitor_window.h"
 #include "views/column_fit.h"
+#include "zor/iexception.h"
+#include "zor/profile_store.h"
 
 namespace {
 constexpr unsigned long fileMenu = 100, newMenu = 200, fontMenu = 400, monitorMenu = 500;
@@ -158,11 +160,18 @@ void QuoteDesk::listVenues() {
 }
 
 bool QuoteDesk::start() {
-  if (std::filesystem::exists(desktopFileName().c_str()) && open(desktopFileName().c_str())) return true;
+  if (std::filesystem::exists(desktopFileName().c_str())) {
+    try {
+      zor::ProfileStore(std::string(desktopFileName().c_str())).applications();  // parsed once: the windows share it
+      if (open(desktopFileName().c_str())) return true;
+    } catch (const IException& e) {
+      std::fprintf(stderr, "zordesk: the desktop file is not used, the default desktop opens: %s\n", e.text());
+    }
+  }
   for (long hapl : {2L, 12L}) {
     DeskWindowSettings settings;
     settings.hapl = hapl;
-    if (hapl == 12) settings.sortColumn = 28, settings.sortDirection = -1;  // top movers first
+    if (hapl == 12) settings.sortColumn = dcChangePercent, settings.sortDirection = -1;  // top movers first
     newWindow(monitorType, settings);
   }
   newWindow(headlinesType);
@@ -177,7 +186,8 @@ bool QuoteDesk::saveDesktop() {
     return false;
   }
   Profile profile(desktopFileName().c_str());
-  if (save(&profile)) return true;
+  m_lastSaveFailed = !save(&profile);
+  if (!m_lastSaveFailed) return true;
   std::fprintf(stderr, "zordesk: the desktop could not be saved to %s\n", desktopFileName().c_str());
   return false;
 }

@@ -67,14 +67,18 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
   ~QuoteDesk() override;
 
   // Opens the desktop file; when it holds no readable desktop, opens the
-  // default desktop (monitors, headlines, received files, tiled). Answers
-  // whether the saved desktop was used.
+  // default desktop (monitors, headlines, received files, tiled). A desktop
+  // file the settings store refuses (no regular file, too large) is named
+  // with the reason on standard error. Answers whether the saved desktop was
+  // used.
   bool start();
   // Saves the desktop into the current desktop file; true when written.
   // False without writing when another desktop uses the file.
   bool saveDesktop();
   // False while another desktop uses the current desktop file.
   bool ownsDesktopFile() const { return m_lock.held(); }
+  // Whether the last save failed (the program then ends non-zero).
+  bool lastSaveFailed() const { return m_lastSaveFailed; }
   // Opens a new window of the type (the received-files window only once).
   DeskWindow* newWindow(long type, const DeskWindowSettings& settings = {}) override;
   void postAddToWatchList() override;
@@ -129,5 +133,6 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
   std::vector<std::string> m_listedFiles;  // what the open menu shows now
   DesktopLock m_lock;
   ColumnChooser* m_chooser = nullptr;  // deletes itself once closed
+  bool m_lastSaveFailed = false;
   std::shared_ptr<bool> m_chooserAlive;
 };

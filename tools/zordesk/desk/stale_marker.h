@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "links/link_state.h"
+#include "views/desk_events.h"
 #include "zor/zoruil.h"
 
 class StaleMarker : public IHandler {
@@ -21,7 +22,6 @@ class StaleMarker : public IHandler {
   bool dispatchHandlerEvent(IEvent& event) override;
 
  private:
-  static constexpr unsigned long staleEvent = wmUser + 21;
   IWindow& m_window;
   LinkState& m_feed;
   std::function<void(bool)> m_mark;

@@ -40,7 +40,10 @@
 #include "links/quote_feed_client.h"
 #include "stores/quote_store.h"
 
+namespace zor {
 class TesselClient;
+}
+using zor::TesselClient;
 
 class MarketSession {
  public:

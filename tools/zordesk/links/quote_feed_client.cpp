@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef ZOR_HAVE_NATS
+#include "links/nats_feed_client.h"
+#include "nats_settings.h"
+#endif
 #include "links/quote_feed_message.h"
 #include "links/reconnect_backoff.h"
 #include "links/tcp_connect.h"
@@ -19,8 +23,27 @@ QuoteFeedClient::QuoteFeedClient(QuoteStore& store) : m_store(store) {}
 
 QuoteFeedClient::~QuoteFeedClient() { stop(); }
 
+void QuoteFeedClient::setNatsFiles(std::string credentials, std::string caFile) {
+  m_natsCredentials = std::move(credentials);
+  m_natsCaFile = std::move(caFile);
+}
+
+unsigned long QuoteFeedClient::messages() const { return m_nats ? m_nats->messages() : m_messages.load(); }
+unsigned long QuoteFeedClient::quotes() const { return m_nats ? m_nats->quotes() : m_quotes.load(); }
+unsigned long QuoteFeedClient::badMessages() const { return m_nats ? m_nats->badMessages() : m_badMessages.load(); }
+bool QuoteFeedClient::connected() const { return m_nats ? m_nats->connected() : m_connected.load(); }
+std::int64_t QuoteFeedClient::lastArrivalNs() const { return m_nats ? m_nats->lastArrivalNs() : m_lastArrivalNs.load(); }
+
 std::string QuoteFeedClient::start(const std::string& address) {
   stop();
+  if (address.rfind("nats://", 0) == 0 || address.rfind("tls://", 0) == 0) {
+#ifdef ZOR_HAVE_NATS
+    m_nats = std::make_unique<NatsFeedClient>(m_store, m_link);
+    return m_nats->start(address, {m_natsCredentials, m_natsCaFile}, m_silenceLimit);
+#else
+    return "this zordesk was built without the NATS client library";
+#endif
+  }
   if (address.rfind(':') == std::string::npos) return "cannot connect to " + address;
   m_link.connecting(1, LinkSnapshot::Clock::now());
   int fd = connectTcp(address);
@@ -36,6 +59,7 @@ void QuoteFeedClient::stop() {
   }
   m_wake.notify_all();
   if (m_thread.joinable()) m_thread.join();
+  m_nats.reset();
 }
 
 bool QuoteFeedClient::pause(std::chrono::milliseconds delay) {

@@ -15,6 +15,10 @@
 // traded later than the snapshot's is kept) and the rounds after it follow
 // in order on the same link.
 //
+// An address of NATS servers (nats://HOST:PORT,... or tls://...) is
+// followed by NatsFeedClient (links/nats_feed_client.h) instead, into the
+// same store and link, so that the windows see one feed either way.
+//
 // Threads: start() reads on a thread of its own, which waits for data at
 // most 200 ms at a time, so stop() (or the destructor) ends it promptly.
 #pragma once
@@ -23,12 +27,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "links/link_state.h"
 #include "stores/quote_store.h"
+
+class NatsFeedClient;
 
 class QuoteFeedClient {
  public:
@@ -49,17 +56,20 @@ class QuoteFeedClient {
   void connectNow();
   // Before start: how long the link may be silent before it counts as lost.
   void setSilenceLimit(std::chrono::milliseconds limit) { m_silenceLimit = limit; }
+  // Before start: for a NATS feed, the credentials file (NATS .creds or one
+  // line user:password) and the CA file of the servers' certificates.
+  void setNatsFiles(std::string credentials, std::string caFile);
 
-  unsigned long messages() const { return m_messages; }
-  unsigned long quotes() const { return m_quotes; }
+  unsigned long messages() const;
+  unsigned long quotes() const;
   // Messages that were not whole (cut images, unknown kind); the link stays.
-  unsigned long badMessages() const { return m_badMessages; }
+  unsigned long badMessages() const;
   // Whether a link is open now (false from a loss until the next connection).
-  bool connected() const { return m_connected; }
+  bool connected() const;
   // Steady-clock nanoseconds of the last receive that brought data (0 before
   // the first); the store's observers, called on the feed thread, read the
   // arrival of the message they are told of here.
-  std::int64_t lastArrivalNs() const { return m_lastArrivalNs; }
+  std::int64_t lastArrivalNs() const;
   LinkState& link() { return m_link; }
   const LinkState& link() const { return m_link; }
 
@@ -81,4 +91,6 @@ class QuoteFeedClient {
   std::atomic<bool> m_connected{false};
   std::atomic<unsigned long> m_messages{0}, m_quotes{0}, m_badMessages{0};
   std::atomic<std::int64_t> m_lastArrivalNs{0};
+  std::unique_ptr<NatsFeedClient> m_nats;  // set by start() for a NATS address
+  std::string m_natsCredentials, m_natsCaFile;
 };

@@ -3,8 +3,9 @@
 
 #include <cstdio>
 
+#include "views/desk_events.h"
+
 namespace {
-constexpr unsigned long rowCountEvent = wmUser + 2;  // parameter 1: the new number of rows
 const char* const kTitles[] = {"Datei", "Gr\xC3\xB6\xC3\x9F" "e", "Zeit", "Ziel"};
 }  // namespace
 
@@ -45,10 +46,10 @@ class FilesWindow::RowCount : public IHandler {
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.eventId() != rowCountEvent) return false;
+    if (event.eventId() != filesRowCountEvent) return false;
     long rows = static_cast<long>(event.parameter1().asUnsignedLong());
-    m_table.setnRows(rows, 1);
-    m_table.showRow(rows, 0);
+    m_table.setnRows(rows, btfRepaint);
+    m_table.showRow(rows, btfNone);
     return true;
   }
 
@@ -65,11 +66,11 @@ FilesWindow::FilesWindow(unsigned long id, IWindow* parent, ReceivedFiles& files
   m_rowCount->handleEventsFor(&m_table);
   static constexpr long kWidths[] = {170, 70, 70, 170};
   for (int& columnId : m_columnIds)
-    m_table.resizeColumn(m_table.addColumn(kTitles[columnId], &columnId, 0), kWidths[columnId], 0);
+    m_table.resizeColumn(m_table.addColumn(kTitles[columnId], &columnId, 0), kWidths[columnId], btfNone);
   bTable* table = &m_table;
   m_files.setObserver(
-      [table](long rows) { table->postEvent(rowCountEvent, IEventData(static_cast<unsigned long>(rows))); });
-  m_table.setnRows(m_files.count(), 1);
+      [table](long rows) { table->postEvent(filesRowCountEvent, IEventData(static_cast<unsigned long>(rows))); });
+  m_table.setnRows(m_files.count(), btfRepaint);
 }
 
 FilesWindow::~FilesWindow() { m_files.setObserver(nullptr); }

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "views/desk_events.h"
 #include "views/grid_keys.h"
 
 namespace {
-constexpr unsigned long reloadEvent = wmUser + 3;
 const char* const kTitles[] = {"Zeit", "Seite", "Schlagzeile"};
 
 // "YYYYMMDD HH:MM:SS" of a headline, which orders by time.
@@ -67,7 +67,7 @@ class HeadlinesView::Refresh : public IHandler {
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.eventId() != reloadEvent) return false;
+    if (event.eventId() != headlinesReloadEvent) return false;
     m_view.reload();
     return true;
   }
@@ -91,7 +91,7 @@ HeadlinesView::HeadlinesView(unsigned long id, IWindow* parent, NewsStore& news,
   m_refresh->handleEventsFor(&m_table);
   static constexpr long kWidths[] = {70, 60, 520};
   for (int& columnId : m_columnIds)
-    m_table.resizeColumn(m_table.addColumn(kTitles[columnId], &columnId, 0), kWidths[columnId], 0);
+    m_table.resizeColumn(m_table.addColumn(kTitles[columnId], &columnId, 0), kWidths[columnId], btfNone);
   m_news.addObserver(this);
   reload();
 }
@@ -114,12 +114,12 @@ void HeadlinesView::setStale(bool stale) {
   m_table.refresh();
 }
 
-void HeadlinesView::headlinesChanged() { m_table.postEvent(reloadEvent); }
+void HeadlinesView::headlinesChanged() { m_table.postEvent(headlinesReloadEvent); }
 
 void HeadlinesView::reload() {
   m_rows = m_news.headlines(m_first, m_count);
   std::stable_sort(m_rows.begin(), m_rows.end(),
                    [](const Headline& a, const Headline& b) { return momentOf(a) > momentOf(b); });
-  m_table.setnRows(static_cast<long>(m_rows.size()), 1);
+  m_table.setnRows(static_cast<long>(m_rows.size()), btfRepaint);
   m_table.refresh();  // texts of rows already shown may have changed
 }

@@ -15,7 +15,10 @@ float valueOf(const Kurs& quote, int index) {
 
 // Display columns sorted by number: the quote values (the time as hhmmss),
 // change, change in %, security number and strike.
-bool sortsAsNumber(long column) { return (column >= 0 && column <= 20) || column == 21 || column == 25 || column == 28 || column == 29; }
+bool sortsAsNumber(long column) {
+  return (column >= 0 && column < kursValueCount) || column == dcSecurityNumber || column == dcStrike ||
+         column == dcChangePercent || column == dcChange;
+}
 
 std::string foldedText(const KursStammClass& quote, int column) {
   IString raw = quote.asString(column, -1);
@@ -45,12 +48,12 @@ MonitorOrder::Key MonitorOrder::keyOf(const KursStammClass& quote, long row) con
   }
   const Kurs& k = *quote.kurs();
   switch (m_column) {
-    case 21: key.number = k.securityNumber; break;
-    case 25: key.number = k.strike; break;
-    case 28:
-    case 29: {
+    case dcSecurityNumber: key.number = k.securityNumber; break;
+    case dcStrike: key.number = k.strike; break;
+    case dcChangePercent:
+    case dcChange: {
       double last = valueOf(k, kvLast), previous = valueOf(k, kvPrevClose);
-      key.number = m_column == 29 ? last - previous : (last - previous) / previous;
+      key.number = m_column == dcChange ? last - previous : (last - previous) / previous;
       break;
     }
     default: key.number = valueOf(k, static_cast<int>(m_column));
@@ -59,7 +62,7 @@ MonitorOrder::Key MonitorOrder::keyOf(const KursStammClass& quote, long row) con
 }
 
 bool MonitorOrder::matches(const KursStammClass& quote, const std::string& text) {
-  return foldedText(quote, 22).find(text) != std::string::npos || foldedText(quote, 23).find(text) != std::string::npos;
+  return foldedText(quote, dcSymbol).find(text) != std::string::npos || foldedText(quote, dcName).find(text) != std::string::npos;
 }
 
 MonitorOrder::Direction MonitorOrder::nextDirection(long sortedColumn, Direction direction, long clickedColumn) {

@@ -4,13 +4,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "views/desk_events.h"
 #include "views/grid_keys.h"
 
 namespace {
-constexpr unsigned long rowCountEvent = wmUser + 1;  // parameter 1: the new number of rows
-constexpr unsigned long flashEndEvent = wmUser + 2;  // cells whose flash ended wait in m_ended
-constexpr unsigned long reorderEvent = wmUser + 3;   // shown rows moved or came and went
-constexpr unsigned long changedEvent = wmUser + 4;   // changed cells on screen wait in m_changed
 constexpr TickFlash::ColumnMask wholeRow = ~TickFlash::ColumnMask{0};
 
 // Every display column's id at its own index: a table column's user data
@@ -21,11 +18,13 @@ constexpr long displayColumnIds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
 void* columnData(long id) { return const_cast<long*>(&displayColumnIds[id]); }
 }
 
-std::vector<long> QuoteMonitor::defaultColumns() { return {7, 8, 29, 28, 12, 14, 11, 4, 5, 6, 0}; }
+std::vector<long> QuoteMonitor::defaultColumns() {
+  return {kvLast, kvTime, dcChange, dcChangePercent, kvBid, kvAsk, kvVolume, kvOpen, kvHigh, kvLow, kvPrevClose};
+}
 
 const std::vector<long>& QuoteMonitor::choosableColumns() {
-  static const std::vector<long> columns = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                            14, 15, 16, 17, 18, 19, 20, 21, 24, 25, 26, 28, 29};
+  static const std::vector<long> columns = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                            dcSecurityNumber, dcExpiry, dcStrike, dcVenue, dcChangePercent, dcChange};
   return columns;
 }
 
@@ -123,15 +122,15 @@ class QuoteMonitor::RowCount : public IHandler {
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.eventId() != rowCountEvent) return false;
+    if (event.eventId() != monitorRowCountEvent) return false;
     bTable& table = m_monitor.m_table;
     long rows = static_cast<long>(event.parameter1().asUnsignedLong());
-    table.setnRows(rows, 0);
+    table.setnRows(rows, btfNone);
     if (!m_monitor.m_widthsSettled && rows > 0) {
       table.optimizeColumns(2, nullptr);
       m_monitor.m_widthsSettled = true;
     }
-    table.setnRows(table.getNumberOfRows(), 1);
+    table.setnRows(table.getNumberOfRows(), btfRepaint);
     m_monitor.rememberSelection();  // a new stock list: the places are what is selected now
     return true;
   }
@@ -147,17 +146,8 @@ class QuoteMonitor::FlashEnds : public IHandler {
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.eventId() != flashEndEvent) return false;
-    std::vector<std::pair<long, TickFlash::ColumnMask>> ended = m_monitor.m_ended.take();
-    bTable& table = m_monitor.m_table;
-    for (auto [storeRow, columns] : ended) {
-      long row = m_monitor.m_order.placeOf(storeRow);
-      if (row == 0 || !table.isVisible(row)) continue;
-      for (long i = 0; i < table.columnCount(); ++i) {
-        long id = columnOf(table.column(i));
-        if (id < 32 && (columns & (TickFlash::ColumnMask{1} << id))) table.refreshCell(row, table.column(i), 1);
-      }
-    }
+    if (event.eventId() != monitorFlashEndEvent) return false;
+    m_monitor.repaintCells(m_monitor.m_ended.take(), btfRepaint);
     return true;
   }
 
@@ -166,38 +156,39 @@ class QuoteMonitor::FlashEnds : public IHandler {
 };
 
 // Repaints, on the window thread, the cells that updates changed, as one
-// batch a post: each row once, only its changed cells (the whole row for a
-// row seen for the first time).
+// batch a post.
 class QuoteMonitor::ChangedCells : public IHandler {
  public:
   explicit ChangedCells(QuoteMonitor& monitor) : m_monitor(monitor) {}
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.eventId() != changedEvent) return false;
-    std::vector<std::pair<long, TickFlash::ColumnMask>> changed = m_monitor.m_changed.take();
-    std::sort(changed.begin(), changed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    bTable& table = m_monitor.m_table;
-    for (std::size_t i = 0; i < changed.size();) {
-      auto [storeRow, columns] = changed[i];
-      for (++i; i < changed.size() && changed[i].first == storeRow; ++i) columns |= changed[i].second;
-      long row = m_monitor.m_order.placeOf(storeRow);
-      if (row == 0 || !table.isVisible(row)) continue;
-      if (columns == wholeRow) {
-        table.refreshRow(row, 3);
-        continue;
-      }
-      for (long c = 0; c < table.columnCount(); ++c) {
-        long id = columnOf(table.column(c));
-        if (id < 32 && (columns & (TickFlash::ColumnMask{1} << id))) table.refreshCell(row, table.column(c), 3);
-      }
-    }
+    if (event.eventId() != monitorChangedEvent) return false;
+    m_monitor.repaintCells(m_monitor.m_changed.take(), btfRepaint | btfSynchronous);
     return true;
   }
 
  private:
   QuoteMonitor& m_monitor;
 };
+
+void QuoteMonitor::repaintCells(std::vector<std::pair<long, TickFlash::ColumnMask>> cells, int flags) {
+  std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < cells.size();) {
+    auto [storeRow, columns] = cells[i];
+    for (++i; i < cells.size() && cells[i].first == storeRow; ++i) columns |= cells[i].second;
+    long row = m_order.placeOf(storeRow);
+    if (row == 0 || !m_table.isVisible(row)) continue;
+    if (columns == wholeRow) {
+      m_table.refreshRow(row, flags);
+      continue;
+    }
+    for (long c = 0; c < m_table.columnCount(); ++c) {
+      long id = columnOf(m_table.column(c));
+      if (id < 32 && (columns & (TickFlash::ColumnMask{1} << id))) m_table.refreshCell(row, m_table.column(c), flags);
+    }
+  }
+}
 
 // Carries out a posted reorder: the new row count, or the rows on screen
 // painted again in their new order.
@@ -207,7 +198,7 @@ class QuoteMonitor::Reorder : public IHandler {
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.eventId() != reorderEvent) return false;
+    if (event.eventId() != monitorReorderEvent) return false;
     m_monitor.m_reorderPosted.store(false);
     m_monitor.showOrder();
     return true;
@@ -240,14 +231,14 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
   m_rowCount->handleEventsFor(&m_table);
   m_widths->handleEventsFor(&m_table);
   setColumns(std::move(columns));
-  m_table.setFixer(2, 0);
+  m_table.setFixer(2, btfNone);
   m_store.addObserver(this);
   resetFlash();
   m_order.rebuild([this] { return quotes(); });
-  m_table.setnRows(m_order.shownRows(), 0);  // after addObserver: a list arriving now is posted
+  m_table.setnRows(m_order.shownRows(), btfNone);  // after addObserver: a list arriving now is posted
   m_table.optimizeColumns(2, nullptr);
   m_widthsSettled = m_table.getNumberOfRows() > 0;
-  m_table.setnRows(m_table.getNumberOfRows(), 1);
+  m_table.setnRows(m_table.getNumberOfRows(), btfRepaint);
 }
 
 QuoteMonitor::~QuoteMonitor() { m_store.removeObserver(this); }
@@ -255,7 +246,7 @@ QuoteMonitor::~QuoteMonitor() { m_store.removeObserver(this); }
 void QuoteMonitor::setStale(bool stale) {
   if (stale == m_stale) return;
   m_stale = stale;
-  m_table.setnRows(m_table.getNumberOfRows(), 1);  // repaints every cell
+  m_table.setnRows(m_table.getNumberOfRows(), btfRepaint);  // repaints every cell
 }
 
 // Only cells on screen are repainted, and of those only the ones the update
@@ -269,19 +260,19 @@ void QuoteMonitor::quoteChanged(long hapl, long row) {
   KursStammClass quote = m_store.quote(hapl, row);
   TickFlash::ColumnMask changed = m_flash->record(row, *quote.kurs(), TickFlash::Clock::now());
   if (m_order.update(row, quote)) {
-    if (!m_reorderPosted.exchange(true)) m_table.postEvent(reorderEvent);
+    if (!m_reorderPosted.exchange(true)) m_table.postEvent(monitorReorderEvent);
     return;
   }
   long place = m_order.placeOf(row);
   if (place == 0 || !m_table.isVisible(place)) return;
-  if (m_changed.push({row, changed == 0 ? wholeRow : changed})) m_table.postEvent(changedEvent);
+  if (m_changed.push({row, changed == 0 ? wholeRow : changed})) m_table.postEvent(monitorChangedEvent);
 }
 
 void QuoteMonitor::rowsChanged(long hapl, long) {
   if (hapl != m_hapl) return;
   resetFlash();
   m_order.rebuild([this] { return quotes(); });
-  m_table.postEvent(rowCountEvent, IEventData(static_cast<unsigned long>(m_order.shownRows())));
+  m_table.postEvent(monitorRowCountEvent, IEventData(static_cast<unsigned long>(m_order.shownRows())));
 }
 
 std::vector<KursStammClass> QuoteMonitor::quotes() const {
@@ -321,20 +312,20 @@ void QuoteMonitor::filterBy(const std::string& text) {
 // back, at their places in the new order.
 void QuoteMonitor::titleClicked(bColumn* column) {
   long id = columnOf(column);
-  m_table.deselectAllColumns(1);
+  m_table.deselectAllColumns(btfRepaint);
   sortBy(id, MonitorOrder::nextDirection(m_order.sortColumn(), m_order.direction(), id));
 }
 
 void QuoteMonitor::showOrder() {
   long rows = m_order.shownRows();
   bool countChanged = rows != m_table.getNumberOfRows();
-  if (countChanged) m_table.setnRows(rows, 0);
+  if (countChanged) m_table.setnRows(rows, btfNone);
   followSelection();
   if (countChanged) {
-    m_table.setnRows(rows, 1);
+    m_table.setnRows(rows, btfRepaint);
     return;
   }
-  for (long row = m_table.firstVisibleRow(); row <= rows && m_table.isVisible(row); ++row) m_table.refreshRow(row, 1);
+  for (long row = m_table.firstVisibleRow(); row <= rows && m_table.isVisible(row); ++row) m_table.refreshRow(row, btfRepaint);
 }
 
 void QuoteMonitor::rememberSelection() {
@@ -357,15 +348,15 @@ void QuoteMonitor::followSelection() {
   long cursor = m_cursorRow ? m_order.placeOf(m_cursorRow) : 0;
   if (places == m_table.selectedRowList() && (cursor == 0 || cursor == m_table.getKeyboardCursor())) return;
   m_followingSelection = true;
-  m_table.deselectAllRows(2);
-  for (long place : places) m_table.selectRow(place, 2);
-  if (cursor != 0) m_table.setKeyboardCursor(cursor, 0, 0);
+  m_table.deselectAllRows(btfSynchronous);
+  for (long place : places) m_table.selectRow(place, btfSynchronous);
+  if (cursor != 0) m_table.setKeyboardCursor(cursor, btfNone, 0);
   m_followingSelection = false;
 }
 
 // On the flash thread: queued, and one event posted for the whole batch.
 void QuoteMonitor::flashesEnded(long row, TickFlash::ColumnMask columns) {
-  if (m_ended.push({row, columns})) m_table.postEvent(flashEndEvent);
+  if (m_ended.push({row, columns})) m_table.postEvent(monitorFlashEndEvent);
 }
 
 std::string QuoteMonitor::shownText(long place, long column) const {
@@ -388,7 +379,7 @@ void QuoteMonitor::setColumns(std::vector<long> columns) {
   for (long i = m_table.columnCount() - 1; i >= 0; --i) {
     bColumn* column = m_table.column(i);
     if (std::find(wanted.begin(), wanted.end(), columnOf(column)) != wanted.end()) continue;
-    m_table.deleteColumn(column, 0);
+    m_table.deleteColumn(column, btfNone);
     delete column;  // detached: ours now
   }
   std::vector<bColumn*> added;
@@ -403,7 +394,7 @@ void QuoteMonitor::setColumns(std::vector<long> columns) {
   }
   if (!added.empty()) m_table.optimizeColumns(1, &added);
   showSortMark();
-  m_table.setnRows(m_table.getNumberOfRows(), 1);
+  m_table.setnRows(m_table.getNumberOfRows(), btfRepaint);
 }
 
 std::vector<std::pair<long, long>> QuoteMonitor::columnWidths() const {
@@ -416,9 +407,9 @@ std::vector<std::pair<long, long>> QuoteMonitor::columnWidths() const {
 void QuoteMonitor::setColumnWidths(const std::vector<std::pair<long, long>>& widths) {
   for (auto [id, width] : widths)
     for (long i = 0; i < m_table.columnCount(); ++i)
-      if (columnOf(m_table.column(i)) == id && width > 0) m_table.resizeColumn(m_table.column(i), width, 0);
+      if (columnOf(m_table.column(i)) == id && width > 0) m_table.resizeColumn(m_table.column(i), width, btfNone);
   m_widthsSettled = true;
-  m_table.setnRows(m_table.getNumberOfRows(), 1);
+  m_table.setnRows(m_table.getNumberOfRows(), btfRepaint);
 }
 
 std::string QuoteMonitor::selectedRowsText() const {

@@ -32,8 +32,8 @@
 
 class QuoteMonitor : public QuoteStoreObserver {
  public:
-  static constexpr long symbolColumn = 22;
-  static constexpr long nameColumn = 23;
+  static constexpr long symbolColumn = dcSymbol;
+  static constexpr long nameColumn = dcName;
   // The columns shown when none are chosen: last, time, change, change in %,
   // bid, ask, volume, open, high, low, previous close.
   static std::vector<long> defaultColumns();
@@ -109,6 +109,9 @@ class QuoteMonitor : public QuoteStoreObserver {
   class Reorder;
   class ChangedCells;
   void flashesEnded(long row, TickFlash::ColumnMask columns);
+  // Repaints the marked columns of store rows that are on screen: each row
+  // once (its entries merged), the whole row for a row first seen.
+  void repaintCells(std::vector<std::pair<long, TickFlash::ColumnMask>> cells, int flags);
   void resetFlash();
   std::vector<KursStammClass> quotes() const;
   // The table's rows after the order changed (window thread).

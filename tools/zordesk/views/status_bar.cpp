@@ -1,11 +1,11 @@
 // StatusBar: painting the links' texts, the ticker and the posted repaints.
 #include "views/status_bar.h"
 
+#include "views/desk_events.h"
 #include "zor/gui/igraphiccontext.h"
 #include "zor/gui/ihandlers.h"
 
 namespace {
-constexpr unsigned long repaintEvent = wmUser + 20;
 constexpr auto tickInterval = std::chrono::milliseconds(500);
 }  // namespace
 
@@ -44,7 +44,7 @@ class StatusBar::Repaint : public IHandler {
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.eventId() != repaintEvent) return false;
+    if (event.eventId() != statusRepaintEvent) return false;
     m_canvas.refresh();
     return true;
   }
@@ -78,7 +78,7 @@ StatusBar::StatusBar(unsigned long id, IWindow* parent)
   m_clicks->handleEventsFor(&m_canvas);
   m_ticker = std::thread([this] {
     std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_wake.wait_for(lock, tickInterval, [this] { return m_stopping; })) m_canvas.postEvent(repaintEvent);
+    while (!m_wake.wait_for(lock, tickInterval, [this] { return m_stopping; })) m_canvas.postEvent(statusRepaintEvent);
   });
 }
 
@@ -94,7 +94,7 @@ StatusBar::~StatusBar() {
 
 void StatusBar::addLink(LinkState& link) {
   m_links.push_back(&link);
-  m_listenerTokens.push_back(link.addListener([this](LinkPhase) { m_canvas.postEvent(repaintEvent); }));
+  m_listenerTokens.push_back(link.addListener([this](LinkPhase) { m_canvas.postEvent(statusRepaintEvent); }));
   m_canvas.refresh();
 }
 

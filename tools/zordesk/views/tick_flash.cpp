@@ -34,9 +34,9 @@ TickFlash::ColumnMask TickFlash::changedColumns(const Kurs& before, const Kurs& 
   for (int i = 0; i < kursValueCount; ++i)
     if (valueOf(before, i) != valueOf(after, i)) mask |= ColumnMask{1} << i;
   if (mask & ((ColumnMask{1} << kvLast) | (ColumnMask{1} << kvPrevClose)))
-    mask |= (ColumnMask{1} << 28) | (ColumnMask{1} << 29);
+    mask |= (ColumnMask{1} << dcChangePercent) | (ColumnMask{1} << dcChange);
   if (mask & ((ColumnMask{1} << kvExpiryStandIn) | (ColumnMask{1} << kvStrikeStandIn)))
-    mask |= (ColumnMask{1} << 24) | (ColumnMask{1} << 25);  // expiry and strike shown from the stand-ins
+    mask |= (ColumnMask{1} << dcExpiry) | (ColumnMask{1} << dcStrike);  // expiry and strike shown from the stand-ins
   return mask;
 }
 

@@ -61,7 +61,7 @@ class TickFlash {
   // value's own column, change and change in % after the last price or the
   // previous close, expiry and strike after their stand-ins.
   static ColumnMask changedColumns(const Kurs& before, const Kurs& after);
-  static bool isTickColumn(long column) { return column == 7 || column == 28 || column == 29; }
+  static bool isTickColumn(long column) { return column == kvLast || column == dcChangePercent || column == dcChange; }
 
  private:
   struct Row {

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <sstream>
 
+#include "views/desk_events.h"
 #include "views/grid_keys.h"
 #include "zor/gui/iclipboard.h"
 
 namespace {
-constexpr long symbolColumn = 22, nameColumn = 23, venueColumn = 26;
-constexpr unsigned long flashEndEvent = wmUser + 2;  // slots whose flash ended wait in m_endedSlots
+constexpr long symbolColumn = dcSymbol, nameColumn = dcName, venueColumn = dcVenue;
 }
 
 class WatchList::Painter : public bTablePaintHandler {
@@ -65,7 +65,7 @@ class WatchList::FlashEnds : public IHandler {
 
  protected:
   bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.eventId() != flashEndEvent) return false;
+    if (event.eventId() != watchFlashEndEvent) return false;
     std::vector<long> ended = m_list.m_endedSlots.take();
     std::vector<long> rows;
     {
@@ -76,7 +76,7 @@ class WatchList::FlashEnds : public IHandler {
       }
     }
     for (long row : rows)
-      if (m_list.m_table.isVisible(row)) m_list.m_table.refreshRow(row, 1);
+      if (m_list.m_table.isVisible(row)) m_list.m_table.refreshRow(row, btfRepaint);
     return true;
   }
 
@@ -113,7 +113,7 @@ class WatchList::Clicks : public bTableHandler, public ICommandHandler {
 
 WatchList::WatchList(unsigned long id, IWindow* parent, QuoteStore& store)
     : m_store(store),
-      m_columnIds{symbolColumn, nameColumn, venueColumn, 7, 8, 29, 28},
+      m_columnIds{symbolColumn, nameColumn, venueColumn, kvLast, kvTime, dcChange, dcChangePercent},
       m_table(id, parent, parent, IRectangle(), btsRowSelect | btsMultiRowSelect | btsColumnSizing | btsColumnMove),
       m_painter(std::make_unique<Painter>(*this)),
       m_keys(std::make_unique<Keys>(*this)),
@@ -129,9 +129,9 @@ WatchList::WatchList(unsigned long id, IWindow* parent, QuoteStore& store)
   m_menu.addText(copyRows, "Zeilen kopieren");
   m_menu.addText(removeRows, "Aus der Watchlist entfernen");
   for (long& columnId : m_columnIds) m_table.addColumn(HaPlColumnId(columnId).asString(-1).c_str(), &columnId, 0);
-  m_table.setFixer(1, 0);
+  m_table.setFixer(1, btfNone);
   for (long i = 0; i < m_table.columnCount(); ++i)
-    m_table.resizeColumn(m_table.column(i), i == 1 ? 200 : i == 2 ? 140 : 70, 0);
+    m_table.resizeColumn(m_table.column(i), i == 1 ? 200 : i == 2 ? 140 : 70, btfNone);
   m_store.addObserver(this);
 }
 
@@ -157,13 +157,13 @@ void WatchList::add(const std::vector<WatchedInstrument>& instruments) {
     }
     rows = static_cast<long>(m_instruments.size());
   }
-  m_table.setnRows(rows, 1);
+  m_table.setnRows(rows, btfRepaint);
 }
 
 void WatchList::setStale(bool stale) {
   if (stale == m_stale) return;
   m_stale = stale;
-  m_table.setnRows(m_table.getNumberOfRows(), 1);  // repaints every cell
+  m_table.setnRows(m_table.getNumberOfRows(), btfRepaint);  // repaints every cell
 }
 
 void WatchList::removeSelected() {
@@ -180,8 +180,8 @@ void WatchList::removeSelected() {
       }
     remaining = static_cast<long>(m_instruments.size());
   }
-  m_table.deselectAllRows(1);
-  m_table.setnRows(remaining, 1);
+  m_table.deselectAllRows(btfRepaint);
+  m_table.setnRows(remaining, btfRepaint);
 }
 
 std::string WatchList::cellText(long row, long column) const {
@@ -245,13 +245,13 @@ void WatchList::quoteChanged(long hapl, long row) {
   for (std::size_t i = 0; i < m_instruments.size(); ++i) {
     if (!(m_instruments[i] == changed)) continue;
     m_flash->record(m_slots[i], k, now);
-    m_table.refreshRow(static_cast<long>(i) + 1, 1);
+    m_table.refreshRow(static_cast<long>(i) + 1, btfRepaint);
   }
 }
 
 // On the flash thread: queued, and one event posted for the whole batch.
 void WatchList::flashesEnded(long slot) {
-  if (m_endedSlots.push(slot)) m_table.postEvent(flashEndEvent);
+  if (m_endedSlots.push(slot)) m_table.postEvent(watchFlashEndEvent);
 }
 
 // A stock list arrived: names and quotes of watched instruments may be new.
@@ -261,5 +261,5 @@ void WatchList::rowsChanged(long, long) {
     std::lock_guard<std::mutex> lock(m_mutex);
     rows = static_cast<long>(m_instruments.size());
   }
-  for (long row = 1; row <= rows; ++row) m_table.refreshRow(row, 1);
+  for (long row = 1; row <= rows; ++row) m_table.refreshRow(row, btfRepaint);
 }

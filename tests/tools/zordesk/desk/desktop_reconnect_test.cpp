@@ -28,11 +28,8 @@
 #include <vector>
 
 #include "marketd_process.h"
-#include "zor/cp850.h"
-#include "zor/quoteclasses.h"
-#include "zor/recordfunctions.h"
+#include "server_quotes.h"
 #include "zor/tesselclient.h"
-#include "zor/tesselprotocol.h"
 
 extern char** environ;
 
@@ -97,24 +94,9 @@ double awaitReport(const fs::path& path, double seconds, const std::function<boo
 }
 
 std::map<std::string, std::string> serverQuotes(const std::string& host, long hapl, long rows) {
-  std::map<std::string, std::string> out;
   TesselClient client(78);
-  if (client.connect(host.c_str()) != 0) return out;
-  std::optional<TesselBlock> payload = client.requestStocks(hapl, 0, 0, 0, rows);
-  if (!payload) return out;
-  long count = zor::tessel::stockListCount(payload->data(), payload->size());
-  for (long i = 0; i < count; ++i) {
-    TKR record;
-    std::memcpy(&record, payload->data() + zor::tessel::stockListHeadSize + static_cast<std::size_t>(i) * sizeof record,
-                sizeof record);
-    ExtKurs extKurs;
-    TKR2EK(&record, &extKurs);
-    KursStammClass quote(&extKurs);
-    std::ostringstream key;
-    key << hapl << " " << extKurs.kurs.securityNumber << "/" << extKurs.kurs.expiryCode << "/" << extKurs.kurs.strike;
-    out[key.str()] = std::string("last ") + cp850ToUtf8(quote.asString(7, -1)).c_str() + " time " +
-                     cp850ToUtf8(quote.asString(8, -1)).c_str();
-  }
+  if (client.connect(host.c_str()) != 0) return {};
+  std::map<std::string, std::string> out = ::serverQuotes(client, hapl, rows);
   client.disconnect();
   return out;
 }

@@ -16,6 +16,8 @@
 
 #include "desk/monitor_window.h"
 #include "desk_samples.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_for.h"
 #include "views/monitor_context_menu.h"
 #include "zor/gui_testing.h"
 
@@ -27,15 +29,11 @@ class QuoteDeskTest : public ::testing::Test {
  protected:
   void SetUp() override {
     zor::gui::useHeadless(1280, 1024);
-    dir = fs::temp_directory_path() / ("zordesk_desk_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
   }
   void TearDown() override {
     if (desk) desk->closeDesktop();
     zor::gui::processEvents(500);
     desk.reset();
-    fs::remove_all(dir);
   }
   QuoteDesk& makeDesk() {
     if (desk) desk->closeDesktop();
@@ -64,7 +62,8 @@ class QuoteDeskTest : public ::testing::Test {
     return nullptr;
   }
 
-  fs::path dir;
+  zor_test::TempDir temp{"zordesk_desk"};
+  fs::path dir = temp.directory();
   QuoteStore quotes;
   NewsStore news;
   ReceivedFiles files{fs::temp_directory_path()};
@@ -88,11 +87,11 @@ TEST_F(QuoteDeskTest, DefaultDesktopSavedAndBroughtBackByTheNextStart) {
   ASSERT_TRUE(pageWindow && monitor && headlines);
   pageWindow->moveSizeTo(IRectangle(IPoint(30, 40), ISize(400, 300)));
   IFont mono("DejaVu Sans Mono", 14);
-  monitor->table()->setCellFont(&mono, 1);
+  monitor->table()->setCellFont(&mono, btfRepaint);
   headlines->maximize();
   bTable& monitorTable = *monitor->table();
   monitorTable.shiftColumnRight(monitorTable.column(2));  // as a title drag does: last after time
-  monitorTable.resizeColumn(monitorTable.column(4), 123, 1);
+  monitorTable.resizeColumn(monitorTable.column(4), 123, btfRepaint);
   zor::gui::processEvents(500);
   auto widths = [](bTable& table) {
     std::vector<long> all;
@@ -210,8 +209,7 @@ namespace {
 void chooseDejaVuSans16(QuoteDesk& desktop, unsigned long command) {
   std::thread user([] {
     IFontDialog* dialog = nullptr;
-    for (int i = 0; i < 5000 && (dialog = IFontDialog::activeDialog()) == nullptr; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    zor_test::waitFor([&] { return (dialog = IFontDialog::activeDialog()) != nullptr; }, 10);
     ASSERT_NE(dialog, nullptr);
     zor::gui::keyPress(dialog->faceList(), IKeyboardEvent::home, false, false);  // DejaVu Sans
     zor::gui::keyPress(dialog->sizeList(), IKeyboardEvent::home, false, false);  // 6
@@ -273,8 +271,8 @@ TEST_F(QuoteDeskTest, WatchListOfTwoVenuesSurvivesARestartAndDeleteRemovesARow) 
     zor::gui::processEvents(500);
     bTable* rows = monitor->table();
     ASSERT_NE(rows, nullptr);
-    rows->selectRow(2, 3);
-    if (hapl == 12) rows->selectRow(4, 3);
+    rows->selectRow(2, btfRepaint | btfSynchronous);
+    if (hapl == 12) rows->selectRow(4, btfRepaint | btfSynchronous);
     monitor->setFocus();
     zor::gui::processEvents(500);
     first.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdAddToWatchList));
@@ -311,7 +309,7 @@ TEST_F(QuoteDeskTest, WatchListOfTwoVenuesSurvivesARestartAndDeleteRemovesARow) 
   bTable& table = *shown;
   ASSERT_EQ(table.getNumberOfRows(), 3);
   table.setFocus();
-  table.selectRow(2, 3);
+  table.selectRow(2, btfRepaint | btfSynchronous);
   zor::gui::keyPress(&table, IKeyboardEvent::deleteKey, false, false);
   zor::gui::processEvents(500);
   EXPECT_EQ(list->contentsText(), "watch list 2:202:0:0,12:1204:0:0");
@@ -342,7 +340,7 @@ TEST_F(QuoteDeskTest, ContextMenuAddsTheClickedMonitorsRowsToTheWatchList) {
   zor::gui::processEvents(500);
   DeskWindow& back = *monitors.front();
   bTable& rows = *back.table();
-  rows.selectRow(3, 3);
+  rows.selectRow(3, btfRepaint | btfSynchronous);
   RECTL outer{}, text{}, clip{};
   ASSERT_EQ(rows.getCellRect(rows.column(0), 3, &outer, &text, &clip), 1);
   zor::gui::mouseClick(rows.cellCanvas(), IRectangle(text).center(), 2, false, false);

@@ -19,6 +19,7 @@
 #include "zor/connect.h"
 #include "zor/tesselclient.h"
 #include "tests/support/loopback_peer.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(MarketSession, ASilentServerTimesOutAndStopDoesNotWaitForIt) {
     MarketSession session(quotes, news);
     session.setTimeout(std::chrono::milliseconds(500));
     session.start(silent.address(), "");
-    for (int i = 0; i < 300 && !session.link().snapshot().down(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    zor_test::waitFor([&] { return session.link().snapshot().down(); }, 3);
     EXPECT_EQ(session.link().snapshot().reason, "Zeit\xC3\xBC" "berschreitung (640)");
     EXPECT_FALSE(session.connected());
   }
