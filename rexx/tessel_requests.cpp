@@ -60,6 +60,10 @@ short TesselClient::requestStockCount(long venue) {
 
 std::optional<TesselBlock> TesselClient::requestStocks(long venue, long securityNumber, long expiryCode,
                                                        long strike, long count) {
+  if (count < 0 || count > 9999) {  // the field has four digits: never a silently shorter request
+    fail(connErrorInvalidParameter, "a stock list request asks for 0 to 9999 quotes, not " + std::to_string(count));
+    return std::nullopt;
+  }
   std::string text = rightJustified(venue, 5) + rightJustified(count, 4) + rightJustified(securityNumber, 6) +
                      rightJustified(expiryCode, 5) + rightJustified(strike, 5) + "8";
   std::optional<TesselBlock> reply = request(zor::tessel::typeStocks, text.c_str());

@@ -86,7 +86,9 @@ class TesselClient {
   // The number of stocks at the venue; 0 when no reply (or a reply too short
   // to hold the count) came.
   short requestStockCount(long venue);
-  // Stock list payload, checked to hold the records its count claims.
+  // Stock list payload, checked to hold the records its count claims. count
+  // is 0 to 9999 (the request's field has four digits; more is refused with
+  // 87 and nothing is sent): longer lists are fetched in pages.
   std::optional<TesselBlock> requestStocks(long venue, long securityNumber, long expiryCode, long strike,
                                            long count);
   // Difference list payload, uninterpreted.

@@ -122,6 +122,8 @@ private:
 using zor::IWindow;
 using zor::IWindowMessage;
 using zor::wmCreate;
+using zor::wmPreviewKey;
+using zor::wmContextMenu;
 using zor::wmDestroy;
 using zor::wmShow;
 using zor::wmMove;

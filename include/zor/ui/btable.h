@@ -44,7 +44,7 @@ enum bTableStyle : long {
   btsColumnSelect = 0x04,       // headings select columns
   btsMultiColumnSelect = 0x08,  // selecting a column keeps the others
   btsColumnMove = 0x10,         // headings select columns; a moved column is deselected after the drag
-  btsFixerLocked = 0x20,        // the fixer marker does not react to clicks
+  btsFixerLocked = 0x20,        // the fixer marker cannot be dragged
   btsColumnSizing = 0x80,       // column borders can be dragged
   btsRowSizing = 0x100,         // the row height can be dragged
   btsTitleSizing = 0x200        // the title-bar height can be dragged
@@ -323,6 +323,9 @@ class bTable : public ICanvas {
   void paintRowBand(IGraphicContext& gc, long row, long top, const IRectangle& area, bool fillStripes);
   void paintHeading(IGraphicContext& gc, bColumn* column, const IPoint& cursor, bool fixed);
   void drawFixerMarker(IGraphicContext& gc, const IPoint& cursor);
+  void drawKeyboardCursor(IGraphicContext& gc, long top, const IRectangle& area, bool selectedRow);
+  long fixerMarkerX() const;             // where the marker points, in the canvas
+  long fixerNearest(long pointX) const;  // the split at the column border nearest to x
   void repaintCanvas();
   void applyFontRestriction(IFont& font) const;
   void widthsFollowTitles(bool& any);

@@ -2,6 +2,7 @@
 #include "desk/monitor_window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "desk/desk_commands.h"
@@ -9,6 +10,21 @@
 #include "desk/window_kinds.h"
 
 namespace {
+
+// A filter is a few words typed into one line: a longer one read from a
+// desktop file (edited, or hostile) is cut to this many bytes.
+constexpr std::size_t maxFilterBytes = 256;
+
+std::string filterFromSettings(Profile* profile) {
+  if (!profile) return {};
+  std::string filter = profile->getElementWithKey("Filter", IString()).c_str();
+  if (filter.size() <= maxFilterBytes) return filter;
+  std::fprintf(stderr, "zordesk: a monitor's filter of %zu bytes is cut to its first %zu\n", filter.size(),
+               maxFilterBytes);
+  std::size_t cut = maxFilterBytes;
+  while (cut > 0 && (static_cast<unsigned char>(filter[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return filter.substr(0, cut);
+}
 
 std::string columnsText(const std::vector<long>& columns) {
   std::string text;
@@ -159,6 +175,6 @@ DeskWindow* makeMonitorWindow(const DeskContext& desk, const char* appName, cons
   if (profile) monitor->applyWidths(profile->getElementWithKey("ColumnWidths", IString()).c_str());
   monitor->applyOrder(savedNumber(profile, "SortColumn", settings.sortColumn),
                       savedNumber(profile, "SortDirection", settings.sortDirection),
-                      profile ? profile->getElementWithKey("Filter", IString()).c_str() : "");
+                      filterFromSettings(profile));
   return monitor;
 }

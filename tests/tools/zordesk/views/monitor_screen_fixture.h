@@ -25,7 +25,6 @@ class MonitorScreenTest : public ::testing::Test {
                                            IFrameWindow::defaultStyle(), "Monitor");
   }
   void TearDown() override {
-    setChangeColouredBySign(false);
     watchList.reset();
     monitor.reset();
     frame.reset();

@@ -1,5 +1,5 @@
-// The quote monitor on screen, headless: tick colours (or the change
-// columns by their sign) and the flash of changed cells, scrolling the columns, repainting only changed cells,
+// The quote monitor on screen, headless: tick colours and the flash of
+// changed cells, scrolling the columns, repainting only changed cells,
 // sorting by title clicks and column widths that stay.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "tests/support/pump_until.h"
 #include "views/monitor_order.h"
 #include "views/quote_monitor.h"
+#include "views/tick_flash.h"
 
 namespace {
 
@@ -46,8 +47,11 @@ TEST_F(QuoteMonitorTest, UpTickGreenDownTickRedAndAFlashEndingWithinASecond) {
 // the previous close shows the change green; the last price keeps the tick's
 // red; a change of zero keeps the plain pen.
 TEST_F(QuoteMonitorTest, ChangeColumnsColouredByTheirOwnSignWhenChosen) {
-  setChangeColouredBySign(true);
-  show(5, {7, 29, 28});
+  struct SignColours {
+    SignColours() { setChangeColouredBySign(true); }
+    ~SignColours() { setChangeColouredBySign(false); }
+  } signColours;
+  show(5, {kvLast, dcChange, dcChangePercent});
   const long last = 2, change = 3, percent = 4;
   store.merge(lastUpdate(1, 3, 11.0f, 100100.0f));  // from 12: down, still 1.00 above the close of 10
   ASSERT_TRUE(zor_test::pumpUntil([&] { return cellShows(3, last, downTickColor); }, 2s));
