@@ -78,6 +78,7 @@ ZOR_REXX_FUNCTION(RXZORREQUESTSTOCKS) {
 
   std::optional<StockPages> pages = fetchList(*session, "RxZorRequestStocks", *chosen, count);
   if (!pages) {
+    StemWriter(stem).set("0", "0");  // a loop over the stem finds nothing stale
     setResult(result, "-1");
     return functionRan;
   }
@@ -106,6 +107,7 @@ ZOR_REXX_FUNCTION(RXZORREQUESTNEWSTOCKS) {
 
   std::optional<StockPages> pages = fetchList(*session, "RxZorRequestNewStocks", *chosen, -1);  // the whole venue
   if (!pages) {
+    StemWriter(stem).set("0", "0");  // a loop over the stem finds nothing stale
     setResult(result, "-1");
     return functionRan;
   }

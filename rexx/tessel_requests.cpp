@@ -102,6 +102,10 @@ std::optional<TesselBlock> TesselClient::requestNewsPage(long page, unsigned lon
   std::optional<TesselBlock> reply = request(zor::tessel::typeNews, text.c_str());
   if (!reply) return std::nullopt;
   TesselBlock payload = payloadOf(std::move(*reply));
+  if (payload.empty()) {  // the server's answer for a page it does not have
+    fail(errorNoSuchPage);
+    return std::nullopt;
+  }
   std::size_t offset = 0;
   zor::tessel::NewsEntry entry;
   if (!zor::tessel::readNewsEntry(payload.data(), payload.size(), &offset, &entry)) {

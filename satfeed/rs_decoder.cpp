@@ -6,6 +6,7 @@
 // product table and every quotient a multiplication by the inverse table.
 #include "rs_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -131,6 +132,7 @@ int decodeWithSyndromes(std::uint8_t* codeword, const std::uint8_t syndromes[16]
   std::uint8_t previous[kMaxDegree + 1] = {1};
   int length = 0;
   int shift = 1;
+  int lambdaBound = 0, previousBound = 0;  // no coefficient above these is nonzero
   std::uint8_t lastDiscrepancy = 1;
   for (int r = 0; r < static_cast<int>(NROOTS); ++r) {
     std::uint8_t delta = syndromes[r];
@@ -139,19 +141,24 @@ int decodeWithSyndromes(std::uint8_t* codeword, const std::uint8_t syndromes[16]
       ++shift;
       continue;
     }
+    // lambda -= delta / lastDiscrepancy * x^shift * previous
     const auto* factor = t.product[t.product[delta][t.inverse[lastDiscrepancy]]];
+    const int last = std::min(previousBound, kMaxDegree - shift);
+    const int newBound = std::max(lambdaBound, last + shift);
     if (2 * length <= r) {
       std::uint8_t saved[kMaxDegree + 1];
       std::memcpy(saved, lambda, sizeof lambda);
-      for (int i = 0; i + shift <= kMaxDegree; ++i) lambda[i + shift] ^= factor[previous[i]];
+      for (int i = 0; i <= last; ++i) lambda[i + shift] ^= factor[previous[i]];
       std::memcpy(previous, saved, sizeof previous);
+      previousBound = lambdaBound;
       length = r + 1 - length;
       lastDiscrepancy = delta;
       shift = 1;
     } else {
-      for (int i = 0; i + shift <= kMaxDegree; ++i) lambda[i + shift] ^= factor[previous[i]];
+      for (int i = 0; i <= last; ++i) lambda[i + shift] ^= factor[previous[i]];
       ++shift;
     }
+    lambdaBound = newBound;
   }
 
   // The recurrence describes e errors only when its length is at most 8 and

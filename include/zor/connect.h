@@ -57,6 +57,7 @@ enum : unsigned long {
   connErrorBadMessage = 230,       // a message announced a length over the limit;
                                    // the link has been closed
   connErrorMoreData = 234,         // the message goes on: call again for the rest
+  connErrorUnknownHost = 11001,    // the host name resolves to no address
 };
 
 // --- Transports ------------------------------------------------------------
@@ -297,6 +298,7 @@ private:
 #ifndef ZOR_NO_GLOBAL_NAMES
 using zor::connOk;
 using zor::connErrorInvalidHandle;
+using zor::connErrorUnknownHost;
 using zor::connErrorInvalidParameter;
 using zor::connErrorLinkClosed;
 using zor::connErrorModuleNotFound;

@@ -11,11 +11,19 @@
 //
 // Value conventions: -1.0 means not set, and every value not greater than 0
 // counts as not set. The 21 quote values are indexed by display column 0..20.
+//
+// Packed fields are misaligned: read and write them by value (rec.values[i],
+// or valueOf, setValue and valuesOf below), never through a reference or a
+// pointer. `for (float& v : rec.values)` or `float* p = rec.values` makes a
+// misaligned float reference, undefined behaviour that UBSan reports and that
+// faults on some processors; `for (float v : valuesOf(rec))` is the safe loop.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace zor {
 
@@ -148,6 +156,24 @@ struct TKR {
 };
 
 #pragma pack(pop)
+
+// The quote values of a Kurs or TKR, by value: safe for any alignment.
+template <typename Record>
+float valueOf(const Record& record, std::size_t index) {
+  return record.values[index];
+}
+template <typename Record>
+void setValue(Record& record, std::size_t index, float value) {
+  record.values[index] = value;
+}
+// All 21 values copied out, for loops: for (float v : valuesOf(record)).
+template <typename Record>
+std::array<float, kursValueCount> valuesOf(const Record& record) {
+  std::array<float, kursValueCount> values;
+  std::memcpy(values.data(), reinterpret_cast<const unsigned char*>(&record) + offsetof(Record, values),
+              sizeof values);
+  return values;
+}
 
 // Layout checks against the record tables.
 static_assert(sizeof(float) == 4);

@@ -127,6 +127,8 @@ class TesselClient {
   // Whether a failure with this code means the session's links are gone
   // (the caller connects again), not one bad answer on a working link.
   static bool linkLost(unsigned long code);
+  // requestNewsPage: the server answered that it has no such page.
+  static constexpr unsigned long errorNoSuchPage = 642;
   // The text lastErrorText() gives for a code of the connection library or
   // the socket layer, or one of the codes above.
   static std::string errorText(unsigned long code);

@@ -46,7 +46,7 @@ TEST(RexxLastError, AfterARefusedConnectATimeOutAndAnUnansweredRequest) {
   EXPECT_LT(std::stod(run.values.at("silentSeconds")), 2.0);
   EXPECT_EQ(run.values.at("connected"), "1 0");
   EXPECT_EQ(run.values.at("setTimeout"), "10");
-  EXPECT_EQ(run.values.at("request"), "-1 640 TIMEOUT LIT");
+  EXPECT_EQ(run.values.at("request"), "-1 640 TIMEOUT 0");  // a failed request leaves no stale count
   EXPECT_LT(std::stod(run.values.at("requestSeconds")), 2.0);
   EXPECT_EQ(run.values.at("again"), "0 640 TIMEOUT");  // the session closed at the time-out
   EXPECT_EQ(run.values.at("badTimeout"), "error 40");

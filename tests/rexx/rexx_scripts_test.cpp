@@ -111,6 +111,8 @@ TEST_F(RexxScripts, HeadlinesAndANewsPage) {
   }
   EXPECT_EQ(run.values.at("P"), expected);
 
+  EXPECT_EQ(run.values.at("missing"), "-1 642 no such page LIT");  // a return code, not error 40
+
   TesselBlock yesterday = *client.requestHeadLines(2000, 5, 1);
   EXPECT_EQ(run.values.at("yesterday"), "0 " + std::to_string(zor::tessel::readU16(yesterday.data())));
 }

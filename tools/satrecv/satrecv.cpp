@@ -143,7 +143,6 @@ int main(int argc, char** argv) {
                 "  SIGINT, SIGHUP, SIGQUIT  the same as SIGTERM");
   if (std::optional<int> exit = line.parse(argc, argv)) return *exit;
   if (!line.operandValues().empty()) input = line.operandValues().front();
-  StopSignals stopSignals;
 
   const std::string path = zor::cli::satfeedLibrary(lib);
   void* library = ::dlopen(path.c_str(), RTLD_NOW);
@@ -162,6 +161,9 @@ int main(int argc, char** argv) {
   else if (input != "-")
     fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail("cannot open " + input + ": " + std::strerror(errno));
+  // From here on a stop signal ends satrecv cleanly (before, while it waits
+  // for a FIFO's writer or the sender, it ends it at once: nothing to clean).
+  StopSignals stopSignals;
 
   satrecv::WorkDirectory work;
   std::string why;

@@ -149,7 +149,16 @@ int main(int argc, char** argv) {
               "with --serve: keep the connection open up to SECONDS after\nthe stream, until the receiver closes it "
               "(default 0)",
               holdSeconds, 0, 86400);
-  line.epilogue("Example: satsend README.md '\\out\\readme.md' 0 1 --burst 300:120 -o stream");
+  line.epilogue("Example: satsend README.md '\\out\\readme.md' 0 1 --burst 300:120 -o stream\n"
+                "\n"
+                "Exit status:\n"
+                "  0  the stream was written or served\n"
+                "  1  FILE, the output or the port cannot be used\n"
+                "  2  a wrong option, value or operand\n"
+                "\n"
+                "Signals:\n"
+                "  SIGTERM, SIGINT  end it at once (exit status 128 + the signal); a stream\n"
+                "      written with -o is then incomplete");
   if (std::optional<int> exit = line.parse(argc, argv)) return *exit;
   const std::vector<std::string>& positional = line.operandValues();
   unsigned long group = 0, version = 0;
