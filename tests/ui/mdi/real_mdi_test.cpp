@@ -22,7 +22,7 @@ void pump() { zor::gui::processEvents(5); }
 struct ContextCount : IHandler {
   int count = 0;
   bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.eventId() != wmContextMenu) return false;
+    if (event.eventId() != zor::wmContextMenu) return false;
     ++count;
     return true;
   }

@@ -28,7 +28,6 @@ class HeadlinesView::Painter : public bTablePaintHandler {
     std::string text = id == 0 ? headline.time : id == 1 ? std::to_string(headline.page) : headline.text;
     if (m_view.m_stale) gc.setPenColor(IColor::darkGray);
     gc.drawString(text.c_str(), IPoint(textRect.left(), textRect.bottom() + 2));
-    drawKeyboardCursor(gc, m_view.m_table, row, column, cellRect);
     return 1;
   }
 

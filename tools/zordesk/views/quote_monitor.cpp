@@ -50,7 +50,6 @@ class QuoteMonitor::Painter : public bTablePaintHandler {
     if (id != symbolColumn && id != nameColumn) x = textRect.right() - gc.font().textWidth(text.c_str());
     if (m_monitor.m_stale) gc.setPenColor(IColor::darkGray);
     gc.drawString(text.c_str(), IPoint(x, textRect.bottom() + 2));
-    drawKeyboardCursor(gc, m_monitor.m_table, row, column, cellRect);
     if (m_monitor.m_cellPainted) m_monitor.m_cellPainted(row, id, text);
     return 1;
   }

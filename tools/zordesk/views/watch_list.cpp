@@ -31,7 +31,6 @@ class WatchList::Painter : public bTablePaintHandler {
     long x = textRect.left();
     if (id != symbolColumn && id != nameColumn && id != venueColumn) x = textRect.right() - gc.font().textWidth(text.c_str());
     gc.drawString(text.c_str(), IPoint(x, textRect.bottom() + 2));
-    drawKeyboardCursor(gc, m_list.m_table, row, column, cellRect);
     return 1;
   }
 
