@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "views/desk_events.h"
+#include "zor/ui/bcelltext.h"
 
 namespace {
 const char* const kTitles[] = {"Datei", "Gr\xC3\xB6\xC3\x9F" "e", "Zeit", "Ziel"};
@@ -30,9 +31,7 @@ class FilesWindow::Painter : public bTablePaintHandler {
     if (!bTablePaintHandler::drawCell(gc, row, column, cellRect, textRect, flags)) return 0;
     int id = *static_cast<const int*>(column->userData());
     std::string text = cellText(m_files.entry(row), id);
-    long x = textRect.left();
-    if (id == 1) x = textRect.right() - gc.font().textWidth(text.c_str());
-    gc.drawString(text.c_str(), IPoint(x, textRect.bottom() + 2));
+    zor::ui::drawCellText(gc, textRect, text, id == 1 ? zor::ui::CellAlignment::right : zor::ui::CellAlignment::left);
     return 1;
   }
 

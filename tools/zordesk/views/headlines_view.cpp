@@ -5,6 +5,7 @@
 
 #include "views/desk_events.h"
 #include "views/grid_keys.h"
+#include "zor/ui/bcelltext.h"
 
 namespace {
 const char* const kTitles[] = {"Zeit", "Seite", "Schlagzeile"};
@@ -27,7 +28,7 @@ class HeadlinesView::Painter : public bTablePaintHandler {
     int id = *static_cast<const int*>(column->userData());
     std::string text = id == 0 ? headline.time : id == 1 ? std::to_string(headline.page) : headline.text;
     if (m_view.m_stale) gc.setPenColor(IColor::darkGray);
-    gc.drawString(text.c_str(), IPoint(textRect.left(), textRect.bottom() + 2));
+    zor::ui::drawCellText(gc, textRect, text, zor::ui::CellAlignment::left);
     return 1;
   }
 

@@ -6,6 +6,7 @@
 
 #include "views/desk_events.h"
 #include "views/grid_keys.h"
+#include "zor/ui/bcelltext.h"
 
 namespace {
 constexpr TickFlash::ColumnMask wholeRow = ~TickFlash::ColumnMask{0};
@@ -46,10 +47,9 @@ class QuoteMonitor::Painter : public bTablePaintHandler {
     long storeRow = m_monitor.m_order.rowAt(row);
     IString text = m_monitor.m_store.text(m_monitor.m_hapl, storeRow, static_cast<int>(id));
     styleQuoteCell(gc, *m_monitor.m_flash, storeRow, id, cellRect, flags, TickFlash::Clock::now(), text.c_str());
-    long x = textRect.left();
-    if (id != symbolColumn && id != nameColumn) x = textRect.right() - gc.font().textWidth(text.c_str());
+    const bool isName = id == symbolColumn || id == nameColumn;
     if (m_monitor.m_stale) gc.setPenColor(IColor::darkGray);
-    gc.drawString(text.c_str(), IPoint(x, textRect.bottom() + 2));
+    zor::ui::drawCellText(gc, textRect, text.c_str(), isName ? zor::ui::CellAlignment::left : zor::ui::CellAlignment::right);
     if (m_monitor.m_cellPainted) m_monitor.m_cellPainted(row, id, text);
     return 1;
   }
@@ -228,6 +228,9 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
   m_changedCells->handleEventsFor(&m_table);
   m_keys->handleEventsFor(&m_table);
   m_rowCount->handleEventsFor(&m_table);
+  m_contextKey = std::make_unique<ContextKey>(m_table, [this](const IPoint& at) {
+    if (m_contextRequest) m_contextRequest(at, -1);
+  });
   m_widths->handleEventsFor(&m_table);
   setColumns(std::move(columns));
   m_table.setFixer(2, btfNone);

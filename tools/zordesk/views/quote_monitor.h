@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "views/context_key.h"
 #include "views/monitor_order.h"
 #include "stores/posted_batch.h"
 #include "stores/quote_store.h"
@@ -131,6 +132,7 @@ class QuoteMonitor : public QuoteStoreObserver {
   std::unique_ptr<Keys> m_keys;
   std::unique_ptr<Widths> m_widths;
   std::unique_ptr<RowCount> m_rowCount;
+  std::unique_ptr<ContextKey> m_contextKey;  // Shift+F10, the Menu key
   CellPainted m_cellPainted;
   ContextRequest m_contextRequest;
 

@@ -6,6 +6,7 @@
 
 #include "views/desk_events.h"
 #include "views/grid_keys.h"
+#include "zor/ui/bcelltext.h"
 #include "zor/gui/iclipboard.h"
 
 namespace {
@@ -28,9 +29,8 @@ class WatchList::Painter : public bTablePaintHandler {
     std::string text = m_list.cellText(row, id);
     styleQuoteCell(gc, *m_list.m_flash, slot, id, cellRect, flags, TickFlash::Clock::now(), text.c_str());
     if (m_list.m_stale) gc.setPenColor(IColor::darkGray);
-    long x = textRect.left();
-    if (id != symbolColumn && id != nameColumn && id != venueColumn) x = textRect.right() - gc.font().textWidth(text.c_str());
-    gc.drawString(text.c_str(), IPoint(x, textRect.bottom() + 2));
+    const bool isName = id == symbolColumn || id == nameColumn || id == venueColumn;
+    zor::ui::drawCellText(gc, textRect, text, isName ? zor::ui::CellAlignment::left : zor::ui::CellAlignment::right);
     return 1;
   }
 
@@ -119,6 +119,7 @@ WatchList::WatchList(unsigned long id, IWindow* parent, QuoteStore& store)
       m_flashEnds(std::make_unique<FlashEnds>(*this)),
       m_clicks(std::make_unique<Clicks>(*this)),
       m_menu(&m_table),
+      m_contextKey(m_table, [this](const IPoint& at) { m_menu.show(at); }),
       m_flash(std::make_unique<TickFlash>([this](long slot, TickFlash::ColumnMask) { flashesEnded(slot); })) {
   m_painter->handleEventsFor(&m_table);
   m_keys->handleEventsFor(&m_table);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "views/context_key.h"
 #include "stores/posted_batch.h"
 #include "stores/quote_store.h"
 #include "views/tick_flash.h"
@@ -90,6 +91,7 @@ class WatchList : public QuoteStoreObserver {
   std::unique_ptr<FlashEnds> m_flashEnds;
   std::unique_ptr<Clicks> m_clicks;
   IPopupMenu m_menu;
+  ContextKey m_contextKey;  // Shift+F10, the Menu key
   PostedBatch<long> m_endedSlots;  // from the flash thread: rows to repaint
   std::unique_ptr<TickFlash> m_flash;  // last: its thread ends first
 };
