@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "bridge_process.h"
+#include "nats_configs.h"
 #include "feed_link.h"
 #include "feed_split.h"
 #include "marketd_process.h"
@@ -196,29 +197,6 @@ TEST_F(BridgeNatsTest, AClusterKeepsTheValuesWhenTheBridgesNodeDies) {
   EXPECT_TRUE(waitForValues(peek, expected) == expected);
 }
 
-// An account with the bridge's and the desktop's users, as docs/scale.md gives it.
-std::string rightsConfig(const std::string& dir) {
-  const std::string path = dir + "/rights.conf";
-  std::ofstream(path) << R"(
-accounts {
-  ZOR {
-    jetstream: enabled
-    users: [
-      { user: bridge, password: bridgepw, permissions: {
-          publish: { allow: ["zor.>", "$JS.API.INFO", "$JS.API.STREAM.INFO.ZORQ", "$JS.API.STREAM.CREATE.ZORQ"] }
-          subscribe: { allow: ["_INBOX.>"] } } }
-      { user: desk, password: deskpw, permissions: {
-          publish: { allow: ["$JS.API.INFO", "$JS.API.STREAM.INFO.ZORQ", "$JS.API.CONSUMER.CREATE.ZORQ",
-                             "$JS.API.CONSUMER.CREATE.ZORQ.>", "$JS.API.CONSUMER.DELETE.ZORQ.>",
-                             "$JS.API.CONSUMER.INFO.ZORQ.>", "$JS.FC.ZORQ.>"] }
-          subscribe: { allow: ["zor.>", "_INBOX.>"] } } }
-    ]
-  }
-}
-)";
-  return path;
-}
-
 TEST_F(BridgeNatsTest, UsersHaveOnlyTheirRights) {
   SKIP_WITHOUT_NATS_SERVER();
   char pattern[] = "/tmp/zor-rights-XXXXXX";
@@ -258,19 +236,6 @@ TEST_F(BridgeNatsTest, UsersHaveOnlyTheirRights) {
   if (info != nullptr) jsStreamInfo_Destroy(info);
   for (const auto& [subject, value] : desk.lastValues("zor.q.2.1.0.0")) EXPECT_NE(value, "forged");
   std::filesystem::remove_all(dir);
-}
-
-// A self-signed CA and a server certificate for 127.0.0.1 made with openssl.
-bool makeCertificates(const std::string& dir, const std::string& name) {
-  const std::string d = dir + "/" + name;
-  const std::string command =
-      "cd '" + dir + "' && timeout 30 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=" + name +
-      "-ca -keyout " + name + "-ca.key -out " + name + "-ca.pem >/dev/null 2>&1 && timeout 30 openssl req -newkey rsa:2048 "
-      "-nodes -subj /CN=127.0.0.1 -keyout " + name + ".key -out " + name + ".csr >/dev/null 2>&1 && printf "
-      "'subjectAltName=IP:127.0.0.1\\n' > " + name + ".ext && timeout 30 openssl x509 -req -in " + name + ".csr -CA " +
-      name + "-ca.pem -CAkey " + name + "-ca.key -CAcreateserial -days 2 -extfile " + name + ".ext -out " + name +
-      ".pem >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0 && std::filesystem::exists(d + ".pem");
 }
 
 TEST_F(BridgeNatsTest, TlsWithTheRightCaWorksAndAWrongCaIsRefused) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <nats/nats.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>

@@ -83,7 +83,7 @@ bool NatsFeedClient::connect(std::string& reason) {
   }
   jsOptions js;
   jsOptions_Init(&js);
-  js.Wait = 2000;
+  js.Wait = 1000;  // a consumer placed on a node that just died is asked for again soon
   s = natsConnection_JetStream(&m_js, m_connection, &js);
   if (s == NATS_OK) s = natsConnection_Subscribe(&m_liveSub, m_connection, liveSubjects, onLive, this);
   if (s == NATS_OK) s = natsConnection_Subscribe(&m_beatSub, m_connection, heartbeatSubject, onBeat, this);
@@ -99,6 +99,7 @@ bool NatsFeedClient::connect(std::string& reason) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_down.clear();
     m_lastBeat = std::chrono::steady_clock::now();  // the silence limit counts from here
+    m_beatSeen = false;
     for (auto& [number, venue] : m_venues) restart(venue);
   }
   m_dropped = 0;
@@ -149,14 +150,13 @@ void NatsFeedClient::run() {
     }
     std::vector<std::int32_t> wanted;
     {
+      // Snapshots wait while no server or no bridge is there.
       std::lock_guard<std::mutex> lock(m_mutex);
-      for (auto& [number, venue] : m_venues)
-        if (venue.wanted) wanted.push_back(number);
+      if (m_down.empty() && m_beatSeen && std::chrono::steady_clock::now() - m_lastBeat <= m_silenceLimit)
+        for (auto& [number, venue] : m_venues)
+          if (venue.wanted) wanted.push_back(number);
     }
-    for (std::int32_t venue : wanted) {
-      if (!m_running || !m_connected) break;
-      snapshot(venue);
-    }
+    if (!wanted.empty()) snapshot(wanted);
     updateLink();
     if (!pause(std::chrono::milliseconds(100))) break;
   }
@@ -175,13 +175,15 @@ void NatsFeedClient::restartAll() {
   for (auto& [number, venue] : m_venues) restart(venue);
 }
 
-bool NatsFeedClient::snapshot(std::int32_t number) {
-  unsigned generation = 0;
+bool NatsFeedClient::snapshot(const std::vector<std::int32_t>& venues) {
+  std::map<std::int32_t, unsigned> generations;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Venue& venue = m_venues[number];
-    venue.wanted = false;
-    generation = venue.generation;
+    for (std::int32_t number : venues) {
+      Venue& venue = m_venues[number];
+      venue.wanted = false;
+      generations[number] = venue.generation;
+    }
   }
   jsSubOptions options;
   jsSubOptions_Init(&options);
@@ -189,9 +191,10 @@ bool NatsFeedClient::snapshot(std::int32_t number) {
   options.Ordered = true;
   options.Config.DeliverPolicy = js_DeliverLastPerSubject;
   natsSubscription* sub = nullptr;
-  const std::string filter = "zor.q." + std::to_string(number) + ".>";
-  jsErrCode code = static_cast<jsErrCode>(0);
-  bool whole = js_SubscribeSync(&sub, m_js, filter.c_str(), nullptr, &options, &code) == NATS_OK;
+  // One venue reads its own subjects; several (after a reconnect, a new
+  // epoch) read the whole stream through one consumer instead of one each.
+  const std::string filter = venues.size() == 1 ? "zor.q." + std::to_string(venues.front()) + ".>" : "zor.q.>";
+  bool whole = js_SubscribeSync(&sub, m_js, filter.c_str(), nullptr, &options, nullptr) == NATS_OK;
   if (whole) natsSubscription_SetPendingLimits(sub, pendingMessages, pendingBytes);
   std::uint64_t lastTaken = 0;
   unsigned long merged = 0;
@@ -233,19 +236,21 @@ bool NatsFeedClient::snapshot(std::int32_t number) {
   if (merged > 0) m_link.received(merged);
 
   std::lock_guard<std::mutex> lock(m_mutex);
-  Venue& venue = m_venues[number];
-  if (!whole || venue.generation != generation) {  // to be taken again
-    venue.wanted = true;
-    return false;
+  for (const auto& [number, generation] : generations) {
+    Venue& venue = m_venues[number];
+    if (!whole || venue.generation != generation) {  // to be taken again
+      venue.wanted = true;
+      continue;
+    }
+    for (auto& message : venue.buffered) {  // as a snapshot: merged where newer
+      if (message.size() >= 2) message[0] = static_cast<unsigned char>(quoteFeedSnapshot), message[1] = 0;
+      const QuoteFeedResult applied = applyQuoteFeedMessage(m_store, message.data(), message.size());
+      m_quotes += static_cast<unsigned long>(applied.merged);
+    }
+    venue.buffered.clear();
+    venue.live = venue.wasLive = true;
   }
-  for (auto& message : venue.buffered) {  // as a snapshot: merged where newer
-    if (message.size() >= 2) message[0] = static_cast<unsigned char>(quoteFeedSnapshot), message[1] = 0;
-    const QuoteFeedResult applied = applyQuoteFeedMessage(m_store, message.data(), message.size());
-    m_quotes += static_cast<unsigned long>(applied.merged);
-  }
-  venue.buffered.clear();
-  venue.live = venue.wasLive = true;
-  return true;
+  return whole;
 }
 
 void NatsFeedClient::applyLive(const unsigned char* bytes, std::size_t length) {
@@ -289,6 +294,7 @@ void NatsFeedClient::onBeat(natsConnection*, natsSubscription*, natsMsg* msg, vo
   std::istringstream lines(std::string(natsMsg_GetData(msg), static_cast<std::size_t>(natsMsg_GetDataLength(msg))));
   std::lock_guard<std::mutex> lock(client->m_mutex);
   client->m_lastBeat = std::chrono::steady_clock::now();
+  client->m_beatSeen = true;
   long number = 0;
   unsigned long long seq = 0;
   while (lines >> number >> seq) {
@@ -322,7 +328,7 @@ void NatsFeedClient::onReconnected(natsConnection*, void* self) {
   auto* client = static_cast<NatsFeedClient*>(self);
   std::lock_guard<std::mutex> lock(client->m_mutex);
   client->m_down.clear();
-  client->m_lastBeat = std::chrono::steady_clock::now();
+  client->m_lastBeat = std::chrono::steady_clock::now();  // the venues are known: no need to wait for a beat
   for (auto& [number, venue] : client->m_venues) client->restart(venue);
 }
 
@@ -351,7 +357,7 @@ void NatsFeedClient::updateLink() {
     } else if (resyncing) {
       show = Show::lost;
       reason = "Daten verloren, Neuaufbau";
-    } else if (!allLive) {
+    } else if (!allLive || !m_beatSeen) {  // the heartbeat names every venue
       show = Show::connecting;
     }
   }
