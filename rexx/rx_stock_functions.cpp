@@ -11,6 +11,8 @@
 #include "rexx_package.h"
 #include "zor/tesselprotocol.h"
 
+namespace zor {
+
 using namespace zor::rexx;
 
 namespace {
@@ -127,3 +129,5 @@ ZOR_REXX_FUNCTION(RXZORREQUESTDIFFSTOCKS) {
   setResult(result, "0");
   return functionRan;
 }
+
+}  // namespace zor

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@
 
 #include "call_watchdog.h"
 #include "zor/tesselprotocol.h"
+
+namespace zor {
 
 namespace {
 
@@ -83,6 +86,8 @@ std::string TesselClient::errorText(unsigned long code) {
     case connErrorInvalidHandle: return "not connected";
     case connErrorInvalidParameter: return "invalid address or parameter";
     case connErrorLinkClosed: return "connection closed by the server";
+    case connErrorBadMessage: return "message over the length limit, connection closed";
+    case connErrorMoreData: return "message longer than expected";
     case connErrorModuleNotFound: return "transport module not found";
     case connErrorEntryNotFound: return "transport entry point missing";
     default: break;
@@ -92,6 +97,8 @@ std::string TesselClient::errorText(unsigned long code) {
   if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
   return text;
 }
+
+bool TesselClient::linkLost(unsigned long code) { return code != 0 && code != errorMalformedReply; }
 
 unsigned long TesselClient::fail(unsigned long code) { return fail(code, errorText(code)); }
 
@@ -118,11 +125,12 @@ unsigned long TesselClient::openLinks(const char* host) {
   if (rc != 0) return fail(rc);
   unsigned long dataPort = 0;
   if ((rc = query(m_control, "QUERY CLIENTDATA_PORT", &dataPort)) != 0) return rc;
-  std::printf("clientDataPort is %lu\n", dataPort);
+  // The connect trace is a diagnostic: standard error, so that a script's
+  // standard output holds only what the script writes.
+  std::fprintf(stderr, "clientDataPort is %lu\n", dataPort);
   unsigned long requestPort = 0;
   if ((rc = query(m_control, "QUERY CLIENTREQUEST_PORT", &requestPort)) != 0) return rc;
-  std::printf("clientRequestPort is %lu\n", requestPort);
-  std::fflush(stdout);
+  std::fprintf(stderr, "clientRequestPort is %lu\n", requestPort);
   watch(nullptr);
   connClose(m_control);
 
@@ -150,12 +158,24 @@ unsigned long TesselClient::query(Connection& link, const char* text, unsigned l
   }
   unsigned long got = 0;
   rc = connReadMsg(link, buffer, 255, &got);
+  bool tooLong = false;
+  while (rc == connErrorMoreData) {  // no port number is that long: read past it, then refuse it
+    tooLong = true;
+    char rest[256];
+    rc = connReadMsg(link, rest, sizeof rest, &got);
+  }
   if (rc != 0) {
     std::fprintf(stderr, "connReadMsg returned %lu\n", rc);
     return fail(rc);
   }
   buffer[got < 255 ? got : 255] = '\0';  // the answer need not carry its NUL
-  *value = static_cast<unsigned long>(std::atol(buffer));
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long number = std::strtoull(buffer, &end, 10);
+  if (tooLong || end == buffer || errno == ERANGE || number > 65535)
+    return fail(errorMalformedReply, std::string("malformed reply: the answer to ") + text +
+                                         " is not a port number");
+  *value = static_cast<unsigned long>(number);
   return 0;
 }
 
@@ -186,6 +206,15 @@ unsigned long TesselClient::identify(Connection& link) {
 }
 
 std::optional<TesselBlock> TesselClient::readDataPipe() {
+  std::optional<TesselBlock> message = readMessage();
+  if (message && message->size() < zor::tessel::headerSize) {
+    fail(errorMalformedReply);
+    return std::nullopt;
+  }
+  return message;
+}
+
+std::optional<TesselBlock> TesselClient::readMessage() {
   watch(&m_data);
   TesselBlock message;
   try {
@@ -212,10 +241,6 @@ std::optional<TesselBlock> TesselClient::readDataPipe() {
     return std::nullopt;
   }
   message.resize(filled + got);
-  if (message.size() < zor::tessel::headerSize) {
-    fail(errorMalformedReply);
-    return std::nullopt;
-  }
   return message;
 }
 
@@ -247,11 +272,13 @@ std::optional<TesselBlock> TesselClient::exchange(short type, const char* text) 
     return std::nullopt;
   }
 
-  for (;;) {
-    std::optional<TesselBlock> reply = readDataPipe();
+  for (;;) {  // messages that are no reply to this request (too short for a header too) are passed over
+    std::optional<TesselBlock> reply = readMessage();
     if (!reply) return std::nullopt;
     zor::tessel::Header header;
-    zor::tessel::readHeader(reply->data(), reply->size(), &header);
+    if (!zor::tessel::readHeader(reply->data(), reply->size(), &header)) continue;
     if (header.type == type && header.transaction == transaction) return reply;
   }
 }
+
+}  // namespace zor

@@ -30,9 +30,9 @@
 #include <thread>
 #include <vector>
 
-#include "quote_feed_client.h"
-#include "quote_feed_message.h"
-#include "quote_monitor.h"
+#include "links/quote_feed_client.h"
+#include "links/quote_feed_message.h"
+#include "views/quote_monitor.h"
 #include "zor/fanout.h"
 #include "zor/gui/ieventloop.h"
 #include "zor/gui_testing.h"

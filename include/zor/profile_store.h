@@ -9,7 +9,9 @@
 //   text to a temporary file in the same directory, flushes it to disk and
 //   renames it over the old file. A crash leaves the old or the new file, whole.
 // - Lines the parser does not understand are kept when the file is rewritten
-//   and reported once on the standard error stream.
+//   and reported once per process on the standard error stream.
+// - Stores of the same file share its parsed form while it is unchanged, so
+//   many stores over one file (a window each) parse it once.
 // The file format is described in platform/profile/ini_document.h.
 //
 // Failures raise IException with these error ids: 5391 (0x150F) for a
@@ -30,6 +32,10 @@ namespace zor {
 
 constexpr unsigned long kProfileWriteProtected = 5391;
 constexpr unsigned long kProfileInvalidPath = 4384;
+// The largest settings file read; a longer one is refused (EFBIG), as is a
+// path that is no regular file, a FIFO or a device (EINVAL), with a text
+// that says why.
+constexpr unsigned long long kProfileMaxFileSize = 64ull * 1024 * 1024;
 
 class ProfileStore {
 public:

@@ -20,8 +20,11 @@
 // failure of this session until the next failure (a success does not clear
 // them), so a caller can ask after the fact: connection-library and socket
 // codes as they came (111 "connection refused", 109 "connection closed by
-// the server"), 640 "TIMEOUT", 95 "INTERRUPTED", 230 "malformed reply" for a
-// reply shorter than its counts claim, the server's answer to identification.
+// the server", 230 when a message over the length limit closed the link),
+// 640 "TIMEOUT", 95 "INTERRUPTED", 641 "malformed reply" for a reply shorter
+// than its counts claim or an answer that is no number, the server's answer
+// to identification. Every code but 641 and the identification's answer
+// means the links are gone: linkLost() tells.
 //
 // Threads: one session is used by one thread at a time; requests on it are
 // strictly sequential and block until the reply arrives, reading fails, the
@@ -45,6 +48,8 @@
 namespace zor::rexx_detail {
 class CallWatchdog;
 }
+
+namespace zor {
 
 // A whole reply message or a payload; the caller owns it.
 using TesselBlock = std::vector<unsigned char>;
@@ -115,8 +120,11 @@ class TesselClient {
 
   static constexpr unsigned long errorTimeout = 640;
   static constexpr unsigned long errorInterrupted = 95;
-  static constexpr unsigned long errorMalformedReply = 230;
+  static constexpr unsigned long errorMalformedReply = 641;
   static constexpr unsigned long errorNoMemory = 8;
+  // Whether a failure with this code means the session's links are gone
+  // (the caller connects again), not one bad answer on a working link.
+  static bool linkLost(unsigned long code);
   // The text lastErrorText() gives for a code of the connection library or
   // the socket layer, or one of the codes above.
   static std::string errorText(unsigned long code);
@@ -124,6 +132,8 @@ class TesselClient {
  private:
   class Call;
   unsigned long openLinks(const char* host);
+  // The next whole message of the data link, whatever its length.
+  std::optional<TesselBlock> readMessage();
   std::optional<TesselBlock> exchange(short type, const char* text);
   // Records a failure as the last error; answers the code.
   unsigned long fail(unsigned long code);
@@ -142,3 +152,10 @@ class TesselClient {
   std::string m_lastErrorText;
   std::unique_ptr<zor::rexx_detail::CallWatchdog> m_watchdog;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::TesselBlock;
+using zor::TesselClient;
+#endif

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rare_line.h"
 #include "zor/connframe.h"
 
 namespace zor::connect_detail {
@@ -20,24 +21,44 @@ unsigned long MessageReader::fail(unsigned long code) {
   return code;
 }
 
-void MessageReader::setFrameTimeLimit(unsigned long milliseconds, const std::string& peerName) {
+void MessageReader::setFrameTimeLimit(unsigned long milliseconds, const std::string& peerName,
+                                      std::atomic<unsigned long long>* cuts) {
   m_frameTimeLimit = std::chrono::milliseconds(milliseconds);
   m_peerName = peerName;
+  m_cuts = cuts;
 }
 
+void MessageReader::setIdleLimit(unsigned long milliseconds) { m_idleLimit = std::chrono::milliseconds(milliseconds); }
+
 unsigned long MessageReader::awaitBytes() {
-  if (m_frameTimeLimit.count() == 0 || !messagePending()) return connOk;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point deadline = Clock::time_point::max();
+  std::chrono::milliseconds limit{0};  // the one that sets the deadline
+  if (m_frameTimeLimit.count() > 0 && messagePending()) {
+    deadline = m_frameStart + m_frameTimeLimit;
+    limit = m_frameTimeLimit;
+  }
+  if (m_idleLimit.count() > 0 && !spoken() && m_opened + m_idleLimit < deadline) {
+    deadline = m_opened + m_idleLimit;
+    limit = m_idleLimit;
+  }
+  if (limit.count() == 0) return connOk;
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_frameStart + m_frameTimeLimit -
-                                                                      std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
     pollfd ready{m_handle, POLLIN, 0};
     int n = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left.count() + 1, 1 << 30)));
     if (n > 0) return connOk;  // bytes, the end of the link or an error: the read tells
     if (n < 0 && errno != EINTR) return connOk;
   }
-  std::fprintf(stderr, "ConnServer: client %s sent no whole message within %lld ms and was disconnected\n",
-               m_peerName.c_str(), static_cast<long long>(m_frameTimeLimit.count()));
+  static RareLine silentLine, slowLine;
+  if (messagePending())
+    slowLine.write("ConnServer: client " + m_peerName + " sent no whole message within " +
+                   std::to_string(limit.count()) + " ms and was disconnected");
+  else
+    silentLine.write("ConnServer: client " + m_peerName + " sent nothing within " + std::to_string(limit.count()) +
+                     " ms of connecting and was disconnected");
+  if (m_cuts != nullptr && messagePending()) ++*m_cuts;  // counted as cut for slowness
   m_transport->stop(m_handle);
   return fail(ETIMEDOUT);
 }
@@ -104,6 +125,7 @@ unsigned long MessageReader::read(void* buffer, unsigned long size, unsigned lon
   *got = delivered;
   if (m_bodyLeft > 0) return connErrorMoreData;
   m_inMessage = false;
+  m_spoken.store(true, std::memory_order_relaxed);
   if (m_frameTimeLimit.count() > 0 && m_end > m_begin) m_frameStart = std::chrono::steady_clock::now();
   return connOk;
 }

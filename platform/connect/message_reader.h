@@ -12,10 +12,13 @@
 // On server links a message may be given a time limit from its first byte to
 // its last (setFrameTimeLimit): while a message is incomplete every wait for
 // more bytes has that deadline, and a peer that misses it is disconnected
-// (ETIMEDOUT, one line on standard error). An idle link has no deadline.
-// Used by one thread at a time.
+// (ETIMEDOUT, one line on standard error). A link may also be given a limit
+// for its first whole message from the moment it was opened (setIdleLimit):
+// one that has sent none by then is disconnected the same way. Afterwards an
+// idle link has no deadline. Used by one thread at a time; spoken() from any.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +37,13 @@ public:
   bool failed() const { return m_failure != connOk; }
   // milliseconds 0: no limit. peerName names the peer in the line written
   // when it misses the limit.
-  void setFrameTimeLimit(unsigned long milliseconds, const std::string& peerName);
+  // cuts, when given, counts the peers disconnected so.
+  void setFrameTimeLimit(unsigned long milliseconds, const std::string& peerName,
+                         std::atomic<unsigned long long>* cuts = nullptr);
+  // milliseconds 0: a link may wait as long as it likes before its first message.
+  void setIdleLimit(unsigned long milliseconds);
+  // Whether a whole message has arrived on the link.
+  bool spoken() const { return m_spoken.load(std::memory_order_relaxed); }
 
   static constexpr std::size_t chunkSize = 16000;
 
@@ -58,6 +67,10 @@ private:
   std::chrono::milliseconds m_frameTimeLimit{0};
   std::chrono::steady_clock::time_point m_frameStart{};
   std::string m_peerName;
+  std::atomic<unsigned long long>* m_cuts = nullptr;
+  std::chrono::milliseconds m_idleLimit{0};
+  std::chrono::steady_clock::time_point m_opened = std::chrono::steady_clock::now();
+  std::atomic<bool> m_spoken{false};
 };
 
 }  // namespace zor::connect_detail

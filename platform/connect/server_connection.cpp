@@ -11,6 +11,8 @@
 #include "zor/connect.h"
 #include "zor/iexception.h"
 
+namespace zor {
+
 using zor::connect_detail::ClientRegistry;
 using zor::connect_detail::MessageReader;
 
@@ -46,14 +48,15 @@ const ConnTransport* transportOrThrow(char code, int handle) {
 ServerConnection::ServerConnection(char transport, int handle, ConnServer* server)
     : m_transport(transportOrThrow(transport, handle)), m_handle(handle), m_server(server) {
   m_peerName = describePeer(handle);
+  m_reader = std::make_unique<MessageReader>(m_transport, handle);
+  m_reader->setFrameTimeLimit(server->m_clients->frameTimeLimit(), m_peerName, &server->m_clients->frameTimeCuts());
+  m_reader->setIdleLimit(server->m_clients->idleLimit());
   try {
-    m_id = server->m_clients->add(this, m_transport);
+    m_id = server->m_clients->add(this, m_transport, m_reader.get(), m_peerName.substr(0, m_peerName.rfind(':')));
   } catch (...) {
     m_transport->close(handle);
     throw;
   }
-  m_reader = std::make_unique<MessageReader>(m_transport, handle);
-  m_reader->setFrameTimeLimit(server->m_clients->frameTimeLimit(), m_peerName);
   server->m_clients->sender().add(m_id, handle, m_peerName, m_transport->stop);
 }
 
@@ -101,3 +104,5 @@ void ServerConnection::joinBroadcasts() { m_server->m_clients->sender().join(m_i
 unsigned long ServerConnection::writeMsg(const void* data, unsigned long length) {
   return m_server->broadcastMsg(data, length, m_id);
 }
+
+}  // namespace zor

@@ -6,6 +6,8 @@
 #include "zor/gui/imenu.h"
 #include "zor/iexception.h"
 
+namespace zor {
+
 using zor::gui::detail::MenuItem;
 
 namespace {
@@ -178,3 +180,5 @@ void ISubmenu::changed() {
   m_bar.window()->refresh();
   if (t_open.bar == &m_bar && t_open.alive && *t_open.alive) t_open.popup->refresh();
 }
+
+}  // namespace zor

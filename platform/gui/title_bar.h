@@ -5,7 +5,11 @@
 
 #include "zor/gui/iwindow.h"
 
+namespace zor {
+
 class IFrameWindow;
+
+}  // namespace zor
 
 namespace zor::gui::detail {
 class TitleBar : public IWindow {

@@ -10,6 +10,8 @@
 #include "zor/gui/iwindow.h"
 #include "zor/iexception.h"
 
+namespace zor {
+
 using zor::gui::detail::ThreadLoop;
 using zor::gui::detail::TopLevel;
 
@@ -339,3 +341,5 @@ IPoint IWindow::pointerPosition() { return ThreadLoop::current().backend().point
 void IWindow::movePointerTo(const IPoint& desktopPoint) { ThreadLoop::current().backend().movePointer(desktopPoint); }
 
 ISystemPointerHandle::Identifier IWindow::pointerShape() { return zor::gui::detail::recordedPointerShape(); }
+
+}  // namespace zor

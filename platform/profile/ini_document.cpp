@@ -78,6 +78,7 @@ IniDocument IniDocument::parse(std::string_view text) {
       parsed.raw = line;
     } else if (line.front() == '[' && findHeaderEnd(line) == line.size() - 1) {
       doc.m_sections.push_back({unescapeIni(line.substr(1, line.size() - 2)), {}});
+      doc.m_sectionIndex.emplace(doc.m_sections.back().name, doc.m_sections.size() - 1);
       current = &doc.m_sections.back().lines;
       continue;
     } else if (auto eq = findSeparator(line); eq != std::string_view::npos && current != &doc.m_preamble) {
@@ -111,9 +112,13 @@ std::string IniDocument::serialize() const {
 }
 
 IniDocument::Section* IniDocument::find(std::string_view app) {
-  auto it = std::find_if(m_sections.begin(), m_sections.end(),
-                         [app](const Section& s) { return s.name == app; });
-  return it == m_sections.end() ? nullptr : &*it;
+  auto it = m_sectionIndex.find(std::string(app));
+  return it == m_sectionIndex.end() ? nullptr : &m_sections[it->second];
+}
+
+void IniDocument::reindex() {
+  m_sectionIndex.clear();
+  for (std::size_t i = 0; i < m_sections.size(); ++i) m_sectionIndex.emplace(m_sections[i].name, i);
 }
 
 const IniDocument::Section* IniDocument::find(std::string_view app) const {
@@ -131,6 +136,7 @@ void IniDocument::setValue(std::string_view app, std::string_view key, std::stri
   Section* section = find(app);
   if (!section) {
     m_sections.push_back({std::string(app), {}});
+    m_sectionIndex.emplace(m_sections.back().name, m_sections.size() - 1);
     section = &m_sections.back();
   }
   for (Line& line : section->lines)
@@ -159,13 +165,15 @@ bool IniDocument::removeKey(std::string_view app, std::string_view key) {
 bool IniDocument::removeApplication(std::string_view app) {
   auto before = m_sections.size();
   std::erase_if(m_sections, [app](const Section& s) { return s.name == app; });
-  return m_sections.size() != before;
+  if (m_sections.size() == before) return false;
+  reindex();
+  return true;
 }
 
 std::vector<std::string> IniDocument::applications() const {
   std::vector<std::string> names;
-  for (const Section& section : m_sections)
-    if (std::find(names.begin(), names.end(), section.name) == names.end()) names.push_back(section.name);
+  for (std::size_t i = 0; i < m_sections.size(); ++i)
+    if (m_sectionIndex.at(m_sections[i].name) == i) names.push_back(m_sections[i].name);  // its first section
   return names;
 }
 

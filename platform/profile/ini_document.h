@@ -12,12 +12,15 @@
 // "\#". Integers are stored as decimal text. Any other line is kept verbatim
 // and reported as not understood.
 //
-// Value type, not synchronised.
+// Applications are found through an index, so reading a desktop of many
+// windows costs one parse and a look-up per value. Value type, not
+// synchronised.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zor {
@@ -57,9 +60,11 @@ private:
 
   Section* find(std::string_view app);
   const Section* find(std::string_view app) const;
+  void reindex();
 
   std::vector<Line> m_preamble;  // lines before the first header
   std::vector<Section> m_sections;
+  std::unordered_map<std::string, std::size_t> m_sectionIndex;  // name -> first section of that name
   std::vector<std::string> m_unknownLines;
 };
 

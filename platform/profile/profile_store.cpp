@@ -15,9 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "ini_document.h"
 #include "pending_batch.h"
@@ -62,8 +64,52 @@ std::string readAll(int fd, const std::string& path) {
     if (n < 0) fail("reading " + path, errno);
     if (n == 0) return text;
     text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > kProfileMaxFileSize) fail("reading " + path + " (longer than its limit)", EFBIG);
   }
 }
+
+// Refuses what is no regular file (a device, a FIFO, a socket: a read could
+// hang or never end) or one over the size limit, saying which.
+void checkRegular(int fd, const std::string& path, struct stat* out) {
+  if (::fstat(fd, out) != 0) fail("reading " + path, errno);
+  if (!S_ISREG(out->st_mode)) {
+    const char* kind = S_ISFIFO(out->st_mode) ? "a FIFO"
+                       : S_ISCHR(out->st_mode) || S_ISBLK(out->st_mode) ? "a device"
+                       : S_ISDIR(out->st_mode) ? "a directory"
+                       : S_ISSOCK(out->st_mode) ? "a socket" : "no regular file";
+    fail("settings file " + path + " is " + kind + ", not a regular file: not read", EINVAL);
+  }
+  if (static_cast<unsigned long long>(out->st_size) > kProfileMaxFileSize)
+    fail("settings file " + path + " has " + std::to_string(out->st_size) + " bytes, more than the limit of " +
+             std::to_string(kProfileMaxFileSize) + ": not read",
+         EFBIG);
+}
+
+// Opens the settings file for reading without waiting (a FIFO would block
+// the open) and checks it; answers the descriptor.
+int openRegular(const std::string& path, int flags, struct stat* out) {
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return fd;
+  try {
+    checkRegular(fd, path, out);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// The parsed files of the process, shared by every store of the same file
+// while it is unchanged: a desktop whose windows each read their part of one
+// file parses it once. Lines not understood are reported once per process.
+struct ParsedFile {
+  struct stat version {};
+  std::shared_ptr<const IniDocument> document;
+};
+std::mutex parsedMutex;
+std::unordered_map<std::string, ParsedFile> parsedFiles;
+std::set<std::string> reportedLines;  // path + '\n' + line, under parsedMutex
 
 void writeAll(int fd, const std::string& text, const std::string& path) {
   const char* p = text.data();
@@ -90,10 +136,9 @@ void setProfileWriteHook(void (*hook)()) { writeHook = hook; }
 struct ProfileStore::State {
   std::string path;
   mutable std::mutex mutex;  // guards the cache and serialises this object's writers
-  mutable IniDocument document;
+  mutable std::shared_ptr<const IniDocument> document = std::make_shared<const IniDocument>();
   mutable struct stat version {};
   mutable bool cached = false;
-  mutable std::set<std::string> reportedLines;
   mutable std::string identity;  // set on first use while this thread has a batch open
 
   // This thread's open batch on the file, or null; caller holds the mutex.
@@ -114,8 +159,9 @@ struct ProfileStore::State {
   }
 
   void report(const IniDocument& doc) const {
+    std::lock_guard<std::mutex> lock(parsedMutex);
     for (const std::string& line : doc.unknownLines())
-      if (reportedLines.insert(line).second)
+      if (reportedLines.insert(path + '\n' + line).second)
         std::fprintf(stderr, "ProfileStore: %s: line not understood, kept as it is: %s\n", path.c_str(),
                      line.c_str());
   }
@@ -126,28 +172,41 @@ struct ProfileStore::State {
     struct stat now {};
     if (::stat(path.c_str(), &now) != 0) {
       if (errno != ENOENT) fail("reading " + path, errno);
-      document = IniDocument();
+      document = std::make_shared<const IniDocument>();
       cached = false;
-      return document;
+      return *document;
     }
-    if (cached && sameVersion(now, version)) return document;
-    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (cached && sameVersion(now, version)) return *document;
+    {
+      std::lock_guard<std::mutex> lock(parsedMutex);
+      auto parsed = parsedFiles.find(path);
+      if (parsed != parsedFiles.end() && sameVersion(now, parsed->second.version)) {
+        document = parsed->second.document;
+        version = parsed->second.version;
+        cached = true;
+        return *document;
+      }
+    }
+    struct stat opened {};
+    Fd file{openRegular(path, O_RDONLY, &opened)};
     if (file.fd < 0) fail("opening " + path, errno);
     ::flock(file.fd, LOCK_SH);  // a writer renames whole files; the lock only orders us after it
-    struct stat opened {};
     ::fstat(file.fd, &opened);
-    document = IniDocument::parse(readAll(file.fd, path));
+    document = std::make_shared<const IniDocument>(IniDocument::parse(readAll(file.fd, path)));
     version = opened;
     cached = true;
-    report(document);
-    return document;
+    report(*document);
+    std::lock_guard<std::mutex> lock(parsedMutex);
+    parsedFiles[path] = ParsedFile{opened, document};
+    return *document;
   }
 
   // Opens and exclusively locks the file as it is on disk now, creating it
   // empty when missing. Retries when a writer replaced the file meanwhile.
   int lockCurrentFile() const {
     for (;;) {
-      int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+      struct stat opened {};
+      int fd = openRegular(path, O_RDONLY | O_CREAT, &opened);
       if (fd < 0) fail("opening " + path, errno == ENOENT ? ENOTDIR : errno);
       if (::flock(fd, LOCK_EX) != 0) {
         int error = errno;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 
+#include <sys/socket.h>
+
 namespace rexx_test {
 
 FakeMarketServer::FakeMarketServer() : TCPLinkServer(0) {
@@ -23,6 +25,16 @@ FakeMarketServer::~FakeMarketServer() {
 void FakeMarketServer::setScript(Script script) {
   std::lock_guard<std::mutex> lock(m_lock);
   m_script = std::move(script);
+}
+
+void FakeMarketServer::setRawReplies(bool raw) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_rawReplies = raw;
+}
+
+void FakeMarketServer::setQueryAnswer(std::string answer) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_queryAnswer = std::move(answer);
 }
 
 void FakeMarketServer::setIdentificationAnswer(std::string answer) {
@@ -52,7 +64,10 @@ void FakeMarketServer::handleClient(void* pointer) {
     message.resize(got);
     zor::tessel::Header header;
     if (!zor::tessel::readHeader(message.data(), message.size(), &header) || header.kind != 4) {
-      client->writeMsg("1", 2);  // a port query
+      std::unique_lock<std::mutex> lock(m_lock);
+      const std::string answer = m_queryAnswer;
+      lock.unlock();
+      client->writeMsg(answer.c_str(), answer.size() + 1);  // a port query
       continue;
     }
     std::string text(reinterpret_cast<const char*>(message.data()) + 12,
@@ -62,6 +77,7 @@ void FakeMarketServer::handleClient(void* pointer) {
       m_identifications.push_back(message);
       if (m_dataClient == 0) {
         m_dataClient = client->clientId();
+        m_dataHandle = client->handle();
       } else {
         isRequestLink = true;
       }
@@ -76,9 +92,16 @@ void FakeMarketServer::handleClient(void* pointer) {
     m_requestTexts.push_back(text);
     Script script = m_script;
     unsigned long dataClient = m_dataClient;
+    const int dataHandle = m_dataHandle;
+    const bool raw = m_rawReplies;
     lock.unlock();
     if (!script) continue;
-    for (const Bytes& reply : script(header, text)) broadcastMsg(reply.data(), reply.size(), dataClient);
+    for (const Bytes& reply : script(header, text)) {
+      if (raw)
+        (void)::send(dataHandle, reply.data(), reply.size(), MSG_NOSIGNAL);
+      else
+        broadcastMsg(reply.data(), reply.size(), dataClient);
+    }
   }
 }
 

@@ -28,6 +28,11 @@ class FakeMarketServer : public TCPLinkServer {
   void handleClient(void* client) override;
 
   void setScript(Script script);
+  // From now on the script's messages are bytes written to the data link as
+  // they are, unframed (for frames no server would send).
+  void setRawReplies(bool raw);
+  // The answer text of the port queries ("1" unless set).
+  void setQueryAnswer(std::string answer);
   // The answer text of identification ("0" accepts).
   void setIdentificationAnswer(std::string answer);
   std::string host() const;  // "127.0.0.1:<port>"
@@ -41,9 +46,12 @@ class FakeMarketServer : public TCPLinkServer {
   mutable std::mutex m_lock;
   Script m_script;
   std::string m_identificationAnswer = "0";
+  std::string m_queryAnswer = "1";
   std::vector<Bytes> m_identifications;
   std::vector<std::string> m_requestTexts;
   unsigned long m_dataClient = 0;
+  int m_dataHandle = -1;
+  bool m_rawReplies = false;
 };
 
 // A reply message: the header of the request, then the payload.

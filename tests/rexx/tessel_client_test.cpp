@@ -3,6 +3,7 @@
 // or for what their counts claim, identification, the atomic counter.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -116,11 +117,37 @@ TEST_F(SessionWithFakeServer, StockCountIsSignedAndZeroWithoutAProperReply) {
   EXPECT_EQ(client.requestStockCount(2), 0);
 }
 
-TEST_F(SessionWithFakeServer, AReplyShorterThanAHeaderIsNoReply) {
-  server.setScript([](const zor::tessel::Header&, const std::string&) {
-    return std::vector<Bytes>{Bytes(11, 4)};
+TEST_F(SessionWithFakeServer, MessagesShorterThanAHeaderArePassedOverForTheReply) {
+  server.setScript([](const zor::tessel::Header& h, const std::string&) {
+    return std::vector<Bytes>{Bytes{}, Bytes(11, 4), replyMessage(h.transaction, h.type, Bytes{7, 0})};
   });
+  EXPECT_EQ(client.requestStockCount(2), 7);
+  server.setScript([](const zor::tessel::Header&, const std::string&) { return std::vector<Bytes>{Bytes{}}; });
+  client.setTimeout(std::chrono::milliseconds(300));
   EXPECT_FALSE(client.requestDiffStocks("", 0));
+  EXPECT_EQ(client.lastError(), TesselClient::errorTimeout);
+}
+
+TEST_F(SessionWithFakeServer, AFrameOverTheLimitClosesTheLinkWithItsOwnCode) {
+  server.setRawReplies(true);
+  server.setScript([](const zor::tessel::Header&, const std::string&) {
+    return std::vector<Bytes>{Bytes{0xff, 0xff, 0xff, 0xff}};
+  });
+  EXPECT_EQ(client.requestStockCount(2), 0);
+  EXPECT_EQ(client.lastError(), connErrorBadMessage);
+  EXPECT_TRUE(TesselClient::linkLost(client.lastError()));
+  EXPECT_NE(client.lastErrorText().find("length limit"), std::string::npos);
+
+  FakeMarketServer second;  // a reply too short for the count: one bad answer, the link stays
+  TesselClient other(2);
+  second.setScript([](const zor::tessel::Header& h, const std::string&) {
+    return std::vector<Bytes>{replyMessage(h.transaction, h.type, Bytes{5})};
+  });
+  ASSERT_EQ(other.connect(second.host().c_str()), 0u);
+  EXPECT_EQ(other.requestStockCount(2), 0);
+  EXPECT_EQ(other.lastError(), TesselClient::errorMalformedReply);
+  EXPECT_FALSE(TesselClient::linkLost(other.lastError()));
+  EXPECT_NE(TesselClient::errorMalformedReply, static_cast<unsigned long>(connErrorBadMessage));
 }
 
 TEST_F(SessionWithFakeServer, RepliesShorterThanTheirCountsClaimAreNoReply) {
@@ -148,6 +175,17 @@ TEST_F(SessionWithFakeServer, RepliesShorterThanTheirCountsClaimAreNoReply) {
   std::optional<TesselBlock> page = client.requestNewsPage(7, 0);
   ASSERT_TRUE(page);
   EXPECT_EQ(page->size(), 26u);
+}
+
+TEST(TesselClientConnect, RefusesAControlAnswerThatIsNoPortNumber) {
+  for (const std::string& answer : {std::string(300, '7'), std::string("99999999999999999999"), std::string("port")}) {
+    FakeMarketServer server;
+    server.setQueryAnswer(answer);
+    TesselClient client(1);
+    EXPECT_EQ(client.connect(server.host().c_str()), TesselClient::errorMalformedReply) << answer;
+    EXPECT_NE(client.lastErrorText().find("QUERY CLIENTDATA_PORT is not a port number"), std::string::npos)
+        << client.lastErrorText();
+  }
 }
 
 TEST(TesselClientConnect, PassesUpTheCodesOfFailedSteps) {

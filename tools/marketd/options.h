@@ -18,6 +18,7 @@ struct Options {
   double speed = 1;        // market seconds per real second (with --at)
   long intervalMilliseconds = 1000;
   std::string bindAddress = "127.0.0.1";  // the interface every port listens on
+  bool status = false;  // --status: print the status of a running marketd and end
 };
 
 // Reads the command line into options: nothing when marketd is to run, else

@@ -104,6 +104,7 @@ void QuoteFeed::sendHeartbeat(const Market::Now& now) {
   zor::tessel::writeU16(message + 2, 0);
   zor::tessel::writeU32(message + 4, static_cast<std::uint32_t>(timeValue(now.moment)));
   broadcastMsg(message, sizeof message, 0);
+  if (RateMeter* meter = m_sentMeter.load()) meter->add();
 }
 
 void QuoteFeed::publish() {
@@ -139,8 +140,10 @@ void QuoteFeed::publish() {
       }
     }
     if (!changed.empty()) {
-      std::vector<unsigned char> block = framed(messages(now, changed, kindUpdate));  // one call for the round
+      std::vector<std::vector<unsigned char>> updates = messages(now, changed, kindUpdate);
+      std::vector<unsigned char> block = framed(updates);  // one call for the round
       broadcast(block.data(), block.size(), 0);
+      if (RateMeter* meter = m_sentMeter.load()) meter->add(updates.size());
       lastSent = Steady::now();
     } else if (Steady::now() - lastSent >= heartbeat) {
       sendHeartbeat(now);

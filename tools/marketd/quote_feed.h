@@ -17,6 +17,7 @@
 // client's thread. The destructor stops the publisher, then the servers.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "market.h"
+#include "rate_meter.h"
 #include "zor/fanout.h"
 
 namespace marketd {
@@ -35,6 +37,9 @@ class QuoteFeed : public multiServer {
   ~QuoteFeed() override;
 
   void handleClient(void* client) override;
+  // Counts every message the feed broadcasts from now on (null: none). The
+  // meter must outlive the feed.
+  void countMessagesIn(RateMeter* meter) { m_sentMeter = meter; }
 
 
   static constexpr std::uint16_t kindSnapshot = 20;
@@ -65,6 +70,7 @@ class QuoteFeed : public multiServer {
   std::mutex m_lock;
   std::condition_variable m_wake;
   bool m_stopping = false;
+  std::atomic<RateMeter*> m_sentMeter{nullptr};
   std::thread m_publisher;
 };
 

@@ -10,6 +10,8 @@
 #include "zor/ui/desktopchildwindow.h"
 #include "zor/ui/desktopframewindow.h"
 
+namespace zor {
+
 namespace {
 constexpr long kReachableWidth = 40;
 
@@ -218,3 +220,5 @@ int DesktopFrameWindow::saveInto(Profile& profile) {
   profile.addOrReplaceElementWithKey("PosAndSize", zor::ui::rectangleText(r), "DESKTOP");
   return profile.lastError() == 0 && childrenSaved ? 1 : 0;
 }
+
+}  // namespace zor

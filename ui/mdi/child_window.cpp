@@ -10,6 +10,8 @@
 #include "zor/ui/imdichildwindow.h"
 #include "zor/ui/imdiframewindow.h"
 
+namespace zor {
+
 IMDIChildWindow::IMDIChildWindow(const IResourceId& id, IMDIFrameWindow* frame)
     : IFrameWindow(id, frame->clientCanvas(), frame->clientCanvas()),
       m_frame(frame),
@@ -100,3 +102,5 @@ void IMDIChildWindow::leaveViewport() {
   // Laid out once this window has left the client canvas.
   viewport->postEvent(wmMove);
 }
+
+}  // namespace zor

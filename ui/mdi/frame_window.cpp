@@ -6,6 +6,8 @@
 #include "zor/ui/imdichildwindow.h"
 #include "zor/ui/imdiframewindow.h"
 
+namespace zor {
+
 namespace {
 constexpr unsigned long kViewPortId = 1;
 constexpr long kMinimumTile = 15;
@@ -154,3 +156,5 @@ void IMDIFrameWindow::cascade() {
     if (++j == c) j = 0;
   }
 }
+
+}  // namespace zor

@@ -5,6 +5,8 @@
 #include "zor/ui/imdichildwindow.h"
 #include "zor/ui/imdiviewport.h"
 
+namespace zor {
+
 namespace {
 constexpr unsigned long kClientCanvasId = 1;
 constexpr unsigned long kHorizontalBarId = 2;
@@ -159,3 +161,5 @@ void IMDIViewPort::leaveMaximized(IMDIChildWindow& window, bool minimizing) {
     layout();
   }
 }
+
+}  // namespace zor

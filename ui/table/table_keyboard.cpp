@@ -6,10 +6,12 @@
 // at each.
 #include "table_internal.h"
 
+namespace zor {
+
 // Selects the new cursor row when asked, and tells the owner when the table
 // had no cursor before.
 void bTable::selectFromKeyboard(long previousCursor, int select) {
-  if (select != 0 && m_keyboardCursor > 0) _selectRow(m_keyboardCursor, 1);
+  if (select != 0 && m_keyboardCursor > 0) _selectRow(m_keyboardCursor, btfRepaint);
   if (previousCursor == 0) tellSelectionChanged();
 }
 
@@ -131,8 +133,8 @@ int bTable::keyboardSpaceBar() {
   if (cursor == 0) return 0;
   if ((m_style & (btsRowSelect | btsMultiRowSelect)) == 0) return 1;
   bool wasSelected = _isRowSelected(cursor) != 0;
-  _deselectAllRows(1);
-  if (!wasSelected) _selectRow(cursor, 1);
+  _deselectAllRows(btfRepaint);
+  if (!wasSelected) _selectRow(cursor, btfRepaint);
   tellSelectionChanged();
   return 1;
 }
@@ -142,9 +144,9 @@ int bTable::keyboardShiftSpaceBar() {
   if (cursor == 0) return 0;
   if ((m_style & (btsRowSelect | btsMultiRowSelect)) == 0) return 1;
   if (_isRowSelected(cursor))
-    _deselectRow(cursor, 1);
+    _deselectRow(cursor, btfRepaint);
   else
-    _selectRow(cursor, 1);
+    _selectRow(cursor, btfRepaint);
   tellSelectionChanged();
   return 1;
 }
@@ -157,7 +159,7 @@ int bTable::setKeyboardCursor(long row, unsigned long select) {
   long previous = m_keyboardCursor;
   if (row < 1 || row > m_rowCount || row == previous) return 1;
   m_keyboardCursor = row;
-  if (select != 0) _selectRow(row, 1);
+  if (select != 0) _selectRow(row, btfRepaint);
   _refreshRow(row);
   if (previous != 0) _refreshRow(previous);
   if (previous == 0) tellSelectionChanged();
@@ -169,8 +171,8 @@ int bTable::setKeyboardCursor(long row, int flags, int select) {
   long shown = v > 1 ? v - 1 : v;
   if (row <= 0 || row > m_rowCount) return 1;
   m_keyboardCursor = row;
-  if (select == 1) _selectRow(row, 1);
-  if (flags & 1) {
+  if (select == 1) _selectRow(row, btfRepaint);
+  if (flags & btfRepaint) {
     long first = m_firstVisibleRow;
     if (row < first || row - first > shown) {
       m_firstVisibleRow = std::max(1L, row - 2);
@@ -180,3 +182,5 @@ int bTable::setKeyboardCursor(long row, int flags, int select) {
   }
   return 1;
 }
+
+}  // namespace zor

@@ -3,6 +3,8 @@
 // modifier keys, and the fixer marker. Window thread.
 #include "table_internal.h"
 
+namespace zor {
+
 namespace {
 enum Position : long {
   posHeading = 0x1,
@@ -98,13 +100,13 @@ bool bTable::mouseClicked(IMouseClickEvent& event) {
     case 8:
       if (isRelease(event, MB::button1)) {
         m_dragMode = 0;
-        _deselectColumn(m_currentColumn, 1);
+        _deselectColumn(m_currentColumn, btfRepaint);
       }
       break;
     case 64:
       if (isRelease(event, MB::button1) || isRelease(event, MB::button2)) {
         m_dragMode = 0;
-        if ((m_style & (btsColumnSelect | btsMultiColumnSelect)) == 0) _deselectColumn(m_currentColumn, 0);
+        if ((m_style & (btsColumnSelect | btsMultiColumnSelect)) == 0) _deselectColumn(m_currentColumn, btfNone);
         repaintCanvas();
       }
       break;
@@ -163,16 +165,16 @@ bool bTable::mouseColumnClicked(IMouseClickEvent& event) {
     return true;
   }
   if (!isPress(event, IMouseClickEvent::button1)) return false;
-  if (m_selectionMode == 2) _deselectAllRows(1);
+  if (m_selectionMode == 2) _deselectAllRows(btfRepaint);
   m_selectionMode = 1;
   if (!(event.isCtrlKeyDown() && (m_style & btsMultiColumnSelect))) {
     for (bColumn* other : std::vector<bColumn*>(m_columns))
-      if (other != column) _deselectColumn(other, 1);
+      if (other != column) _deselectColumn(other, btfRepaint);
   }
   if (column->isSelected())
-    _deselectColumn(column, 1);
+    _deselectColumn(column, btfRepaint);
   else
-    _selectColumn(column, 1);
+    _selectColumn(column, btfRepaint);
   m_currentColumn = column;
   tellSelectionChanged();
   return true;
@@ -187,26 +189,26 @@ bool bTable::mouseRowClicked(IMouseClickEvent& event) {
   if (!isPress(event, IMouseClickEvent::button1) || (m_style & (btsRowSelect | btsMultiRowSelect)) == 0)
     return false;
   if (row == 0) return false;  // the first row's band of a table with fewer rows: no row there
-  if (m_selectionMode == 1) _deselectAllColumns(1);
+  if (m_selectionMode == 1) _deselectAllColumns(btfRepaint);
   m_selectionMode = 2;
   bool wasSelected = _isRowSelected(row) != 0;
-  if (!((shift || ctrl) && (m_style & btsMultiRowSelect))) _deselectAllRows(1);
+  if (!((shift || ctrl) && (m_style & btsMultiRowSelect))) _deselectAllRows(btfRepaint);
   if (shift) {
     long from = std::max(1L, std::min(previous, row));
     long to = std::max(previous, row);
     for (long r = from; r <= to; ++r) {
       if (wasSelected)
-        _deselectRow(r, 1);
+        _deselectRow(r, btfRepaint);
       else
-        _selectRow(r, 1);
+        _selectRow(r, btfRepaint);
     }
   } else if (wasSelected) {
-    _deselectRow(row, 1);
+    _deselectRow(row, btfRepaint);
   } else {
     m_keyboardCursor = row;
     if (ctrl && previous != 0) {
-      if (m_selectedRows.empty()) _selectRow(previous, 1);
-      _selectRow(row, 1);
+      if (m_selectedRows.empty()) _selectRow(previous, btfRepaint);
+      _selectRow(row, btfRepaint);
     }
   }
   tellSelectionChanged();
@@ -229,8 +231,10 @@ bool bTable::mouseTitleBarClicked(IMouseClickEvent& event) {
   if (column->isSelected())
     m_dragMode = 8;
   else
-    _selectColumn(column, 1);
+    _selectColumn(column, btfRepaint);
   m_currentColumn = column;
   tellSelectionChanged();
   return true;
 }
+
+}  // namespace zor

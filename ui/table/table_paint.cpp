@@ -7,6 +7,8 @@
 // a repaint costs the same for a hundred rows as for ten million.
 #include "table_internal.h"
 
+namespace zor {
+
 using zor::ui::detail::fillBox;
 using zor::ui::detail::line;
 
@@ -202,3 +204,5 @@ void bTable::paintCell(IGraphicContext& gc, long row, bColumn* column, IRectangl
   gc.setFillColor(fill).setBackgroundColor(fill);
   gc.fillRectangle(cellRect);
 }
+
+}  // namespace zor

@@ -21,10 +21,12 @@
 #include "zor/gui/igeometry.h"
 #include "zor/istring.h"
 
+namespace zor {
+
 class IFrameWindow;
 class IWindow;
 
-namespace zor::gui::detail {
+namespace gui::detail {
 struct MenuItem {
   unsigned long id = 0;
   std::string text;
@@ -32,7 +34,7 @@ struct MenuItem {
   bool hasSubmenu = false;
   std::vector<MenuItem> submenu;
 };
-}  // namespace zor::gui::detail
+}  // namespace gui::detail
 
 class IMenu {
 public:
@@ -100,3 +102,13 @@ private:
   IMenuBar& m_bar;
   unsigned long m_itemId;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IFrameWindow;
+using zor::IWindow;
+using zor::IMenu;
+using zor::IMenuBar;
+using zor::ISubmenu;
+#endif

@@ -19,6 +19,8 @@
 #include "zor/gui/ihandlers.h"
 #include "zor/ui/imdiviewport.h"
 
+namespace zor {
+
 class IMDIFrameWindow;
 
 // Window menu and window-menu commands of an MDI frame.
@@ -81,3 +83,10 @@ class IMDIFrameWindow : public IFrameWindow {
   std::unique_ptr<IMDIViewPort> m_viewPort;
   IMDIFrameWindowHandler m_handler;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IMDIFrameWindow;
+using zor::IMDIFrameWindowHandler;
+#endif

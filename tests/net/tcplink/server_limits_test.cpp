@@ -160,6 +160,10 @@ TEST(ServerLimits, AllQueuesTogetherStayBoundedAndTheFurthestBehindGoFirst) {
        at = lines.find("total limit of 16777216 bytes", at + 1))
     ++cut;
   EXPECT_EQ(cut, static_cast<std::size_t>(clients - 1)) << lines;
+  ConnServer::Statistics statistics = server.statistics();  // what an operator's status shows
+  EXPECT_EQ(statistics.cutTotalLimit, static_cast<unsigned long long>(clients - 1));
+  EXPECT_EQ(statistics.subscribers, 1u);
+  EXPECT_LE(statistics.queuedBytes, 16u << 20);
   EXPECT_FALSE(readsToTheEnd(links[0], half, &bytes)) << "the client that kept up was cut after " << bytes;
   for (int fd : links) ::close(fd);
 }
@@ -178,6 +182,7 @@ TEST(ServerLimits, AMessageMustArriveWithinTheFrameTimeLimit) {
   StderrFile errors;
   EXPECT_TRUE(closedByServer(stalled));
   EXPECT_TRUE(errors.shows("sent no whole message within 300 ms"));
+  EXPECT_EQ(server.statistics().cutFrameTime, 1u);
 
   // A message in two parts 50 ms apart is well within the limit.
   int slow = rawConnect(port);
@@ -205,6 +210,8 @@ TEST(ServerLimits, ClientsBeyondTheMaximumAreRefused) {
   int third = rawConnect(port);
   EXPECT_TRUE(closedByServer(third));
   EXPECT_TRUE(errors.shows("maximum of 2 clients"));
+  EXPECT_EQ(server.statistics().refusedMaxClients, 1u);
+  EXPECT_EQ(server.statistics().clients, 2u);
   ::close(first);
   ASSERT_TRUE(waitFor([&] { return server.clientCount() == 1; }));
   int fourth = rawConnect(port);
@@ -213,4 +220,54 @@ TEST(ServerLimits, ClientsBeyondTheMaximumAreRefused) {
   ASSERT_EQ(::send(fourth, message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
   EXPECT_TRUE(waitFor([&] { return server.messages.load() == 1; }, 30));
   for (int fd : {second, third, fourth}) ::close(fd);
+}
+
+// With an idle limit a link must speak within it; at the maximum (in all or
+// of one host) the link idle longest makes room, and a new client is
+// refused only when every link has spoken.
+TEST(ServerLimits, IdleLinksTimeOutAndMakeRoomForNewClients) {
+  CountingServer server(false);
+  server.setIdleLimit(400);
+  server.setMaxClients(3);
+  RunningServer running(server);
+  ASSERT_TRUE(waitFor([&] { return server.listeningPort() != 0; }));
+  long port = server.listeningPort();
+  const std::string hello = framedHeader(2) + "hi";
+  StderrFile errors;
+
+  int silent = rawConnect(port);
+  EXPECT_TRUE(closedByServer(silent));  // within the limit, not the receive time-out of 30 s
+  EXPECT_TRUE(errors.shows("sent nothing within 400 ms of connecting"));
+
+  server.setIdleLimit(60000);  // from here on links go only to make room
+  int spoke = rawConnect(port);
+  ASSERT_EQ(::send(spoke, hello.data(), hello.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hello.size()));
+  ASSERT_TRUE(waitFor([&] { return server.messages.load() == 1; }, 30));
+  int idleOld = rawConnect(port);
+  int idleNew = rawConnect(port);
+  ASSERT_TRUE(waitFor([&] { return server.clientCount() == 3; }));
+  int fresh = rawConnect(port);  // the server is full: the oldest idle link goes
+  EXPECT_TRUE(closedByServer(idleOld));
+  ASSERT_EQ(::send(fresh, hello.data(), hello.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hello.size()));
+  ASSERT_EQ(::send(idleNew, hello.data(), hello.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hello.size()));
+  ASSERT_TRUE(waitFor([&] { return server.messages.load() == 3; }, 30));
+  EXPECT_TRUE(errors.shows("idle longest was dropped for a new client (3 clients at most)"));
+  int refused = rawConnect(port);  // all three have spoken
+  EXPECT_TRUE(closedByServer(refused));
+  EXPECT_TRUE(errors.shows("maximum of 3 clients"));
+  for (int fd : {silent, spoke, idleOld, idleNew, fresh, refused}) ::close(fd);
+
+  server.setMaxClients(100);
+  server.setMaxClientsPerPeer(1);
+  ASSERT_TRUE(waitFor([&] { return server.clientCount() == 0; }));
+  int one = rawConnect(port);
+  ASSERT_TRUE(waitFor([&] { return server.clientCount() == 1; }));
+  int two = rawConnect(port);  // the same host: the idle one gives way
+  EXPECT_TRUE(closedByServer(one));
+  ASSERT_EQ(::send(two, hello.data(), hello.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hello.size()));
+  ASSERT_TRUE(waitFor([&] { return server.messages.load() == 4; }, 30));
+  int three = rawConnect(port);
+  EXPECT_TRUE(closedByServer(three));
+  EXPECT_TRUE(errors.shows("the host already has its maximum of 1 clients"));
+  for (int fd : {one, two, three}) ::close(fd);
 }

@@ -153,3 +153,55 @@ TEST(ProfileStore, GarbageFileIsKeptAndStillUsable) {
   std::string text = contentOf(path);
   EXPECT_NE(text.find("\x01\x02 binary junk\n[unterminated\nno equals sign here\n"), std::string::npos);
 }
+
+// What is no regular file, or is over the size limit, is refused at once
+// with a reason, for reading and for writing alike; nothing waits on a FIFO.
+TEST(ProfileStore, RefusesFilesThatAreNotRegularOrTooLarge) {
+  TempDir dir;
+  const std::string fifo = dir.file("fifo.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string device = dir.file("device.ini");
+  std::filesystem::create_symlink("/dev/zero", device);
+  const std::string large = dir.file("large.ini");
+  std::filesystem::resize_file((std::ofstream(large), large), zor::kProfileMaxFileSize + 1);  // sparse
+  struct Case {
+    std::string path;
+    std::string reason;
+    unsigned long id;
+  };
+  for (const Case& c : {Case{fifo, "is a FIFO, not a regular file", EINVAL},
+                        Case{device, "is a device, not a regular file", EINVAL},
+                        Case{large, "more than the limit of 67108864", EFBIG}}) {
+    ProfileStore store(c.path);
+    std::string text;
+    try {
+      store.readString("APP", "key");
+    } catch (const IException& e) {
+      text = e.text();
+      EXPECT_EQ(e.errorId(), c.id) << c.path;
+    }
+    EXPECT_NE(text.find(c.reason), std::string::npos) << c.path << ": " << text;
+    EXPECT_EQ(errorIdOf([&] { store.writeString("APP", "key", "x"); }), c.id) << c.path;
+  }
+}
+
+// Lines not understood are reported once per process, however many stores
+// read the file.
+TEST(ProfileStore, AnUnknownLineIsReportedOncePerProcess) {
+  TempDir dir;
+  const std::string path = dir.file("desk.ini");
+  std::ofstream(path) << "[WIN1]\nx=1\nthis line means nothing\n";
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    ProfileStore store(path);
+    EXPECT_EQ(store.readString("WIN1", "x"), "1");
+  }
+  ProfileStore writer(path);
+  writer.writeString("WIN1", "y", "2");
+  const std::string errors = testing::internal::GetCapturedStderr();
+  std::size_t count = 0;
+  for (std::size_t at = errors.find("this line means nothing"); at != std::string::npos;
+       at = errors.find("this line means nothing", at + 1))
+    ++count;
+  EXPECT_EQ(count, 1u) << errors;
+}

@@ -255,6 +255,38 @@ TEST(MarketdHostilePeers, AConnectStormNeitherStallsSubscribersNorLeavesThreads)
   EXPECT_TRUE(server.alive());
 }
 
+// 4,096 links that never send a byte (the server's maximum of clients) do
+// not lock sessions out: a new session is answered at once, well before the
+// idle links time out, because the link idle longest makes room for it.
+TEST(MarketdHostilePeers, IdleLinksDoNotLockOutANewSession) {
+  MarketdChild server({frozen(), 0, ""});
+  ASSERT_GT(server.control, 0) << server.firstLine() << server.errors();
+  const int baseline = server.threads();
+  std::vector<int> idle;
+  for (int i = 0; i < 4096; ++i) {
+    int fd = connectTo(server.control);
+    if (fd >= 0) idle.push_back(fd);
+  }
+  ASSERT_EQ(idle.size(), 4096u);
+  EXPECT_TRUE(waitFor([&] { return server.threads() >= baseline + 2048; }, 30)) << server.threads();
+
+  const auto start = SteadyClock::now();
+  RawLink late;
+  ASSERT_EQ(late.open(server.control), 0u);
+  EXPECT_EQ(late.query("QUERY CLIENTDATA_PORT"), std::to_string(server.data)) << server.errors();
+  RawLink data, request;
+  ASSERT_EQ(data.open(server.data), 0u);
+  EXPECT_EQ(data.identify(1), "0");
+  ASSERT_EQ(request.open(server.request), 0u);
+  EXPECT_EQ(request.identify(1), "0");
+  const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+  std::printf("[ figure ] 4,096 idle links held on the control port: a new session answered in %.3f s\n", seconds);
+  EXPECT_LT(seconds, 5.0);  // half the idle limit: no idle link had to time out first
+  EXPECT_NE(server.errors().find("idle longest was dropped for a new client"), std::string::npos) << server.errors();
+  for (int fd : idle) ::close(fd);
+  EXPECT_TRUE(server.alive());
+}
+
 // marketd serves everything it was asked to or nothing: a pipe it cannot
 // create safely ends it before it announces anything.
 TEST(MarketdHostilePeers, APipeThatCannotBeMadeSafelyEndsMarketdUnannounced) {

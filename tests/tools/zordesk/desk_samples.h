@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "quote_feed_message.h"
+#include "links/quote_feed_message.h"
 #include "zor/packedkurs.h"
 #include "zor/records.h"
 

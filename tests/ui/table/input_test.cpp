@@ -44,7 +44,7 @@ TEST_F(TableTest, ShiftClickWithoutCursorSelectsFromTheFirstRow) {
 
 TEST_F(TableTest, HeadingClicksSelectColumnsAndClearRows) {
   bTable& t = make(btsRowSelect | btsColumnSelect | btsMultiColumnSelect, 3, 10);
-  t.selectRow(2, 3);
+  t.selectRow(2, btfRepaint | btfSynchronous);
   click(headingPoint(cols[1]));
   EXPECT_EQ(t.selectionMode(), 1);
   EXPECT_EQ(t.selectedRows(), 0);
@@ -84,8 +84,8 @@ TEST_F(TableTest, ClicksOnTheFixerMarkerStripMoveTheFixer) {
 // spans the scrolling columns only and sits under them.
 TEST_F(TableTest, SetFixerLaysOutTheHorizontalScrollBarLikeTheStripClick) {
   bTable& t = make(0, 12, 5);
-  for (bColumn* column : cols) t.resizeColumn(column, 90, 0);
-  t.setFixer(0, 1);
+  for (bColumn* column : cols) t.resizeColumn(column, 90, btfNone);
+  t.setFixer(0, btfRepaint);
   settle();
   auto expectBarFor = [&](long fixer) {
     long fixedPitches = 0;
@@ -99,7 +99,7 @@ TEST_F(TableTest, SetFixerLaysOutTheHorizontalScrollBarLikeTheStripClick) {
     EXPECT_EQ(bar->size().width(), visible) << "fixer " << fixer;
   };
   scroll(false, IScrollEvent::scrollBoxTrack, 200);
-  t.setFixer(2, 1);
+  t.setFixer(2, btfRepaint);
   settle();
   EXPECT_EQ(t.horizontalOffset(), 0);
   expectBarFor(2);
@@ -107,7 +107,7 @@ TEST_F(TableTest, SetFixerLaysOutTheHorizontalScrollBarLikeTheStripClick) {
   click(IPoint(headingPoint(cols[3]).x(), top));  // the strip click: one more fixed column
   ASSERT_EQ(t.getFixer(), 3);
   expectBarFor(3);
-  t.setFixer(1, 0);
+  t.setFixer(1, btfNone);
   expectBarFor(1);
 }
 
@@ -224,7 +224,7 @@ TEST_F(TableTest, KeyboardMovesTheCursorAndSelects) {
   EXPECT_EQ(t.firstVisibleRow(), 1);
   settle();
 
-  t.deselectAllRows(1);
+  t.deselectAllRows(btfRepaint);
   EXPECT_EQ(t.keyboardSpaceBar(), 1);
   EXPECT_EQ(t.selectedRowList(), (std::vector<long>{1}));
   t.keyboardSpaceBar();  // toggles
@@ -234,7 +234,7 @@ TEST_F(TableTest, KeyboardMovesTheCursorAndSelects) {
   settle();
   EXPECT_EQ(cellColor(cols[0], 1), kBlack);
 
-  t.setKeyboardCursor(60, 1, 1);
+  t.setKeyboardCursor(60, btfRepaint, 1);
   EXPECT_EQ(t.getKeyboardCursor(), 60);
   EXPECT_EQ(t.firstVisibleRow(), 58);
   EXPECT_EQ(t.selectedRowList(), (std::vector<long>{60}));

@@ -1,13 +1,13 @@
 // NatsFeedClient (nats_feed_client.h).
-#include "nats_feed_client.h"
+#include "links/nats_feed_client.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "nats_settings.h"
-#include "quote_feed_message.h"
-#include "reconnect_backoff.h"
+#include "links/quote_feed_message.h"
+#include "links/reconnect_backoff.h"
 #include "zor/packedkurs.h"
 
 namespace {

@@ -40,8 +40,8 @@
 #include <thread>
 #include <vector>
 
-#include "connection_state.h"
-#include "quote_store.h"
+#include "links/link_state.h"
+#include "stores/quote_store.h"
 
 class NatsFeedClient {
  public:

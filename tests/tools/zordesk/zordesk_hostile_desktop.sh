@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# zordesk with a desktop file that is a FIFO or a link to /dev/zero: it
+# neither hangs nor reads without end; it says why the file is not used, opens
+# the default desktop, ends after --seconds and exits non-zero because the
+# desktop could not be saved there.
+#   zordesk_hostile_desktop.sh ZORDESK WORKDIR
+set -u
+zordesk="$1"
+work="$2/hostile-desktop"
+status=0
+for kind in fifo device; do
+  rm -rf "$work" && mkdir -p "$work"
+  if [ "$kind" = fifo ]; then mkfifo "$work/desktop.ini"; else ln -s /dev/zero "$work/desktop.ini"; fi
+  start=$(date +%s)
+  timeout 60 env -u DISPLAY "$zordesk" --headless --marketd 127.0.0.1:1 --settings "$work" --seconds 2 \
+    >"$work/out" 2>"$work/err"
+  rc=$?
+  took=$(( $(date +%s) - start ))
+  want="is a FIFO"
+  [ "$kind" = device ] && want="is a device"
+  if ! grep -q "the desktop file is not used, the default desktop opens: .*$want, not a regular file" "$work/err"; then
+    echo "$kind: no reason given"; cat "$work/err"; status=1
+  fi
+  if [ "$rc" -ne 1 ]; then echo "$kind: exit $rc, expected 1 (the desktop could not be saved)"; status=1; fi
+  if [ "$took" -gt 30 ]; then echo "$kind: took $took s"; status=1; fi
+done
+rm -rf "$work"
+exit $status

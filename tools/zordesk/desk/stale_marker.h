@@ -1,0 +1,28 @@
+// StaleMarker: shows a window's quotes as not live while the quote feed is
+// down. A change of the feed's phase is posted to the window, which calls
+// `mark` on its own thread (and once at the start).
+//
+// Threads: made, used and destroyed on the window's thread; the feed's
+// listener only posts.
+#pragma once
+
+#include <functional>
+
+#include "links/link_state.h"
+#include "views/desk_events.h"
+#include "zor/zoruil.h"
+
+class StaleMarker : public IHandler {
+ public:
+  StaleMarker(IWindow& window, LinkState& feed, std::function<void(bool stale)> mark);
+  ~StaleMarker() override;
+
+ protected:
+  bool dispatchHandlerEvent(IEvent& event) override;
+
+ private:
+  IWindow& m_window;
+  LinkState& m_feed;
+  std::function<void(bool)> m_mark;
+  int m_listener = 0;
+};
