@@ -10,12 +10,18 @@
 //    desktops (each its own connection) take them at once through an ordered
 //    consumer, last message per subject; reports the time until the last
 //    desktop has all and p50/p99 of the desktops' times.
+//  - Served snapshot: the alternative to the stream for a storm of starting
+//    desktops: a responder standing in for the bridge (queue group
+//    "bridges") answers a request on zor.snap.<venue> with the venue's
+//    values as pre-built blocks of 500 images, the last one marked; 1 or 50
+//    desktops ask at once.
 // Loopback only; every wait bounded (60 s a round).
 #include <benchmark/benchmark.h>
 #include <nats/nats.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -347,9 +353,120 @@ void BM_StreamSnapshot(benchmark::State& state) {
   }
 }
 
+// The venue's values as the bridge would keep them: blocks of at most 500
+// packed images in the feed message layout, built once.
+std::vector<std::vector<unsigned char>> snapshotBlocks(int instruments) {
+  std::vector<std::vector<unsigned char>> blocks;
+  for (int first = 1; first <= instruments; first += 500) {
+    const int count = std::min(500, instruments - first + 1);
+    std::vector<unsigned char> block = {20, 0, static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8), 0, 0, 0, 0};
+    for (int i = first; i < first + count; ++i) {
+      Kurs q{};
+      q.hapl = venue;
+      q.securityNumber = i;
+      q.auxValue = -1;
+      for (float& v : q.values) v = -1.0f;
+      q.values[kvLast] = 10.0f;
+      q.values[kvBid] = 9.9f;
+      q.values[kvAsk] = 10.1f;
+      q.values[kvTime] = 101500.0f;
+      PackedKurs packed(&q);
+      const auto* image = reinterpret_cast<const unsigned char*>(packed.packedData());
+      block.insert(block.end(), image, image + packed.packedLength());
+    }
+    blocks.push_back(std::move(block));
+  }
+  return blocks;
+}
+
+struct SnapshotResponder {
+  const std::vector<std::vector<unsigned char>>* blocks = nullptr;
+  static void onRequest(natsConnection* connection, natsSubscription*, natsMsg* request, void* self) {
+    const auto& blocks = *static_cast<SnapshotResponder*>(self)->blocks;
+    const char* reply = natsMsg_GetReply(request);
+    for (std::size_t i = 0; reply != nullptr && i < blocks.size(); ++i) {
+      natsMsg* msg = nullptr;
+      natsMsg_Create(&msg, reply, nullptr, reinterpret_cast<const char*>(blocks[i].data()), static_cast<int>(blocks[i].size()));
+      if (i + 1 == blocks.size()) natsMsgHeader_Set(msg, "Zor-Snap-Last", "1");
+      natsConnection_PublishMsg(connection, msg);
+      natsMsg_Destroy(msg);
+    }
+    natsMsg_Destroy(request);
+  }
+};
+
+// One desktop asks for the venue: the seconds until the last block, or -1.
+double askSnapshot(const std::string& url, int instruments) {
+  const auto start = std::chrono::steady_clock::now();
+  natsConnection* connection = nullptr;
+  if (natsConnection_ConnectTo(&connection, url.c_str()) != NATS_OK) return -1;
+  char inbox[64];
+  std::snprintf(inbox, sizeof inbox, "_INBOX.snap.%p", static_cast<void*>(connection));
+  natsSubscription* sub = nullptr;
+  int images = 0;
+  if (natsConnection_SubscribeSync(&sub, connection, inbox) == NATS_OK) {
+    natsSubscription_SetPendingLimits(sub, 100000, 256 * 1024 * 1024);
+    natsConnection_PublishRequestString(connection, "zor.snap.7", inbox, "");
+    const auto deadline = start + roundLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      natsMsg* msg = nullptr;
+      if (natsSubscription_NextMsg(&msg, sub, 2000) != NATS_OK) break;
+      const auto* data = reinterpret_cast<const unsigned char*>(natsMsg_GetData(msg));
+      if (natsMsg_GetDataLength(msg) >= 4) images += data[2] | data[3] << 8;
+      const char* last = nullptr;
+      const bool end = natsMsgHeader_Get(msg, "Zor-Snap-Last", &last) == NATS_OK;
+      natsMsg_Destroy(msg);
+      if (end) break;
+    }
+    natsSubscription_Destroy(sub);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  natsConnection_Close(connection);
+  natsConnection_Destroy(connection);
+  return images == instruments ? seconds : -1;
+}
+
+void BM_ServedSnapshot(benchmark::State& state) {
+  const int desktops = static_cast<int>(state.range(0));
+  constexpr int instruments = 16000;
+  for (auto _ : state) {
+    zor_test::NatsServerProcess nats;
+    natsConnection* bridge = nullptr;
+    if (!nats.running() || natsConnection_ConnectTo(&bridge, nats.url().c_str()) != NATS_OK) {
+      state.SkipWithError("nats-server did not start");
+      return;
+    }
+    const auto blocks = snapshotBlocks(instruments);
+    SnapshotResponder responder{&blocks};
+    natsSubscription* serving = nullptr;
+    natsConnection_QueueSubscribe(&serving, bridge, "zor.snap.*", "bridges", SnapshotResponder::onRequest, &responder);
+    natsConnection_Flush(bridge);
+    std::vector<double> times(static_cast<std::size_t>(desktops), -1);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int d = 0; d < desktops; ++d)
+      threads.emplace_back([&, d] { times[static_cast<std::size_t>(d)] = askSnapshot(nats.url(), instruments); });
+    for (auto& thread : threads) thread.join();
+    const double all = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    natsSubscription_Destroy(serving);
+    natsConnection_Close(bridge);
+    natsConnection_Destroy(bridge);
+    std::vector<std::int64_t> ns;
+    for (double t : times)
+      if (t >= 0) ns.push_back(static_cast<std::int64_t>(t * 1e9));
+    state.SetIterationTime(all);
+    state.counters["desktops"] = desktops;
+    state.counters["all_ms"] = all * 1e3;
+    state.counters["p50_ms"] = percentileUs(ns, 0.50) / 1e3;
+    state.counters["p99_ms"] = percentileUs(ns, 0.99) / 1e3;
+    state.counters["incomplete"] = static_cast<double>(desktops - static_cast<long>(ns.size()));
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_FanoutDirect)->Arg(50)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BridgeNats)->Arg(50)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamSnapshot)->Arg(1)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServedSnapshot)->Arg(1)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

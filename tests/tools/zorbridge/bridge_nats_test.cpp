@@ -66,6 +66,31 @@ LastValues waitForValues(NatsPeek& peek, const LastValues& expected) {
   return seen;
 }
 
+// What the bridge answers to a snapshot request, by last-value subject.
+LastValues servedValues(natsConnection* connection, const std::string& subject) {
+  LastValues out;
+  natsSubscription* sub = nullptr;
+  natsConnection_SubscribeSync(&sub, connection, "_INBOX.test.snapshot");
+  natsConnection_PublishRequestString(connection, subject.c_str(), "_INBOX.test.snapshot", "");
+  for (int blocks = 0; blocks < 1000; ++blocks) {
+    natsMsg* msg = nullptr;
+    if (natsSubscription_NextMsg(&msg, sub, 5000) != NATS_OK) break;
+    zor::bridge::FeedMessage message;
+    const bool whole = zor::bridge::parseFeedMessage(reinterpret_cast<const unsigned char*>(natsMsg_GetData(msg)),
+                                                     static_cast<std::size_t>(natsMsg_GetDataLength(msg)), message);
+    EXPECT_TRUE(whole);
+    EXPECT_LE(message.images.size(), zor::bridge::feedImageLimit);
+    for (const auto& image : message.images)
+      out[zor::bridge::lastValueSubject(image)] = std::string(reinterpret_cast<const char*>(image.bytes), image.length);
+    const char* last = nullptr;
+    const bool end = natsMsgHeader_Get(msg, "Zor-Snap-Last", &last) == NATS_OK;
+    natsMsg_Destroy(msg);
+    if (end || !whole) break;
+  }
+  natsSubscription_Destroy(sub);
+  return out;
+}
+
 class BridgeNatsTest : public ::testing::Test {
  protected:
   std::string logFile(const std::string& name) {
@@ -93,6 +118,11 @@ TEST_F(BridgeNatsTest, TheStreamHoldsEveryQuoteOfMarketd) {
   // A venue's filter gives that venue only.
   const std::string venue = expected.begin()->first.substr(0, expected.begin()->first.find('.', 6));
   for (const auto& [subject, value] : peek.lastValues(venue + ".>")) EXPECT_EQ(subject.rfind(venue + ".", 0), 0u);
+  // The bridge serves the same values on request, in blocks of at most 500.
+  LastValues venueValues;
+  for (const auto& [subject, value] : expected)
+    if (subject.rfind(venue + ".", 0) == 0) venueValues[subject] = value;
+  EXPECT_TRUE(servedValues(peek.connection, "zor.snap." + venue.substr(6)) == venueValues);
   EXPECT_EQ(bridge.stop(), 0) << bridge.log();
   EXPECT_NE(bridge.log().find("stopping: SIGTERM"), std::string::npos);
   EXPECT_NE(bridge.log().find("status: messages in"), std::string::npos);
@@ -222,6 +252,7 @@ TEST_F(BridgeNatsTest, UsersHaveOnlyTheirRights) {
   NatsPeek desk(nats.url(), "desk", "deskpw");
   ASSERT_EQ(desk.status, NATS_OK);
   ASSERT_FALSE(desk.lastValues("zor.q.>").empty());  // the desk reads the stream
+  EXPECT_FALSE(servedValues(desk.connection, "zor.snap.2").empty());  // and is answered by the bridge
   natsConnection_PublishString(desk.connection, "zor.q.2.1.0.0", "forged");
   natsConnection_Flush(desk.connection);
   jsErrCode code = static_cast<jsErrCode>(0);

@@ -76,6 +76,9 @@ TEST(DeskNats, TwoDesktopsShowMarketdsQuotesAndALateJoinerTakesTheSnapshot) {
   // Nothing trades any more: what the late desktop's feed merged came from
   // the stream, one value for every instrument of every venue.
   EXPECT_GE(feedUpdates(late.report()), 16000u) << late.report().links["feed"];
+  // The desktops asked the bridge for their venues (the stream is the fallback).
+  EXPECT_TRUE(bridge.logShows("snapshots served", 3));
+  EXPECT_EQ(bridge.log().find("snapshots served 0\n", bridge.log().rfind("status:")), std::string::npos) << bridge.log();
 }
 
 TEST(DeskNats, ADesktopWhoseNodeIsKilledIsLiveAgainOnAnotherNode) {

@@ -19,9 +19,10 @@ accounts {
     users: [
       { user: bridge, password: bridgepw, permissions: {
           publish: { allow: ["zor.>", "$JS.API.INFO", "$JS.API.STREAM.INFO.ZORQ", "$JS.API.STREAM.CREATE.ZORQ"] }
-          subscribe: { allow: ["_INBOX.>"] } } }
+          subscribe: { allow: ["_INBOX.>", "zor.snap.*"] }
+          allow_responses: { max: 100000, expires: "1m" } } }
       { user: desk, password: deskpw, permissions: {
-          publish: { allow: ["$JS.API.INFO", "$JS.API.STREAM.INFO.ZORQ", "$JS.API.CONSUMER.CREATE.ZORQ",
+          publish: { allow: ["zor.snap.*", "$JS.API.INFO", "$JS.API.STREAM.INFO.ZORQ", "$JS.API.CONSUMER.CREATE.ZORQ",
                              "$JS.API.CONSUMER.CREATE.ZORQ.>", "$JS.API.CONSUMER.DELETE.ZORQ.>",
                              "$JS.API.CONSUMER.INFO.ZORQ.>", "$JS.FC.ZORQ.>"] }
           subscribe: { allow: ["zor.>", "_INBOX.>"] } } }

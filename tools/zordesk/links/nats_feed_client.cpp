@@ -1,7 +1,9 @@
 // NatsFeedClient (nats_feed_client.h).
 #include "links/nats_feed_client.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <cstring>
 #include <sstream>
 
@@ -103,6 +105,7 @@ bool NatsFeedClient::connect(std::string& reason) {
     for (auto& [number, venue] : m_venues) restart(venue);
   }
   m_dropped = 0;
+  m_bridgeServes = true;
   m_connected = true;
   return true;
 }
@@ -185,6 +188,38 @@ bool NatsFeedClient::snapshot(const std::vector<std::int32_t>& venues) {
       generations[number] = venue.generation;
     }
   }
+  // The bridge serves each venue; when none answers, the stream does.
+  std::set<std::int32_t> failed;
+  std::vector<std::int32_t> fromStream;
+  for (std::int32_t number : venues) {
+    // A bridge that does not answer, or not wholly (a server that lets it
+    // send only part), is not asked again on this connection.
+    if (m_bridgeServes && servedSnapshot(number)) continue;
+    m_bridgeServes = false;
+    fromStream.push_back(number);
+  }
+  if (!fromStream.empty() && !readStream(fromStream)) failed.insert(fromStream.begin(), fromStream.end());
+
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (const auto& [number, generation] : generations) {
+    Venue& venue = m_venues[number];
+    if (failed.count(number) != 0 || venue.generation != generation) {  // to be taken again
+      venue.wanted = true;
+      continue;
+    }
+    for (auto& message : venue.buffered) {  // as a snapshot: merged where newer
+      if (message.size() >= 2) message[0] = static_cast<unsigned char>(quoteFeedSnapshot), message[1] = 0;
+      const QuoteFeedResult applied = applyQuoteFeedMessage(m_store, message.data(), message.size());
+      m_quotes += static_cast<unsigned long>(applied.merged);
+    }
+    venue.buffered.clear();
+    venue.live = venue.wasLive = true;
+  }
+  return failed.empty();
+}
+
+
+bool NatsFeedClient::readStream(const std::vector<std::int32_t>& venues) {
   jsSubOptions options;
   jsSubOptions_Init(&options);
   options.Stream = streamName;
@@ -235,21 +270,46 @@ bool NatsFeedClient::snapshot(const std::vector<std::int32_t>& venues) {
   m_quotes += merged;
   if (merged > 0) m_link.received(merged);
 
-  std::lock_guard<std::mutex> lock(m_mutex);
-  for (const auto& [number, generation] : generations) {
-    Venue& venue = m_venues[number];
-    if (!whole || venue.generation != generation) {  // to be taken again
-      venue.wanted = true;
-      continue;
+  return whole;
+}
+
+bool NatsFeedClient::servedSnapshot(std::int32_t number) {
+  char inbox[128];
+  std::snprintf(inbox, sizeof inbox, "_INBOX.zordesk.%p.%d", static_cast<void*>(this), number);
+  natsSubscription* sub = nullptr;
+  if (natsConnection_SubscribeSync(&sub, m_connection, inbox) != NATS_OK) return false;
+  natsSubscription_SetPendingLimits(sub, pendingMessages, pendingBytes);
+  const std::string subject = "zor.snap." + std::to_string(number);
+  bool whole = false;
+  if (natsConnection_PublishRequestString(m_connection, subject.c_str(), inbox, "") == NATS_OK) {
+    unsigned long merged = 0;
+    const auto deadline = std::chrono::steady_clock::now() + snapshotLimit;
+    while (m_running && std::chrono::steady_clock::now() < deadline) {
+      natsMsg* msg = nullptr;
+      if (natsSubscription_NextMsg(&msg, sub, 1000) != NATS_OK) break;
+      const char* last = nullptr;
+      const char* seq = nullptr;
+      const bool fromBridge = natsMsgHeader_Get(msg, "Zor-Seq", &seq) == NATS_OK;  // not "no responders"
+      const bool end = natsMsgHeader_Get(msg, "Zor-Snap-Last", &last) == NATS_OK;
+      if (!fromBridge) {
+        natsMsg_Destroy(msg);
+        break;
+      }
+      const QuoteFeedResult applied = applyQuoteFeedMessage(
+          m_store, reinterpret_cast<const unsigned char*>(natsMsg_GetData(msg)), static_cast<std::size_t>(natsMsg_GetDataLength(msg)));
+      merged += static_cast<unsigned long>(applied.merged);
+      if (!applied.whole) ++m_badMessages;
+      natsMsg_Destroy(msg);
+      if (end) {
+        whole = true;
+        break;
+      }
     }
-    for (auto& message : venue.buffered) {  // as a snapshot: merged where newer
-      if (message.size() >= 2) message[0] = static_cast<unsigned char>(quoteFeedSnapshot), message[1] = 0;
-      const QuoteFeedResult applied = applyQuoteFeedMessage(m_store, message.data(), message.size());
-      m_quotes += static_cast<unsigned long>(applied.merged);
-    }
-    venue.buffered.clear();
-    venue.live = venue.wasLive = true;
+    m_quotes += merged;
+    if (merged > 0) m_link.received(merged);
   }
+  natsSubscription_Unsubscribe(sub);
+  natsSubscription_Destroy(sub);
   return whole;
 }
 
@@ -301,6 +361,7 @@ void NatsFeedClient::onBeat(natsConnection*, natsSubscription*, natsMsg* msg, vo
     Venue& venue = client->m_venues[static_cast<std::int32_t>(number)];
     if (venue.epoch != epoch) {  // a venue not seen yet, or the bridge began a new run
       if (!venue.epoch.empty()) client->restart(venue);
+      client->m_bridgeServes = true;  // a new bridge may serve snapshots
       venue.epoch = epoch;
       venue.seq = seq;
     } else if (venue.beatSeq > venue.seq && venue.live) {

@@ -3,7 +3,11 @@
 // address is nats://... or tls://.... Every venue the bridge announces (in a
 // live message or its heartbeat) is followed the same way:
 //   1. its live messages on zor.v.<venue> are buffered from the start;
-//   2. its last values are read from the stream ZORQ (an ordered consumer,
+//   2. its last values are asked of the bridge (a request on
+//      zor.snap.<venue>, answered with blocks of the venue's newest values,
+//      which 50 desktops at once take in a few dozen milliseconds); when no
+//      bridge answers wholly (silent for 1 s) they are read from the stream
+//      ZORQ until a new bridge run is seen (an ordered consumer,
 //      last message per subject, filter zor.q.<venue>.>, or zor.q.> when
 //      several venues want theirs at the same time; a redelivered
 //      message, whose stream sequence is not above the last one taken, is
@@ -91,6 +95,11 @@ class NatsFeedClient {
   // Takes the venues' snapshot; false when it could not be read (they are
   // wanted again).
   bool snapshot(const std::vector<std::int32_t>& venues);
+  // The venues' last values from the stream.
+  bool readStream(const std::vector<std::int32_t>& venues);
+  // One venue's values as the bridge serves them (zor.snap.<venue>); false
+  // when no bridge answered wholly.
+  bool servedSnapshot(std::int32_t venue);
   void restart(Venue& venue);  // with m_mutex held
   void restartAll();
   void applyLive(const unsigned char* bytes, std::size_t length);
@@ -115,6 +124,7 @@ class NatsFeedClient {
   natsSubscription* m_liveSub = nullptr;
   natsSubscription* m_beatSub = nullptr;
   std::int64_t m_dropped = 0;
+  std::atomic<bool> m_bridgeServes{true};  // false once no bridge answered a snapshot request
 
   std::mutex m_mutex;  // guards m_venues, m_lastBeat, m_beatSeen, m_down
   std::map<std::int32_t, Venue> m_venues;
