@@ -10,11 +10,9 @@
 //    desktops (each its own connection) take them at once through an ordered
 //    consumer, last message per subject; reports the time until the last
 //    desktop has all and p50/p99 of the desktops' times.
-//  - Served snapshot: the alternative to the stream for a storm of starting
-//    desktops: a responder standing in for the bridge (queue group
-//    "bridges") answers a request on zor.snap.<venue> with the venue's
-//    values as pre-built blocks of 500 images, the last one marked; 1 or 50
-//    desktops ask at once.
+//  - Served snapshot: the same 16,000 instruments sent through the feed to a
+//    real zorbridge, which answers a request on zor.snap.<venue> with blocks
+//    of the venue's values; 1 or 50 desktops ask at once.
 // Loopback only; every wait bounded (60 s a round).
 #include <benchmark/benchmark.h>
 #include <nats/nats.h>
@@ -353,8 +351,7 @@ void BM_StreamSnapshot(benchmark::State& state) {
   }
 }
 
-// The venue's values as the bridge would keep them: blocks of at most 500
-// packed images in the feed message layout, built once.
+// The venue's values as feed snapshot messages of at most 500 images.
 std::vector<std::vector<unsigned char>> snapshotBlocks(int instruments) {
   std::vector<std::vector<unsigned char>> blocks;
   for (int first = 1; first <= instruments; first += 500) {
@@ -378,22 +375,6 @@ std::vector<std::vector<unsigned char>> snapshotBlocks(int instruments) {
   }
   return blocks;
 }
-
-struct SnapshotResponder {
-  const std::vector<std::vector<unsigned char>>* blocks = nullptr;
-  static void onRequest(natsConnection* connection, natsSubscription*, natsMsg* request, void* self) {
-    const auto& blocks = *static_cast<SnapshotResponder*>(self)->blocks;
-    const char* reply = natsMsg_GetReply(request);
-    for (std::size_t i = 0; reply != nullptr && i < blocks.size(); ++i) {
-      natsMsg* msg = nullptr;
-      natsMsg_Create(&msg, reply, nullptr, reinterpret_cast<const char*>(blocks[i].data()), static_cast<int>(blocks[i].size()));
-      if (i + 1 == blocks.size()) natsMsgHeader_Set(msg, "Zor-Snap-Last", "1");
-      natsConnection_PublishMsg(connection, msg);
-      natsMsg_Destroy(msg);
-    }
-    natsMsg_Destroy(request);
-  }
-};
 
 // One desktop asks for the venue: the seconds until the last block, or -1.
 double askSnapshot(const std::string& url, int instruments) {
@@ -431,16 +412,19 @@ void BM_ServedSnapshot(benchmark::State& state) {
   constexpr int instruments = 16000;
   for (auto _ : state) {
     zor_test::NatsServerProcess nats;
-    natsConnection* bridge = nullptr;
-    if (!nats.running() || natsConnection_ConnectTo(&bridge, nats.url().c_str()) != NATS_OK) {
+    if (!nats.running()) {
       state.SkipWithError("nats-server did not start");
       return;
     }
+    auto server = std::make_unique<FeedServer>();
+    while (server->tcpPort() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    BridgeChild bridge({"--feed", "127.0.0.1:" + std::to_string(server->tcpPort()), "--nats", nats.url()});
+    // The venue's instruments go through the feed until the bridge serves them all.
     const auto blocks = snapshotBlocks(instruments);
-    SnapshotResponder responder{&blocks};
-    natsSubscription* serving = nullptr;
-    natsConnection_QueueSubscribe(&serving, bridge, "zor.snap.*", "bridges", SnapshotResponder::onRequest, &responder);
-    natsConnection_Flush(bridge);
+    const auto ready = std::chrono::steady_clock::now() + roundLimit;
+    while (askSnapshot(nats.url(), instruments) < 0 && std::chrono::steady_clock::now() < ready)
+      for (const auto& block : blocks) server->broadcastMsg(block.data(), block.size(), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the bridge has stored what it got
     std::vector<double> times(static_cast<std::size_t>(desktops), -1);
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
@@ -448,9 +432,6 @@ void BM_ServedSnapshot(benchmark::State& state) {
       threads.emplace_back([&, d] { times[static_cast<std::size_t>(d)] = askSnapshot(nats.url(), instruments); });
     for (auto& thread : threads) thread.join();
     const double all = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    natsSubscription_Destroy(serving);
-    natsConnection_Close(bridge);
-    natsConnection_Destroy(bridge);
     std::vector<std::int64_t> ns;
     for (double t : times)
       if (t >= 0) ns.push_back(static_cast<std::int64_t>(t * 1e9));
@@ -460,6 +441,7 @@ void BM_ServedSnapshot(benchmark::State& state) {
     state.counters["p50_ms"] = percentileUs(ns, 0.50) / 1e3;
     state.counters["p99_ms"] = percentileUs(ns, 0.99) / 1e3;
     state.counters["incomplete"] = static_cast<double>(desktops - static_cast<long>(ns.size()));
+    state.counters["bridge_peak_MB"] = bridge.peakMemoryMB();
   }
 }
 

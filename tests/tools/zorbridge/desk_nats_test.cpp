@@ -114,7 +114,7 @@ TEST(DeskNats, ADesktopWhoseNodeIsKilledIsLiveAgainOnAnotherNode) {
   const double live = desk.await(10, [&](const DeskReport& r) { return r.feedLive() && feedUpdates(r) >= before + 16000; });
   std::printf("live again on another node %.2f s after the kill (report once a second)\n", live);
   EXPECT_GE(live, 0) << desk.report().links["feed"];
-  EXPECT_LE(live, 3.0) << "the report lags up to a second; a consumer placed on the dead node is asked for again after 1 s";
+  EXPECT_LE(live, 3.0) << "the report lags up to a second; the rest is room for a loaded machine";
   const auto truth = shownServerQuotes(marketd.host());
   EXPECT_GE(desk.await(5, [&](const DeskReport& r) { return r.quotes == truth; }), 0) << differences(desk.report(), truth);
 }
