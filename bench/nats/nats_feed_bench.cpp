@@ -60,7 +60,7 @@ std::vector<unsigned char> feedMessage(int sequence) {
     q.expiryCode = i == 0 ? static_cast<std::int32_t>(sent >> 32) : 0;
     q.strike = i == 0 ? static_cast<std::int32_t>(sent & 0xffffffff) : i;
     q.auxValue = -1;
-    for (float& v : q.values) v = -1.0f;
+    for (int v = 0; v < kursValueCount; ++v) q.values[v] = -1.0f;
     q.values[kvLast] = 10.0f + static_cast<float>(i);
     PackedKurs packed(&q);
     const auto* image = reinterpret_cast<const unsigned char*>(packed.packedData());
@@ -271,7 +271,7 @@ bool fillStream(const std::string& url, int instruments) {
     q.hapl = venue;
     q.securityNumber = i;
     q.auxValue = -1;
-    for (float& v : q.values) v = -1.0f;
+    for (int v = 0; v < kursValueCount; ++v) q.values[v] = -1.0f;
     q.values[kvLast] = 10.0f;
     q.values[kvBid] = 9.9f;
     q.values[kvAsk] = 10.1f;
@@ -362,7 +362,7 @@ std::vector<std::vector<unsigned char>> snapshotBlocks(int instruments) {
       q.hapl = venue;
       q.securityNumber = i;
       q.auxValue = -1;
-      for (float& v : q.values) v = -1.0f;
+      for (int v = 0; v < kursValueCount; ++v) q.values[v] = -1.0f;
       q.values[kvLast] = 10.0f;
       q.values[kvBid] = 9.9f;
       q.values[kvAsk] = 10.1f;

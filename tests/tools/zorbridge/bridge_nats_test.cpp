@@ -74,7 +74,11 @@ LastValues servedValues(natsConnection* connection, const std::string& subject) 
   natsConnection_PublishRequestString(connection, subject.c_str(), "_INBOX.test.snapshot", "");
   for (int blocks = 0; blocks < 1000; ++blocks) {
     natsMsg* msg = nullptr;
-    if (natsSubscription_NextMsg(&msg, sub, 5000) != NATS_OK) break;
+    const natsStatus got = natsSubscription_NextMsg(&msg, sub, 5000);
+    if (got != NATS_OK) {
+      EXPECT_EQ(got, NATS_OK) << "after " << blocks << " blocks: " << natsStatus_GetText(got);
+      break;
+    }
     zor::bridge::FeedMessage message;
     const bool whole = zor::bridge::parseFeedMessage(reinterpret_cast<const unsigned char*>(natsMsg_GetData(msg)),
                                                      static_cast<std::size_t>(natsMsg_GetDataLength(msg)), message);
@@ -94,8 +98,9 @@ LastValues servedValues(natsConnection* connection, const std::string& subject) 
 class BridgeNatsTest : public ::testing::Test {
  protected:
   std::string logFile(const std::string& name) {
-    const std::string path = ::testing::TempDir() + "zorbridge-" + name + "-" + std::to_string(::getpid()) + ".log";
-    std::filesystem::remove(path);
+    const std::string path = (std::filesystem::current_path() / ("zorbridge-" + name + "-" + std::to_string(::getpid()) + ".log")).string();
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
     return path;
   }
 };
@@ -252,7 +257,12 @@ TEST_F(BridgeNatsTest, UsersHaveOnlyTheirRights) {
   NatsPeek desk(nats.url(), "desk", "deskpw");
   ASSERT_EQ(desk.status, NATS_OK);
   ASSERT_FALSE(desk.lastValues("zor.q.>").empty());  // the desk reads the stream
-  EXPECT_FALSE(servedValues(desk.connection, "zor.snap.2").empty());  // and is answered by the bridge
+  // The bridge answers the desk too, once it has taken in the feed's venue 2.
+  bool served = false;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+       !served && std::chrono::steady_clock::now() < until;)
+    served = !servedValues(desk.connection, "zor.snap.2").empty();
+  EXPECT_TRUE(served);
   natsConnection_PublishString(desk.connection, "zor.q.2.1.0.0", "forged");
   natsConnection_Flush(desk.connection);
   jsErrCode code = static_cast<jsErrCode>(0);
@@ -266,7 +276,8 @@ TEST_F(BridgeNatsTest, UsersHaveOnlyTheirRights) {
   EXPECT_EQ(js_GetStreamInfo(&info, bridgeUser.js, "ZORQ", nullptr, nullptr), NATS_OK);  // still there
   if (info != nullptr) jsStreamInfo_Destroy(info);
   for (const auto& [subject, value] : desk.lastValues("zor.q.2.1.0.0")) EXPECT_NE(value, "forged");
-  std::filesystem::remove_all(dir);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 TEST_F(BridgeNatsTest, TlsWithTheRightCaWorksAndAWrongCaIsRefused) {
@@ -293,7 +304,8 @@ TEST_F(BridgeNatsTest, TlsWithTheRightCaWorksAndAWrongCaIsRefused) {
                        logFile("tls"));
   EXPECT_TRUE(bridge.logShows("stream ZORQ created", 10)) << bridge.log();
   EXPECT_TRUE(bridge.logShows("feed connected", 10)) << bridge.log();
-  std::filesystem::remove_all(dir);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace

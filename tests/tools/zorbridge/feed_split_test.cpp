@@ -19,7 +19,7 @@ Kurs quote(std::int32_t venue, std::int32_t security, float last, std::int32_t e
   q.expiryCode = expiry;
   q.strike = strike;
   q.auxValue = -1;
-  for (float& v : q.values) v = -1.0f;
+  for (int v = 0; v < kursValueCount; ++v) q.values[v] = -1.0f;
   q.values[kvLast] = last;
   return q;
 }
