@@ -6,9 +6,11 @@ set(ZOR_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference)
 
 if(ZOR_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # float-cast-overflow is not part of GCC's "undefined": a float from a
+  # peer converted to an integer it does not fit is caught too.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # zor_add_subfolders(folder...): adds the named folders below the current
@@ -48,26 +50,30 @@ endfunction()
 
 # zor_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
 #                 [PC_DESCRIPTION text] [PC_REQUIRES ...] [PC_REQUIRES_PRIVATE ...]
-#                 [FILE_NAME file] [NO_EXPORT] [OWN_VERSION_SCRIPT])
+#                 [FILE_NAME file] [COMPONENT name] [NO_EXPORT] [OWN_VERSION_SCRIPT])
 # Compiles the sources once as the object library <name>_objects, which the
 # shared library and the tests of internal code link (its include path has
 # the library's own folder), and builds lib<name>.so from it with soname
 # lib<name>.so.<major>, the alias Zor::<name>; installs it into the SDK
 # export set and writes <name>.pc. FILE_NAME replaces <name> in the file
-# names where a generic name could clash with another package's. Compile
-# settings of the library's own code (definitions, private include folders)
-# go on <name>_objects. Users of
-# the library get C++20 with it (the public headers need it). PC_REQUIRES
+# names where a generic name could clash with another package's. The library
+# is installed as part of COMPONENT (default runtime; cmake/ZorPackaging.cmake),
+# its link name and .pc file as dev. Compile settings of the library's own
+# code (definitions, private include folders) go on <name>_objects, which
+# is C++20 and compiled with ZOR_NO_GLOBAL_NAMES (library code never leans on
+# the global re-exports); users of the library need C++17 at least (the public headers
+# compile as C++17, 20 and 23) and keep the standard they choose. PC_REQUIRES
 # are the packages the public headers use, PC_REQUIRES_PRIVATE the ones only
 # the library itself links. OWN_VERSION_SCRIPT: the library links its own
 # map (zor_version_script) and leaves the hiding to it.
 function(zor_add_library name)
-  cmake_parse_arguments(ARG "NO_EXPORT;OWN_VERSION_SCRIPT" "PC_DESCRIPTION;FILE_NAME"
+  cmake_parse_arguments(ARG "NO_EXPORT;OWN_VERSION_SCRIPT" "PC_DESCRIPTION;FILE_NAME;COMPONENT"
                         "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;PC_REQUIRES;PC_REQUIRES_PRIVATE" ${ARGN})
   add_library(${name}_objects OBJECT ${ARG_SOURCES})
   target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_features(${name}_objects PUBLIC cxx_std_20)
   target_link_libraries(${name}_objects PUBLIC ${ARG_PUBLIC_LIBS} ${ARG_PRIVATE_LIBS})
+  target_compile_definitions(${name}_objects PRIVATE ZOR_NO_GLOBAL_NAMES)
   zor_warnings(${name}_objects)
 
   add_library(${name} SHARED)
@@ -83,18 +89,22 @@ function(zor_add_library name)
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-  target_compile_features(${name} PUBLIC cxx_std_20)
+  target_compile_features(${name} INTERFACE cxx_std_17)
   if(NOT ARG_OWN_VERSION_SCRIPT)
     zor_hide_internals(${name})
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${name}_objects ${ARG_PRIVATE_LIBS})
+  if(NOT ARG_COMPONENT)
+    set(ARG_COMPONENT runtime)
+  endif()
   if(ARG_NO_EXPORT)
-    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            COMPONENT ${ARG_COMPONENT} NAMELINK_COMPONENT dev)
     return()
   endif()
   set_property(GLOBAL APPEND PROPERTY ZOR_EXPORTED_LIBRARIES ${name})
   install(TARGETS ${name} EXPORT ZorTargets
-          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${ARG_COMPONENT} NAMELINK_COMPONENT dev
           INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
   set(PC_NAME ${file_name})
   set(PC_DESCRIPTION "${ARG_PC_DESCRIPTION}")
@@ -107,7 +117,7 @@ function(zor_add_library name)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/zor.pc.in
                  ${PROJECT_BINARY_DIR}/pkgconfig/${file_name}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${file_name}.pc
-          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 endfunction()
 
 # zor_add_test(name SOURCES ... LIBS ...): a GoogleTest program registered
@@ -125,7 +135,7 @@ endfunction()
 function(zor_install_package)
   get_property(ZOR_EXPORTED_LIBRARIES GLOBAL PROPERTY ZOR_EXPORTED_LIBRARIES)
   install(EXPORT ZorTargets NAMESPACE Zor:: FILE ZorTargets.cmake
-          DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Zor)
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Zor COMPONENT dev)
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ZorConfig.cmake.in
     ${PROJECT_BINARY_DIR}/ZorConfig.cmake
     INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Zor)
@@ -133,7 +143,7 @@ function(zor_install_package)
     COMPATIBILITY SameMajorVersion)
   install(FILES ${PROJECT_BINARY_DIR}/ZorConfig.cmake
                 ${PROJECT_BINARY_DIR}/ZorConfigVersion.cmake
-          DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Zor)
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Zor COMPONENT dev)
 endfunction()
 
 # zor_add_program(name SOURCES ... [SUMMARY text]): a program of tools/ with
@@ -146,7 +156,7 @@ function(zor_add_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zor_cli)
   zor_warnings(${name})
-  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
   find_program(ZOR_HELP2MAN help2man)
   if(NOT ZOR_HELP2MAN)
     return()
@@ -158,8 +168,17 @@ function(zor_add_program name)
     DEPENDS ${name}
     COMMENT "Man page of ${name}"
     VERBATIM)
+  # Debian packages carry their man pages compressed (gzip -9n: no name or
+  # time stamp, so the same page gives the same bytes).
+  if(ZOR_DEBIAN_LAYOUT)
+    add_custom_command(OUTPUT ${page}.gz
+      COMMAND gzip -9nkf ${page}
+      DEPENDS ${page}
+      VERBATIM)
+    set(page ${page}.gz)
+  endif()
   add_custom_target(${name}_man ALL DEPENDS ${page})
-  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
 endfunction()
 
 # zor_satfeed_loader(target): the program loads SATFEED by its soname

@@ -27,7 +27,7 @@ void setQuoteStems(StemWriter& stems, unsigned long entry, const TKR& record) {
 
 long lastTradeSeconds(const TKR& record) {
   double value = record.values[kvTime];
-  if (!(value > 0)) return -1;
+  if (!(value > 0 && value < 240000)) return -1;  // no time of day (NaN, huge): never converted
   long hours = static_cast<long>(value / 10000);
   long minutes = static_cast<long>(value / 100 - hours * 100);
   long seconds = static_cast<long>(value - hours * 10000 - minutes * 100);

@@ -18,7 +18,7 @@ inline constexpr std::size_t quoteVariables = 30;
 void setQuoteStems(StemWriter& stems, unsigned long entry, const TKR& record);
 
 // The last-trade time of a server quote record (column 8, hhmmss) in seconds
-// of the day, or -1 when it is not set.
+// of the day, or -1 when it is not set or no time of day (0 <= hhmmss < 240000).
 long lastTradeSeconds(const TKR& record);
 
 }  // namespace zor::rexx

@@ -4,8 +4,9 @@
 // the time format "%X", stem.page the page number, stem.text the entry's
 // text converted from code page 850 to UTF-8 (up to its first NUL).
 // RxZorRequestHeadlines without a reply (or with one whose entries run past
-// its end) sets no variables and answers "-1"; RxZorRequestNewsPage then
-// raises error 40.
+// its end) sets stem.0 to 0 and answers "-1". RxZorRequestNewsPage answers
+// "-1" for a page the server does not have (RxZorLastError: "642 no such
+// page") and sets nothing; without a reply it raises error 40.
 #include "call_interrupt.h"
 #include "rexx_package.h"
 #include "stem_writer.h"
@@ -64,6 +65,7 @@ ZOR_REXX_FUNCTION(RXZORREQUESTHEADLINES) {
     payload = session->client.requestHeadLines(first, count, static_cast<unsigned long>(daysBack));
   }
   if (!payload) {
+    StemWriter(stem).set("0", "0");  // a loop over the stem finds nothing stale
     setResult(result, "-1");
     return functionRan;
   }
@@ -97,10 +99,16 @@ ZOR_REXX_FUNCTION(RXZORREQUESTNEWSPAGE) {
   long daysBack = argc == 4 ? argLong(argv[3]) : 0;
 
   std::optional<TesselBlock> payload;
+  bool noSuchPage = false;
   {
     std::lock_guard<std::mutex> lock(session->inUse);
     InterruptibleCall call(session->client);
     payload = session->client.requestNewsPage(page, static_cast<unsigned long>(daysBack));
+    noSuchPage = !payload && session->client.lastError() == TesselClient::errorNoSuchPage;
+  }
+  if (noSuchPage) {
+    setResult(result, "-1");
+    return functionRan;
   }
   if (!payload) return incorrectCall;
   std::size_t offset = 0;

@@ -2,13 +2,17 @@
 // RxZorRequestDiffStocks.
 //
 // Without a reply (or with a reply shorter than its count claims) the list
-// functions set no variables and answer "-1".
+// functions set no variables and answer "-1". A list of any length is
+// fetched in pages (stock_pages.h); the stem holds at most what was asked.
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "call_interrupt.h"
 #include "quote_stems.h"
 #include "rexx_package.h"
+#include "stock_pages.h"
 #include "zor/tesselprotocol.h"
 
 namespace zor {
@@ -38,10 +42,23 @@ std::optional<StockSelection> selection(ULONG argc, PRXSTRING argv) {
   return chosen;
 }
 
-TKR recordAt(const TesselBlock& payload, long index) {
-  TKR record;
-  std::memcpy(&record, payload.data() + zor::tessel::stockListHeadSize + index * sizeof(TKR), sizeof record);
-  return record;
+// Fetches the list (in pages when long) under the session's lock; none
+// without a reply. Quotes the server sent beyond the count are dropped with
+// one line on standard error.
+std::optional<StockPages> fetchList(Session& session, const char* function, const StockSelection& chosen,
+                                    long count) {
+  std::optional<StockPages> pages;
+  {
+    std::lock_guard<std::mutex> lock(session.inUse);
+    InterruptibleCall call(session.client);
+    if (count < 0) count = static_cast<unsigned short>(session.client.requestStockCount(chosen.venue));
+    pages = fetchStockPages(session.client, chosen.venue, chosen.securityNumber, chosen.expiryCode, chosen.strike,
+                            count);
+  }
+  if (pages && pages->beyondAsked > 0)
+    std::fprintf(stderr, "%s: the server sent %lu quotes more than the %ld asked for; they were not stored\n",
+                 function, pages->beyondAsked, count);
+  return pages;
 }
 
 }  // namespace
@@ -57,23 +74,19 @@ ZOR_REXX_FUNCTION(RXZORREQUESTSTOCKS) {
   char stem[256];
   argText(argv[1], stem, sizeof stem);
   long count = argLong(argv[argc - 1]);
+  if (count < 0) count = 0;
 
-  std::optional<TesselBlock> payload;
-  {
-    std::lock_guard<std::mutex> lock(session->inUse);
-    InterruptibleCall call(session->client);
-    payload = session->client.requestStocks(chosen->venue, chosen->securityNumber, chosen->expiryCode,
-                                            chosen->strike, count);
-  }
-  if (!payload) {
+  std::optional<StockPages> pages = fetchList(*session, "RxZorRequestStocks", *chosen, count);
+  if (!pages) {
+    StemWriter(stem).set("0", "0");  // a loop over the stem finds nothing stale
     setResult(result, "-1");
     return functionRan;
   }
-  long records = zor::tessel::stockListCount(payload->data(), payload->size());
+  const std::vector<TKR>& records = pages->records;
   StemWriter stems(stem);
-  stems.reserve(static_cast<std::size_t>(records) * quoteVariables + 1);
-  stems.set("0", std::to_string(records));
-  for (long i = 0; i < records; ++i) setQuoteStems(stems, static_cast<unsigned long>(i + 1), recordAt(*payload, i));
+  stems.reserve(records.size() * quoteVariables + 1);
+  stems.set("0", std::to_string(records.size()));
+  for (std::size_t i = 0; i < records.size(); ++i) setQuoteStems(stems, static_cast<unsigned long>(i + 1), records[i]);
   stems.flush();
   setResult(result, "0");
   return functionRan;
@@ -92,24 +105,16 @@ ZOR_REXX_FUNCTION(RXZORREQUESTNEWSTOCKS) {
   char stem[256];
   argText(argv[1], stem, sizeof stem);
 
-  std::optional<TesselBlock> payload;
-  {
-    std::lock_guard<std::mutex> lock(session->inUse);
-    InterruptibleCall call(session->client);
-    short stocks = session->client.requestStockCount(chosen->venue);
-    payload = session->client.requestStocks(chosen->venue, chosen->securityNumber, chosen->expiryCode,
-                                            chosen->strike, stocks);
-  }
-  if (!payload) {
+  std::optional<StockPages> pages = fetchList(*session, "RxZorRequestNewStocks", *chosen, -1);  // the whole venue
+  if (!pages) {
+    StemWriter(stem).set("0", "0");  // a loop over the stem finds nothing stale
     setResult(result, "-1");
     return functionRan;
   }
-  long records = zor::tessel::stockListCount(payload->data(), payload->size());
   StemWriter stems(stem);
-  stems.reserve(static_cast<std::size_t>(records) * quoteVariables + 1);
+  stems.reserve(pages->records.size() * quoteVariables + 1);
   unsigned long kept = 0;
-  for (long i = 0; i < records; ++i) {
-    TKR record = recordAt(*payload, i);
+  for (const TKR& record : pages->records) {
     long traded = lastTradeSeconds(record);
     if (traded < 0 || traded < *since) continue;
     setQuoteStems(stems, ++kept, record);

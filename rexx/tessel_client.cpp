@@ -30,6 +30,24 @@ std::string address(const char* host, unsigned long port) {
   return std::string(host != nullptr ? host : "") + portText;
 }
 
+// The text for a failure to open the control link, naming what in the host
+// text is wrong: a name that resolves to nothing, a port that is no number.
+std::string openFailureText(unsigned long code, const char* host) {
+  const std::string text = host != nullptr ? host : "";
+  const std::size_t colon = text.find(':');
+  const std::string name = text.substr(0, colon);
+  if (code == connErrorUnknownHost) return "cannot resolve host " + name;
+  if (code == connErrorInvalidParameter && colon != std::string::npos) {
+    const std::string port = text.substr(colon + 1);
+    char* end = nullptr;
+    const long number = port.empty() || !std::isdigit(static_cast<unsigned char>(port[0]))
+                            ? -1
+                            : std::strtol(port.c_str(), &end, 10);
+    if (number < 0 || number > 65535 || *end != '\0') return "not a port: " + port;
+  }
+  return TesselClient::errorText(code);
+}
+
 }  // namespace
 
 using zor::rexx_detail::CallWatchdog;
@@ -82,9 +100,11 @@ std::string TesselClient::errorText(unsigned long code) {
     case errorTimeout: return "TIMEOUT";
     case errorInterrupted: return "INTERRUPTED";
     case errorMalformedReply: return "malformed reply";
+    case errorNoSuchPage: return "no such page";
     case errorNoMemory: return "not enough memory";
     case connErrorInvalidHandle: return "not connected";
     case connErrorInvalidParameter: return "invalid address or parameter";
+    case connErrorUnknownHost: return "cannot resolve host";
     case connErrorLinkClosed: return "connection closed by the server";
     case connErrorBadMessage: return "message over the length limit, connection closed";
     case connErrorMoreData: return "message longer than expected";
@@ -122,7 +142,7 @@ unsigned long TesselClient::connect(const char* host) {
 unsigned long TesselClient::openLinks(const char* host) {
   watch(nullptr);  // links are opened and closed here unwatched
   unsigned long rc = connOpen(m_control, address(host, zor::tessel::controlPort).c_str());
-  if (rc != 0) return fail(rc);
+  if (rc != 0) return fail(rc, openFailureText(rc, host));
   unsigned long dataPort = 0;
   if ((rc = query(m_control, "QUERY CLIENTDATA_PORT", &dataPort)) != 0) return rc;
   // The connect trace is a diagnostic: standard error, so that a script's

@@ -60,6 +60,10 @@ short TesselClient::requestStockCount(long venue) {
 
 std::optional<TesselBlock> TesselClient::requestStocks(long venue, long securityNumber, long expiryCode,
                                                        long strike, long count) {
+  if (count < 0 || count > 9999) {  // the field has four digits: never a silently shorter request
+    fail(connErrorInvalidParameter, "a stock list request asks for 0 to 9999 quotes, not " + std::to_string(count));
+    return std::nullopt;
+  }
   std::string text = rightJustified(venue, 5) + rightJustified(count, 4) + rightJustified(securityNumber, 6) +
                      rightJustified(expiryCode, 5) + rightJustified(strike, 5) + "8";
   std::optional<TesselBlock> reply = request(zor::tessel::typeStocks, text.c_str());
@@ -98,6 +102,10 @@ std::optional<TesselBlock> TesselClient::requestNewsPage(long page, unsigned lon
   std::optional<TesselBlock> reply = request(zor::tessel::typeNews, text.c_str());
   if (!reply) return std::nullopt;
   TesselBlock payload = payloadOf(std::move(*reply));
+  if (payload.empty()) {  // the server's answer for a page it does not have
+    fail(errorNoSuchPage);
+    return std::nullopt;
+  }
   std::size_t offset = 0;
   zor::tessel::NewsEntry entry;
   if (!zor::tessel::readNewsEntry(payload.data(), payload.size(), &offset, &entry)) {

@@ -93,7 +93,7 @@ LzhStatus unpackLzhMember(const std::uint8_t* member, std::size_t available, std
     return LzhStatus::tooShort;
   const std::uint8_t* packed = member + header.dataOffset;
 
-  out.assign(header.unpackedSize, 0);
+  out.resize(header.unpackedSize);  // every byte is written below, or the member fails
   if (stored) {
     if (header.dataLength < header.unpackedSize) return LzhStatus::tooShort;
     if (!out.empty()) std::memcpy(out.data(), packed, out.size());

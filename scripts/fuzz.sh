@@ -2,7 +2,9 @@
 # Builds every libFuzzer target with clang (AddressSanitizer and UBSan on the
 # whole tree) and runs each for FUZZ_SECONDS (default 60) seconds, starting from
 # its seed corpus in tests/fuzz/<area>/corpus/<name>/ when there is one.
-# Fails when any target finds a crash, a leak or undefined behaviour.
+# Fails when any target finds a crash, a leak or undefined behaviour, or an
+# input that runs 60 s (only a real hang does; a loaded machine stalls for
+# seconds, not minutes).
 #
 #   scripts/fuzz.sh          the short run of CI (60 s per target)
 #   scripts/fuzz.sh --long   the scheduled run: 600 s per target
@@ -14,7 +16,7 @@ only=()
 for argument in "$@"; do
   case "$argument" in
     --long) seconds="${FUZZ_SECONDS:-600}" ;;
-    --help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $argument" >&2; exit 2 ;;
     *) only+=("$argument") ;;
   esac
@@ -23,8 +25,8 @@ build="$root/build-fuzz"
 "$root/scripts/install-deps.sh"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZOR_BUILD_FUZZ=ON -DZOR_BUILD_TESTS=OFF -DZOR_BUILD_BENCH=OFF \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
-  "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow" \
+  "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow" \
   "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 # Only the fuzz targets and what they link are built.
@@ -42,7 +44,7 @@ for target in "${targets[@]}"; do
   seeds=$(find "$root/tests/fuzz" -type d -path "*/corpus/$name" | head -1)
   echo "fuzz: $name for ${seconds}s"
   (cd "$work" && "$target" -max_total_time="$seconds" -print_final_stats=1 \
-     -timeout=10 -rss_limit_mb=2048 corpus ${seeds:+"$seeds"}) > "$work/log.txt" 2>&1 || {
+     -timeout=60 -rss_limit_mb=2048 corpus ${seeds:+"$seeds"}) > "$work/log.txt" 2>&1 || {
     tail -60 "$work/log.txt"; echo "fuzz: $name FAILED"; exit 1; }
   grep -E 'stat::number_of_executed_units' "$work/log.txt" || true
 done

@@ -1,7 +1,8 @@
-// Code page 850 to UTF-8, for showing record texts (names, symbols, news) to
-// people. Record fields keep their code page 850 bytes; convert only where a
-// text leaves the model for a screen, a terminal or a script variable.
-// Pure functions, thread-safe.
+/// @file
+/// Code page 850 to UTF-8, for showing record texts (names, symbols, news) to
+/// people. Record fields keep their code page 850 bytes; convert only where a
+/// text leaves the model for a screen, a terminal or a script variable.
+/// Pure functions, thread-safe.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +12,8 @@
 
 namespace zor {
 
-// The UTF-8 text of code page 850 bytes: at most length bytes, ending early
-// at a NUL (so a fixed-width record field can be passed with its width).
+/// The UTF-8 text of code page 850 bytes: at most length bytes, ending early
+/// at a NUL (so a fixed-width record field can be passed with its width).
 std::string cp850ToUtf8(const char* text, std::size_t length);
 IString cp850ToUtf8(const IString& text);
 

@@ -1,4 +1,5 @@
-// The window layer: every public header of libzorgui.
+/// @file
+/// The window layer: every public header of libzorgui.
 #pragma once
 
 #include "zor/gui/icanvas.h"

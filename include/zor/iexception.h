@@ -1,6 +1,7 @@
-// IException: the platform's exception class, base of every exception the
-// libraries throw. It carries a text, an error id and the name of the class
-// that raised it (for example "NoSuchTokenException").
+/// @file
+/// IException: the platform's exception class, base of every exception the
+/// libraries throw. It carries a text, an error id and the name of the class
+/// that raised it (for example "NoSuchTokenException").
 #pragma once
 
 #include <exception>

@@ -1,14 +1,15 @@
-// IProfile: the platform's profile class, an INI settings file of named
-// applications holding keys with string or integer values, over ProfileStore
-// (atomic, lock-protected writes; see zor/profile_store.h).
-//
-// An application name of null means the profile's default application. Every
-// failure raises IException: a missing application or key has error id 2, a
-// null application without a default name 22; writes fail with 5391
-// (write-protected) or 4384 (invalid directory or over-long name) or the
-// system's error number. Copies open the same file again and share nothing but
-// the file. One object is used by one thread at a time; several objects on the
-// same file, in one process or several, see each other's writes.
+/// @file
+/// IProfile: the platform's profile class, an INI settings file of named
+/// applications holding keys with string or integer values, over ProfileStore
+/// (atomic, lock-protected writes; see zor/profile_store.h).
+///
+/// An application name of null means the profile's default application. Every
+/// failure raises IException: a missing application or key has error id 2, a
+/// null application without a default name 22; writes fail with 5391
+/// (write-protected) or 4384 (invalid directory or over-long name) or the
+/// system's error number. Copies open the same file again and share nothing but
+/// the file. One object is used by one thread at a time; several objects on the
+/// same file, in one process or several, see each other's writes.
 #pragma once
 
 #include <memory>
@@ -25,8 +26,8 @@ namespace zor {
 
 class IProfile {
 public:
-  // Opens the named settings file; raises 4384 when its directory does not
-  // exist or the name is too long. The file is created by the first write.
+  /// Opens the named settings file; raises 4384 when its directory does not
+  /// exist or the name is too long. The file is created by the first write.
   explicit IProfile(const char* fileName);
   IProfile(const IProfile& other);
   IProfile& operator=(const IProfile& other);
@@ -49,9 +50,9 @@ public:
   IProfile& setDefaultApplicationName(const char* app);
   IString defaultApplicationName() const;
 
-  // Walks the application names of a profile in file order, or the keys of
-  // one application. The names are taken when the cursor is set to its first
-  // position.
+  /// Walks the application names of a profile in file order, or the keys of
+  /// one application. The names are taken when the cursor is set to its first
+  /// position.
   class Cursor {
   public:
     explicit Cursor(const IProfile& profile, const char* app = nullptr);
@@ -69,7 +70,7 @@ public:
     std::size_t m_position = 0;
   };
 
-  // The application or key name at the cursor; raises when it is not valid.
+  /// The application or key name at the cursor; raises when it is not valid.
   IString applicationOrKeyAt(const Cursor& cursor) const;
 
 private:

@@ -1,16 +1,17 @@
-// IString: the text class of the platform's class library, as the market-data
-// libraries use it.
-//
-// Positions are 1-based, as everywhere in the system's interfaces: the first
-// character is at position 1, and a search that finds nothing answers 0.
-// Texts are byte strings (record texts carry code page 850 bytes); nothing here
-// interprets the encoding.
-//
-// Default texts of numbers: integers are written in decimal; a double is
-// written as the shortest decimal text that reads back as the same double
-// (12.345 gives "12.345", 1e21 gives "1e+21", 0.1 gives "0.1").
-//
-// Value type; not synchronised: one object is used by one thread at a time.
+/// @file
+/// IString: the text class of the platform's class library, as the market-data
+/// libraries use it.
+///
+/// Positions are 1-based, as everywhere in the system's interfaces: the first
+/// character is at position 1, and a search that finds nothing answers 0.
+/// Texts are byte strings (record texts carry code page 850 bytes); nothing here
+/// interprets the encoding.
+///
+/// Default texts of numbers: integers are written in decimal; a double is
+/// written as the shortest decimal text that reads back as the same double
+/// (12.345 gives "12.345", 1e21 gives "1e+21", 0.1 gives "0.1").
+///
+/// Value type; not synchronised: one object is used by one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +38,7 @@ public:
   explicit IString(unsigned long long value);
   explicit IString(double value);
 
-  // Size and access.
+  /// Size and access.
   std::size_t length() const { return m_text.size(); }
   std::size_t size() const { return m_text.size(); }
   bool isEmpty() const { return m_text.empty(); }
@@ -45,17 +46,17 @@ public:
   const std::string& str() const { return m_text; }
   operator const char*() const { return m_text.c_str(); }  // NOLINT
   explicit operator std::string() const { return m_text; }
-  // Character at a 1-based position; '\0' outside the text.
+  /// Character at a 1-based position; '\0' outside the text.
   char charAt(std::size_t position) const;
 
-  // Sub-strings. subString(p) is the text from position p to the end;
-  // subString(p, n) is n characters from p, padded with pad when the text
-  // ends earlier. Positions before 1 count as 1.
+  /// Sub-strings. subString(p) is the text from position p to the end;
+  /// subString(p, n) is n characters from p, padded with pad when the text
+  /// ends earlier. Positions before 1 count as 1.
   IString subString(std::size_t start) const;
   IString subString(std::size_t start, std::size_t length, char pad = ' ') const;
 
-  // Searching: 1-based position of the first (last) occurrence at or after
-  // (at or before) start, 0 when there is none.
+  /// Searching: 1-based position of the first (last) occurrence at or after
+  /// (at or before) start, 0 when there is none.
   std::size_t indexOf(const IString& text, std::size_t start = 1) const;
   std::size_t indexOf(char c, std::size_t start = 1) const;
   std::size_t lastIndexOf(char c) const;
@@ -64,16 +65,16 @@ public:
   std::size_t occurrencesOf(char c) const;
   bool startsWith(const IString& text) const;
 
-  // Conversions. asInt/asUnsigned/asDouble read a leading number after
-  // optional blanks, stop at the first character that does not belong to it
-  // and answer 0 when there is none; values out of range are clamped to the
-  // limits of the type.
+  /// Conversions. asInt/asUnsigned/asDouble read a leading number after
+  /// optional blanks, stop at the first character that does not belong to it
+  /// and answer 0 when there is none; values out of range are clamped to the
+  /// limits of the type.
   long asInt() const;
   unsigned long asUnsigned() const;
   double asDouble() const;
-  bool isDigits() const;  // non-empty and only '0'..'9'
+  bool isDigits() const;  ///< non-empty and only '0'..'9'
 
-  // Editing in place (returning *this) and editing copies.
+  /// Editing in place (returning *this) and editing copies.
   IString& strip();
   IString& stripLeading();
   IString& stripTrailing();
@@ -83,7 +84,7 @@ public:
   IString stripped() const { IString s(*this); return s.strip(); }
   IString upperCased() const { IString s(*this); return s.upperCase(); }
   IString lowerCased() const { IString s(*this); return s.lowerCase(); }
-  // Padded or cut to exactly length characters, text on the left or right.
+  /// Padded or cut to exactly length characters, text on the left or right.
   IString leftJustified(std::size_t length, char pad = ' ') const;
   IString rightJustified(std::size_t length, char pad = ' ') const;
 
@@ -112,10 +113,12 @@ std::ostream& operator<<(std::ostream& out, const IString& text);
 
 }  // namespace zor
 
+/// @cond
 template <>
 struct std::hash<zor::IString> {
   std::size_t operator()(const zor::IString& s) const noexcept { return std::hash<std::string>()(s.str()); }
 };
+/// @endcond
 
 #ifndef ZOR_NO_GLOBAL_NAMES
 using zor::IString;

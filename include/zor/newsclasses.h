@@ -1,7 +1,8 @@
-// PageClass and HeadLineClass: wrappers of one news page and one news
-// headline record. Texts are code page 850 bytes as received; title() and
-// text() point into the wrapped record (at most the field's width, the
-// wrapper keeps the last byte of every text field NUL). Plain values.
+/// @file
+/// PageClass and HeadLineClass: wrappers of one news page and one news
+/// headline record. Texts are code page 850 bytes as received; title() and
+/// text() point into the wrapped record (at most the field's width, the
+/// wrapper keeps the last byte of every text field NUL). Plain values.
 #pragma once
 
 #include "zor/records.h"
@@ -14,7 +15,7 @@ class PageClass {
   PageClass(const PageClass& other);
   virtual ~PageClass();
 
-  PageClass& operator=(const Page* page);  // null changes nothing
+  PageClass& operator=(const Page* page);  ///< null changes nothing
   PageClass& operator=(const PageClass& other);
 
   Page* page() { return &m_page; }

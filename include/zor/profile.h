@@ -1,19 +1,20 @@
-// Profile: the applications' access to settings files of the INI kind, over
-// the platform profile class IProfile (zor/iprofile.h). It adds reads with a
-// default instead of an exception, token lists kept in one value and read one
-// by one, and German texts for failed saves.
-//
-// All token reads go through the actual element, a one-entry cache of the
-// last value read (a TokenString whose read position is the token cursor):
-// reading the same key of the same application again does not touch the file
-// and keeps the cursor; reading another key replaces it.
-//
-// Three failure behaviours: operations that cannot answer without a file
-// raise InvalidProfileException ("NULL-Profile") on a profile without one;
-// get... reads answer their default; writes, deletes and containsApplication
-// absorb the platform's IException into lastError() (some with a line on the
-// error stream). lastError() is only set, never cleared. An application name
-// of null means the default application. One thread at a time.
+/// @file
+/// Profile: the applications' access to settings files of the INI kind, over
+/// the platform profile class IProfile (zor/iprofile.h). It adds reads with a
+/// default instead of an exception, token lists kept in one value and read one
+/// by one, and German texts for failed saves.
+///
+/// All token reads go through the actual element, a one-entry cache of the
+/// last value read (a TokenString whose read position is the token cursor):
+/// reading the same key of the same application again does not touch the file
+/// and keeps the cursor; reading another key replaces it.
+///
+/// Three failure behaviours: operations that cannot answer without a file
+/// raise InvalidProfileException ("NULL-Profile") on a profile without one;
+/// get... reads answer their default; writes, deletes and containsApplication
+/// absorb the platform's IException into lastError() (some with a line on the
+/// error stream). lastError() is only set, never cleared. An application name
+/// of null means the default application. One thread at a time.
 #pragma once
 
 #include <memory>
@@ -62,17 +63,17 @@ class Profile {
                               const char* app = nullptr);
   long getIntegerWithKey(const char* key, const long defaultValue, const char* app = nullptr);
 
-  // The platform profile; raise InvalidProfileException when there is none.
+  /// The platform profile; raise InvalidProfileException when there is none.
   IProfile& iprofile();
   const IProfile& iprofile() const;
 
   unsigned long lastError() const { return m_lastError; }
-  // The text for a failed save of fileName, from the last error.
+  /// The text for a failed save of fileName, from the last error.
   IString savingErrorText(IString fileName);
 
  protected:
-  // Whether the actual element is this key (and application); key and
-  // application are patterns with "*" and "?".
+  /// Whether the actual element is this key (and application); key and
+  /// application are patterns with "*" and "?".
   bool actualElementIs(const char* key, const char* app) const;
   bool actualElementIs(const char* app) const;
   void replaceActualElement(const IString value, const char* key, const char* app);

@@ -1,17 +1,18 @@
-// Wrapper classes of quote and master-data records: KursClass (a Kurs),
-// StammClass (a Stamm) and KursStammClass (both, from an ExtKurs). Each owns
-// its record by value; copying a wrapper copies the record. Plain values, not
-// synchronised: one object is used by one thread at a time.
-//
-// Assignment from a null pointer changes nothing; construction from a null
-// pointer gives the empty object. Every assignment of a quote applies the
-// last-price rule: at a venue without own last price (HaPlId::isHaplWithoutLast)
-// an unset last price becomes the middle of bid and ask when both are set.
-//
-// asString(column, format) gives the display text of a column 0..30 (format
-// -1 default, -2 short, -3 long, 0 and above decimals of a price); "" for a
-// value that is not shown. Master-data texts are code page 850 bytes as the
-// record carries them.
+/// @file
+/// Wrapper classes of quote and master-data records: KursClass (a Kurs),
+/// StammClass (a Stamm) and KursStammClass (both, from an ExtKurs). Each owns
+/// its record by value; copying a wrapper copies the record. Plain values, not
+/// synchronised: one object is used by one thread at a time.
+///
+/// Assignment from a null pointer changes nothing; construction from a null
+/// pointer gives the empty object. Every assignment of a quote applies the
+/// last-price rule: at a venue without own last price (HaPlId::isHaplWithoutLast)
+/// an unset last price becomes the middle of bid and ask when both are set.
+///
+/// asString(column, format) gives the display text of a column 0..30 (format
+/// -1 default, -2 short, -3 long, 0 and above decimals of a price); "" for a
+/// value that is not shown. Master-data texts are code page 850 bytes as the
+/// record carries them.
 #pragma once
 
 #include "zor/idate.h"
@@ -24,10 +25,10 @@ class WPKey;
 
 class KursClass {
  public:
-  // The key fields from the arguments, flags/month/day 0, auxValue -1, values -1.0.
+  /// The key fields from the arguments, flags/month/day 0, auxValue -1, values -1.0.
   KursClass(long hapl, long securityNumber, long expiryCode, long strike);
   KursClass(const WPKey& key);  // NOLINT: defined with WPKey
-  // From a null pointer the empty quote: all four key fields -1.
+  /// From a null pointer the empty quote: all four key fields -1.
   KursClass(const Kurs* kurs);        // NOLINT
   KursClass(const KursClass* other);  // NOLINT
   KursClass(const Kurs& kurs);        // NOLINT
@@ -38,7 +39,7 @@ class KursClass {
   virtual operator Kurs*();  // NOLINT
   const Kurs* kurs() const { return &m_kurs; }
 
-  // Rolls the quote over to the trading day date; 1 when it rolled over.
+  /// Rolls the quote over to the trading day date; 1 when it rolled over.
   virtual int reorg(const IDate& date);
   virtual IString asString(int column, int format) const;
 
@@ -47,23 +48,23 @@ class KursClass {
   KursClass& operator=(const Kurs& kurs);
   KursClass& operator=(const KursClass& other);
 
-  // Equal when key, flags, auxValue and all 21 values are equal (as floats);
-  // month and day are not compared. A null pointer is never equal.
+  /// Equal when key, flags, auxValue and all 21 values are equal (as floats);
+  /// month and day are not compared. A null pointer is never equal.
   int operator==(const Kurs* kurs) const;
   int operator==(const Kurs& kurs) const;
   int operator==(const KursClass* other) const;
   int operator==(const KursClass& other) const;
   int operator!=(const Kurs* kurs) const { return !(*this == kurs); }
-  // Exact matches for plain Kurs pointers, so that they are never compared
-  // as addresses through operator Kurs*().
+  /// Exact matches for plain Kurs pointers, so that they are never compared
+  /// as addresses through operator Kurs*().
   int operator==(Kurs* kurs) const { return *this == static_cast<const Kurs*>(kurs); }
   int operator!=(Kurs* kurs) const { return !(*this == static_cast<const Kurs*>(kurs)); }
   int operator!=(const Kurs& kurs) const { return !(*this == kurs); }
   int operator!=(const KursClass* other) const { return !(*this == other); }
   int operator!=(const KursClass& other) const { return !(*this == other); }
 
-  // Merging an older stored quote with a newer one: << gives the merge as a
-  // new object, <<= stores it.
+  /// Merging an older stored quote with a newer one: << gives the merge as a
+  /// new object, <<= stores it.
   KursClass operator<<(const Kurs* newer) const;
   KursClass operator<<(const Kurs& newer) const;
   KursClass operator<<(const KursClass* newer) const;
@@ -82,7 +83,7 @@ class KursClass {
 
 class StammClass {
  public:
-  StammClass();                         // no master data: stammId -1, securityNumber -1
+  StammClass();                         ///< no master data: stammId -1, securityNumber -1
   StammClass(const Stamm* stamm);       // NOLINT
   StammClass(const StammClass* other);  // NOLINT
   StammClass(const Stamm& stamm);       // NOLINT
@@ -94,15 +95,15 @@ class StammClass {
   Stamm* stamm() { return &m_stamm; }
   const Stamm* stamm() const { return &m_stamm; }
 
-  // Copies valid master data (stammId >= 0 and securityNumber > 0); anything
-  // else stores the empty master data (stammId -1, securityNumber 0, no texts).
+  /// Copies valid master data (stammId >= 0 and securityNumber > 0); anything
+  /// else stores the empty master data (stammId -1, securityNumber 0, no texts).
   StammClass& operator=(const Stamm* stamm);
   StammClass& operator=(const Stamm& stamm);
-  // Copies when the other object's stammId is at least 0, else empties.
+  /// Copies when the other object's stammId is at least 0, else empties.
   StammClass& operator=(const StammClass* other);
   StammClass& operator=(const StammClass& other);
 
-  // The newer master data replaces the older as a whole.
+  /// The newer master data replaces the older as a whole.
   StammClass operator<<(const StammClass* newer) const;
   StammClass operator<<(const StammClass& newer) const;
   StammClass operator<<(const Stamm* newer) const;
@@ -112,7 +113,7 @@ class StammClass {
   StammClass& operator<<=(const Stamm* newer);
   StammClass& operator<<=(const Stamm& newer);
 
-  bool isValid() const;  // stammId >= 0 and securityNumber > 0
+  bool isValid() const;  ///< stammId >= 0 and securityNumber > 0
 
  private:
   void clear(std::int32_t securityNumber);
@@ -130,21 +131,21 @@ class KursStammClass : public KursClass, public StammClass {
   using KursClass::kurs;
   using StammClass::stamm;
 
-  // Columns 22 and 23 from the master data, or the security number when that
-  // text is empty; every other column from the quote.
+  /// Columns 22 and 23 from the master data, or the security number when that
+  /// text is empty; every other column from the quote.
   IString asString(int column, int format) const override;
 
   KursStammClass& operator=(const KursStammClass* other);
   KursStammClass& operator=(const KursStammClass& other);
   KursStammClass& operator=(const ExtKurs* extKurs);
   KursStammClass& operator=(const ExtKurs& extKurs);
-  KursStammClass& operator=(const Kurs* kurs);  // only the quote part
+  KursStammClass& operator=(const Kurs* kurs);  ///< only the quote part
   KursStammClass& operator=(const Kurs& kurs);
-  KursStammClass& operator=(const Stamm* stamm);  // only the master-data part
+  KursStammClass& operator=(const Stamm* stamm);  ///< only the master-data part
   KursStammClass& operator=(const Stamm& stamm);
 
-  // Combined merge: the quotes merged, the master data replaced when it
-  // belongs to the newer quote.
+  /// Combined merge: the quotes merged, the master data replaced when it
+  /// belongs to the newer quote.
   KursStammClass operator<<(const KursStammClass* newer) const;
   KursStammClass operator<<(const KursStammClass& newer) const;
   KursStammClass operator<<(const ExtKurs* newer) const;

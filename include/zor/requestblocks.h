@@ -1,10 +1,11 @@
-// Wire and block layouts of the request objects (zor/requestobjects.h): the
-// 12-byte request header and the decoded blocks a reply becomes.
-//
-// A decoded block is one heap block from malloc; the application takes it
-// over and releases it with free. Each block starts with a small head; the
-// records follow directly behind it (kursRecords() and friends point there).
-// All integers are 32-bit little-endian; layouts are packed.
+/// @file
+/// Wire and block layouts of the request objects (zor/requestobjects.h): the
+/// 12-byte request header and the decoded blocks a reply becomes.
+///
+/// A decoded block is one heap block from malloc; the application takes it
+/// over and releases it with free. Each block starts with a small head; the
+/// records follow directly behind it (kursRecords() and friends point there).
+/// All integers are 32-bit little-endian; layouts are packed.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +17,8 @@ namespace zor {
 
 #pragma pack(push, 1)
 
-// Request header: kind 4, four reserved zero bytes, transaction number, request
-// type; the NUL-terminated request text follows. Replies echo it.
+/// Request header: kind 4, four reserved zero bytes, transaction number, request
+/// type; the NUL-terminated request text follows. Replies echo it.
 struct RequestHeader {
   std::int16_t kind;
   std::uint8_t reserved[4];
@@ -25,31 +26,31 @@ struct RequestHeader {
   std::int16_t type;
 };
 
-// Quote block: count, the 4-byte word of the reply, then count ExtKurs (168 bytes).
+/// Quote block: count, the 4-byte word of the reply, then count ExtKurs (168 bytes).
 struct KursBlock {
   std::int32_t count;
   std::uint8_t word[4];
 };
 
-// Master-data block: count, the 4-byte word of the reply, then count Stamm (58 bytes).
+/// Master-data block: count, the 4-byte word of the reply, then count Stamm (58 bytes).
 struct StammBlock {
   std::int32_t count;
   std::uint8_t word[4];
 };
 
-// Headline block: count, then count HeadLine (277 bytes).
+/// Headline block: count, then count HeadLine (277 bytes).
 struct HeadLineBlock {
   std::int32_t count;
 };
 
-// Page block: count, 4 reserved bytes, then count Page (520 bytes).
+/// Page block: count, 4 reserved bytes, then count Page (520 bytes).
 struct PageBlock {
   std::int32_t count;
   std::uint8_t reserved[4];
 };
 
-// Tick block: a copy of the tick reply, a 13-byte head and count tick entries
-// of tickEntrySize bytes. The head fields but the count are carried unchanged.
+/// Tick block: a copy of the tick reply, a 13-byte head and count tick entries
+/// of tickEntrySize bytes. The head fields but the count are carried unchanged.
 struct TickBlock {
   std::uint8_t field0;
   std::uint16_t field1;
@@ -69,7 +70,7 @@ static_assert(sizeof(KursBlock) == 8 && sizeof(StammBlock) == 8 && sizeof(PageBl
 static_assert(sizeof(HeadLineBlock) == 4);
 static_assert(sizeof(TickBlock) == 13 && offsetof(TickBlock, count) == 11);
 
-// The records behind a block's head.
+/// The records behind a block's head.
 inline ExtKurs* kursRecords(KursBlock* block) { return reinterpret_cast<ExtKurs*>(block + 1); }
 inline Stamm* stammRecords(StammBlock* block) { return reinterpret_cast<Stamm*>(block + 1); }
 inline HeadLine* headLineRecords(HeadLineBlock* block) { return reinterpret_cast<HeadLine*>(block + 1); }

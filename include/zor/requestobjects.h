@@ -1,22 +1,23 @@
-// The request objects: one request to the market-data server and its decoded
-// reply. Building an object composes the request message at once (header and
-// text, numbered with the library-wide transaction number) and creates an
-// event semaphore the application may wait on. Sending, receiving, matching
-// replies and posting the semaphore are the application's business: it hands
-// the reply's payload (the reply without its 12-byte header) to setBuffer and
-// calls decodeData once, which fills the subclass's members.
-//
-// Decoded blocks (zor/requestblocks.h) belong to the application, which
-// releases them with free; the destructors leave them alone (except
-// RequestIDNDDEObject, zor/idndde.h). The same holds for the news page text.
-//
-// Every decoder checks the counts and lengths of the payload against its
-// size: a payload shorter than it claims sets the error invalidData (13),
-// the whole entries are decoded and nothing past the payload is read; a news
-// text running past the payload is cut at its end.
-//
-// One object is used by one thread at a time, apart from the event semaphore
-// (posted by the thread that receives the reply). tacOffset() is thread-safe.
+/// @file
+/// The request objects: one request to the market-data server and its decoded
+/// reply. Building an object composes the request message at once (header and
+/// text, numbered with the library-wide transaction number) and creates an
+/// event semaphore the application may wait on. Sending, receiving, matching
+/// replies and posting the semaphore are the application's business: it hands
+/// the reply's payload (the reply without its 12-byte header) to setBuffer and
+/// calls decodeData once, which fills the subclass's members.
+///
+/// Decoded blocks (zor/requestblocks.h) belong to the application, which
+/// releases them with free; the destructors leave them alone (except
+/// RequestIDNDDEObject, zor/idndde.h). The same holds for the news page text.
+///
+/// Every decoder checks the counts and lengths of the payload against its
+/// size: a payload shorter than it claims sets the error invalidData (13),
+/// the whole entries are decoded and nothing past the payload is read; a news
+/// text running past the payload is cut at its end.
+///
+/// One object is used by one thread at a time, apart from the event semaphore
+/// (posted by the thread that receives the reply). tacOffset() is thread-safe.
 #pragma once
 
 #include <atomic>
@@ -32,8 +33,8 @@ class RequestObject {
   static constexpr unsigned long bufferSize = 65535;
   static constexpr unsigned long headerSize = 12;
   static constexpr short messageKind = 4;
-  // Error codes besides the semaphore's: no memory, a payload shorter than its
-  // counts, a request text too long for the message buffer.
+  /// Error codes besides the semaphore's: no memory, a payload shorter than its
+  /// counts, a request text too long for the message buffer.
   static constexpr unsigned long notEnoughMemory = 8;
   static constexpr unsigned long invalidData = 13;
   static constexpr unsigned long bufferOverflow = 111;
@@ -43,17 +44,17 @@ class RequestObject {
   RequestObject(const RequestObject&) = delete;
   RequestObject& operator=(const RequestObject&) = delete;
 
-  // Advances the library-wide transaction counter and returns the new value
-  // (the first request of the process gets 1).
+  /// Advances the library-wide transaction counter and returns the new value
+  /// (the first request of the process gets 1).
   static long tacOffset();
 
-  // Replaces the buffer by a copy of size bytes of data (the reply payload).
+  /// Replaces the buffer by a copy of size bytes of data (the reply payload).
   void setBuffer(void* data, unsigned long size);
   void setError(unsigned long error) { m_error = error; }
   unsigned long getError() const { return m_error; }
   virtual void decodeData() = 0;
 
-  // The request message, after setBuffer the reply payload.
+  /// The request message, after setBuffer the reply payload.
   void* buffer() const { return m_buffer; }
   unsigned long size() const { return m_size; }
   long transactionNumber() const { return m_header.transaction; }
@@ -71,7 +72,7 @@ class RequestObject {
   static std::atomic<long> m_tacOffset;
 };
 
-// Stock list: the quote block of ExtKurs records.
+/// Stock list: the quote block of ExtKurs records.
 class RequestKursObject : public RequestObject {
  public:
   using RequestObject::RequestObject;
@@ -82,7 +83,7 @@ class RequestKursObject : public RequestObject {
   KursBlock* m_kursBlock = nullptr;
 };
 
-// Stock list of one venue.
+/// Stock list of one venue.
 class RequestHaplObject : public RequestKursObject {
  public:
   RequestHaplObject(short type, IString text, long hapl) : RequestKursObject(type, text), m_hapl(hapl) {}
@@ -92,7 +93,7 @@ class RequestHaplObject : public RequestKursObject {
   long m_hapl;
 };
 
-// Number of stocks of one venue.
+/// Number of stocks of one venue.
 class RequestCountHaplObject : public RequestHaplObject {
  public:
   using RequestHaplObject::RequestHaplObject;
@@ -103,7 +104,7 @@ class RequestCountHaplObject : public RequestHaplObject {
   long m_count = 0;
 };
 
-// Ticks of one security: the tick block, a copy of the reply.
+/// Ticks of one security: the tick block, a copy of the reply.
 class RequestTickObject : public RequestHaplObject {
  public:
   using RequestHaplObject::RequestHaplObject;
@@ -114,7 +115,7 @@ class RequestTickObject : public RequestHaplObject {
   TickBlock* m_tickBlock = nullptr;
 };
 
-// A count.
+/// A count.
 class RequestCountObject : public RequestObject {
  public:
   using RequestObject::RequestObject;
@@ -125,7 +126,7 @@ class RequestCountObject : public RequestObject {
   long m_count = 0;
 };
 
-// Master data: entries of 62 bytes.
+/// Master data: entries of 62 bytes.
 class RequestStammObject : public RequestObject {
  public:
   using RequestObject::RequestObject;
@@ -136,7 +137,7 @@ class RequestStammObject : public RequestObject {
   StammBlock* m_stammBlock = nullptr;
 };
 
-// Symbol search: master data in entries of 64 bytes.
+/// Symbol search: master data in entries of 64 bytes.
 class RequestSymbolObject : public RequestObject {
  public:
   using RequestObject::RequestObject;
@@ -147,7 +148,7 @@ class RequestSymbolObject : public RequestObject {
   StammBlock* m_stammBlock = nullptr;
 };
 
-// Headlines up to a highest page number.
+/// Headlines up to a highest page number.
 class RequestHeadlinesObject : public RequestObject {
  public:
   RequestHeadlinesObject(short type, IString text, long highestPage)
@@ -161,7 +162,7 @@ class RequestHeadlinesObject : public RequestObject {
   HeadLineBlock* m_headLineBlock = nullptr;
 };
 
-// One news page: its text from behind the title line (malloc'd, NUL-terminated).
+/// One news page: its text from behind the title line (malloc'd, NUL-terminated).
 class RequestNewsPageObject : public RequestObject {
  public:
   using RequestObject::RequestObject;
@@ -174,7 +175,7 @@ class RequestNewsPageObject : public RequestObject {
   long m_pageNo = 0;
 };
 
-// Page titles: a page block with titles only.
+/// Page titles: a page block with titles only.
 class RequestTitlesObject : public RequestObject {
  public:
   using RequestObject::RequestObject;
@@ -187,7 +188,7 @@ class RequestTitlesObject : public RequestObject {
   long m_blockSize = 0;
 };
 
-// Page titles with their text behind a tab.
+/// Page titles with their text behind a tab.
 class RequestFullTitlesObject : public RequestObject {
  public:
   using RequestObject::RequestObject;
@@ -200,7 +201,7 @@ class RequestFullTitlesObject : public RequestObject {
   long m_blockSize = 0;
 };
 
-// A plot request: the reply is not decoded.
+/// A plot request: the reply is not decoded.
 class RequestOrbiPlotObject : public RequestObject {
  public:
   using RequestObject::RequestObject;

@@ -1,15 +1,16 @@
-// The market-data server protocol as both ends speak it: the 12-byte request
-// header, the request types, the identification message, the reply layouts
-// of stock lists and news entries, and the packed date and time words.
-//
-//   request  [int16 kind 4][4 reserved 0][int32 transaction][int16 type][text NUL]
-//   reply    the same 12-byte header echoed, then the payload
-//   stock list payload  [uint16 n][4-byte word][n × 150-byte TKR]
-//   news entry          [2][uint16 page][uint16 date][4][uint16 time][2][uint16 L][L text bytes]
-//
-// All integers little-endian. Readers take a length with every block and
-// answer false instead of reading past it. Plain inline functions without
-// state: callable from any thread.
+/// @file
+/// The market-data server protocol as both ends speak it: the 12-byte request
+/// header, the request types, the identification message, the reply layouts
+/// of stock lists and news entries, and the packed date and time words.
+///
+///   request  [int16 kind 4][4 reserved 0][int32 transaction][int16 type][text NUL]
+///   reply    the same 12-byte header echoed, then the payload
+///   stock list payload  [uint16 n][4-byte word][n × 150-byte TKR]
+///   news entry          [2][uint16 page][uint16 date][4][uint16 time][2][uint16 L][L text bytes]
+///
+/// All integers little-endian. Readers take a length with every block and
+/// answer false instead of reading past it. Plain inline functions without
+/// state: callable from any thread.
 #pragma once
 
 #include <cstddef>
@@ -28,10 +29,10 @@ inline constexpr std::size_t newsEntryHeadSize = 16;
 inline constexpr long controlPort = 1118;
 
 enum RequestType : std::int16_t {
-  typeStocks = 6,       // stock count and stock list
-  typeNews = 8,         // headlines and news pages
-  typeDiffStocks = 39,  // difference list
-  typeIdentify = 100,   // identification of a link
+  typeStocks = 6,       ///< stock count and stock list
+  typeNews = 8,         ///< headlines and news pages
+  typeDiffStocks = 39,  ///< difference list
+  typeIdentify = 100,   ///< identification of a link
 };
 
 inline std::uint16_t readU16(const unsigned char* at) {
@@ -55,7 +56,7 @@ struct Header {
   std::int16_t type = 0;
 };
 
-// Writes the 12 header bytes: kind 4, reserved zero, transaction, type.
+/// Writes the 12 header bytes: kind 4, reserved zero, transaction, type.
 inline void writeHeader(unsigned char* out, std::uint32_t transaction, std::int16_t type) {
   std::memset(out, 0, headerSize);
   writeU16(out, static_cast<std::uint16_t>(messageKind));
@@ -63,7 +64,7 @@ inline void writeHeader(unsigned char* out, std::uint32_t transaction, std::int1
   writeU16(out + 10, static_cast<std::uint16_t>(type));
 }
 
-// Reads the header of a message of length bytes; false when it is shorter.
+/// Reads the header of a message of length bytes; false when it is shorter.
 inline bool readHeader(const unsigned char* message, std::size_t length, Header* out) {
   if (length < headerSize) return false;
   out->kind = static_cast<std::int16_t>(readU16(message));
@@ -72,11 +73,11 @@ inline bool readHeader(const unsigned char* message, std::size_t length, Header*
   return true;
 }
 
-// Packed date: day bits 0-4, month bits 5-8, year - 1980 bits 9-15.
+/// Packed date: day bits 0-4, month bits 5-8, year - 1980 bits 9-15.
 inline std::uint16_t packDate(int day, int month, int year) {
   return static_cast<std::uint16_t>((day & 31) | ((month & 15) << 5) | (((year - 1980) & 127) << 9));
 }
-// Packed time: seconds / 2 bits 0-4, minutes bits 5-10, hours bits 11-15.
+/// Packed time: seconds / 2 bits 0-4, minutes bits 5-10, hours bits 11-15.
 inline std::uint16_t packTime(int hours, int minutes, int seconds) {
   return static_cast<std::uint16_t>(((seconds / 2) & 31) | ((minutes & 63) << 5) | ((hours & 31) << 11));
 }
@@ -85,12 +86,12 @@ struct NewsEntry {
   std::uint16_t page = 0;
   std::uint16_t date = 0;
   std::uint16_t time = 0;
-  const char* text = nullptr;  // not NUL-terminated; length bytes
+  const char* text = nullptr;  ///< not NUL-terminated; length bytes
   std::uint16_t length = 0;
 };
 
-// Reads the news entry at *offset of a block of size bytes and steps *offset
-// behind it; false (offset unchanged) when its head or text runs past size.
+/// Reads the news entry at *offset of a block of size bytes and steps *offset
+/// behind it; false (offset unchanged) when its head or text runs past size.
 inline bool readNewsEntry(const unsigned char* block, std::size_t size, std::size_t* offset,
                           NewsEntry* out) {
   std::size_t at = *offset;
@@ -106,7 +107,7 @@ inline bool readNewsEntry(const unsigned char* block, std::size_t size, std::siz
   return true;
 }
 
-// Appends a news entry (head and text) at out, which holds 16 + length bytes.
+/// Appends a news entry (head and text) at out, which holds 16 + length bytes.
 inline void writeNewsEntry(unsigned char* out, std::uint16_t page, std::uint16_t date, std::uint16_t time,
                            const char* text, std::uint16_t length) {
   std::memset(out, 0, newsEntryHeadSize);
@@ -117,8 +118,8 @@ inline void writeNewsEntry(unsigned char* out, std::uint16_t page, std::uint16_t
   if (length > 0) std::memcpy(out + newsEntryHeadSize, text, length);
 }
 
-// The number of records a stock list payload holds, or -1 when it is shorter
-// than its head or than its count claims.
+/// The number of records a stock list payload holds, or -1 when it is shorter
+/// than its head or than its count claims.
 inline long stockListCount(const unsigned char* payload, std::size_t size) {
   if (size < stockListHeadSize) return -1;
   std::size_t count = readU16(payload);

@@ -1,19 +1,20 @@
-// ZORSTD, the core library of the market-data system: everything it offers,
-// in one header. Link with Zor::zorstd (CMake) or `pkg-config zorstd`; it
-// needs C++20, which both bring along.
-//
-// Market-data model: identifiers and their texts (zor/identifiers.h), the
-// records (zor/records.h), their wrapper classes with display texts
-// (zor/quoteclasses.h, zor/tickclass.h, zor/newsclasses.h) with merging and
-// day roll-over, keyed quotes (zor/wpkurs.h), packed quotes (zor/packedkurs.h),
-// bit sets (zor/bitfield.h), token strings (zor/token_string.h), the exported
-// plain functions (zor/recordfunctions.h) and the code page 850 converter
-// (zor/cp850.h). Client services: settings files (zor/profile.h over the
-// platform profile zor/iprofile.h), the priority queue (zor/pqueue.h on the
-// semaphores of zor/semaphores.h), the request objects
-// (zor/requestobjects.h, blocks in zor/requestblocks.h) and the IDN DDE bridge
-// (zor/idndde.h). Platform basics: IString, IException, IDate, ITime and the
-// clock tests pin (zor/clock.h).
+/// @file
+/// ZORSTD, the core library of the market-data system: everything it offers,
+/// in one header. Link with Zor::zorstd (CMake) or `pkg-config zorstd`; it
+/// needs C++20, which both bring along.
+///
+/// Market-data model: identifiers and their texts (zor/identifiers.h), the
+/// records (zor/records.h), their wrapper classes with display texts
+/// (zor/quoteclasses.h, zor/tickclass.h, zor/newsclasses.h) with merging and
+/// day roll-over, keyed quotes (zor/wpkurs.h), packed quotes (zor/packedkurs.h),
+/// bit sets (zor/bitfield.h), token strings (zor/token_string.h), the exported
+/// plain functions (zor/recordfunctions.h) and the code page 850 converter
+/// (zor/cp850.h). Client services: settings files (zor/profile.h over the
+/// platform profile zor/iprofile.h), the priority queue (zor/pqueue.h on the
+/// semaphores of zor/semaphores.h), the request objects
+/// (zor/requestobjects.h, blocks in zor/requestblocks.h) and the IDN DDE bridge
+/// (zor/idndde.h). Platform basics: IString, IException, IDate, ITime and the
+/// clock tests pin (zor/clock.h).
 #pragma once
 
 #include "zor/bitfield.h"

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr const char* module = "TCPLink";
 constexpr unsigned long invalidParameter = 87;
+constexpr unsigned long unknownHost = 11001;  // connErrorUnknownHost of zor/connect.h
 
 // How long open waits for the peer to answer: a host that drops the packets
 // would otherwise hold the caller for the system's connect time-out (about
@@ -49,17 +51,21 @@ bool splitAddress(char* text, char** host, char** port) {
   return true;
 }
 
-in_addr_t resolveHost(const char* host) {
+// The host's IPv4 address; false when the name resolves to none.
+bool resolveHost(const char* host, in_addr_t* address) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   if (getaddrinfo(host, nullptr, &hints, &found) == 0 && found != nullptr) {
-    in_addr_t address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    *address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
     freeaddrinfo(found);
-    return address;
+    return true;
   }
-  return inet_addr(host);
+  in_addr numeric{};
+  if (inet_aton(host, &numeric) == 0) return false;
+  *address = numeric.s_addr;
+  return true;
 }
 
 // Connects the blocking socket within connectTimeout; 0, else the errno.
@@ -99,12 +105,15 @@ unsigned long tcplink_open(int* handle, const char* address) {
   char* host = nullptr;
   char* portText = nullptr;
   if (!splitAddress(text, &host, &portText)) return invalidParameter;
-  long port = std::atol(portText);
-  if (port < 0 || port > 65535) return invalidParameter;  // would wrap to another port
+  // The port is digits, up to the end or the next colon; anything else is
+  // no port (and one over 65535 would wrap to another port).
+  char* end = nullptr;
+  long port = std::isdigit(static_cast<unsigned char>(portText[0])) ? std::strtol(portText, &end, 10) : -1;
+  if (port < 0 || port > 65535 || (*end != '\0' && *end != ':')) return invalidParameter;
 
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
-  peer.sin_addr.s_addr = resolveHost(host);
+  if (!resolveHost(host, &peer.sin_addr.s_addr)) return unknownHost;
   peer.sin_port = htons(static_cast<unsigned short>(port));
 
   int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

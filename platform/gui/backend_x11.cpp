@@ -66,7 +66,7 @@ int ourKey(KeySym sym, const char* text, int length) {
     case XK_End: return IKeyboardEvent::end;
     case XK_Return: case XK_KP_Enter: return IKeyboardEvent::enter;
     case XK_Escape: return IKeyboardEvent::escape;
-    case XK_Tab: return IKeyboardEvent::tab;
+    case XK_Tab: case XK_ISO_Left_Tab: return IKeyboardEvent::tab;  // Shift+Tab is ISO_Left_Tab
     case XK_BackSpace: return IKeyboardEvent::backspace;
     case XK_Delete: return IKeyboardEvent::deleteKey;
     case XK_Insert: return IKeyboardEvent::insert;

@@ -63,7 +63,7 @@ IFontDialog::IFontDialog(IWindow* parent, IWindow* owner, Settings& settings, co
   m_faceList = faces;
   m_sizeList = sizes;
   m_ok = new IPushButton(okId, client, this, IRectangle(area.width() - 180, 10, area.width() - 100, 36), "OK");
-  m_cancel = new IPushButton(cancelId, client, this, IRectangle(area.width() - 90, 10, area.width() - 10, 36), "Cancel");
+  m_cancel = new IPushButton(cancelId, client, this, IRectangle(area.width() - 90, 10, area.width() - 10, 36), "Abbrechen");
   m_clientCanvas = client;
 
   if (auto* data = topLevelData()) loop().backend().setModal(*data, true);

@@ -115,8 +115,16 @@ void IFrameWindow::setMenuBar(IMenuBar* menuBar, IWindow* menuWindow) {
 
 IFrameWindow& IFrameWindow::setTitleText(const char* text) {
   if (m_titleBar) m_titleBar->IWindow::setText(text);
-  if (auto* data = topLevelData()) loop().backend().titleChanged(*data, text ? text : "");
+  titleShown();
+  // A frame inside another may be part of the top-level frame's title.
+  if (!isTopLevel())
+    if (auto* top = dynamic_cast<IFrameWindow*>(topLevelWindow()); top && top != this) top->titleShown();
   return *this;
+}
+
+void IFrameWindow::titleShown() {
+  if (m_titleBar) m_titleBar->refresh();
+  if (auto* data = topLevelData()) loop().backend().titleChanged(*data, displayTitle().c_str());
 }
 
 IString IFrameWindow::titleText() const { return m_titleBar ? m_titleBar->IWindow::text() : IString(); }

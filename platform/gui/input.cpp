@@ -7,6 +7,9 @@
 #include "backend.h"
 #include "thread_loop.h"
 #include "top_level.h"
+#include "zor/gui/ievents.h"
+#include "zor/gui/iframewindow.h"
+#include "zor/gui/imenu.h"
 #include "zor/gui/iwindow.h"
 
 namespace zor::gui::detail {
@@ -129,7 +132,24 @@ void deliverMouseMove(IWindow* topLevel, const IPoint& point, unsigned long keys
 
 void deliverKey(IWindow* target, int key, unsigned long keys) {
   if (target == nullptr || !target->isValid() || !target->isEnabled()) return;
+  std::shared_ptr<bool> alive = target->aliveToken();
+  // The menus first, then the top-level window's preview, then the focus.
+  auto* frame = dynamic_cast<IFrameWindow*>(target->topLevelWindow());
+  if (frame && frame->menuBar() && frame->menuBar()->takeKey(key, keys)) return;
+  if (!usable(target, alive)) return;
   unsigned long parameter = static_cast<std::uint32_t>(key) | (keys << 32);
+  if (frame) {
+    IEvent preview(frame, wmPreviewKey, parameter, 0UL);
+    frame->loop().dispatchSafely(frame, preview);
+    if (preview.result().asUnsignedLong() != 0 || !usable(target, alive)) return;
+  }
+  bool shiftOnly = (keys & (ksShift | ksCtrl | ksAlt)) == ksShift;
+  if ((key == IKeyboardEvent::f10 && shiftOnly) || (key == IKeyboardEvent::menuKey && (keys & (ksCtrl | ksAlt)) == 0)) {
+    IPoint centre(target->size().width() / 2, target->size().height() / 2);
+    IEvent context(target, wmContextMenu, zor::gui::packPoint(centre), 1UL);
+    target->loop().dispatchSafely(target, context);
+    return;
+  }
   IEvent event(target, wmChar, parameter, 0UL);
   target->loop().dispatchSafely(target, event);
 }

@@ -319,6 +319,7 @@ bool IWindow::defaultProcedure(IEvent& event) {
       return true;
     }
     case wmChar:
+    case wmContextMenu:
       // Keys nobody took go on to the owner.
       if (m_owner && m_owner != this && m_owner->isValid() && m_owner->isOwnerThread()) {
         IEvent forwarded(m_owner, event.eventId(), event.parameter1(), event.parameter2());

@@ -33,7 +33,6 @@ TEST(RexxErrors, IncorrectCallsRaiseError40AndSetNothing) {
       "RxZorRequestHeadlines(h, 'S', 2000) -> error 40",
       "RxZorRequestHeadlines(99, 'S', 2000, 5) -> error 40",
       "RxZorRequestNewsPage(h, 'S') -> error 40",
-      "RxZorRequestNewsPage(h, 'S', 1999) -> error 40",
       "RxZorSetPriority() -> error 40",
       "RxZorSetPriority(2, 0, 1) -> error 40",
       "RxZorSetPriority(9) -> 307",

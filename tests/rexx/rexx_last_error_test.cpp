@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "fake_server.h"
@@ -44,10 +46,56 @@ TEST(RexxLastError, AfterARefusedConnectATimeOutAndAnUnansweredRequest) {
   EXPECT_LT(std::stod(run.values.at("silentSeconds")), 2.0);
   EXPECT_EQ(run.values.at("connected"), "1 0");
   EXPECT_EQ(run.values.at("setTimeout"), "10");
-  EXPECT_EQ(run.values.at("request"), "-1 640 TIMEOUT LIT");
+  EXPECT_EQ(run.values.at("request"), "-1 640 TIMEOUT 0");  // a failed request leaves no stale count
   EXPECT_LT(std::stod(run.values.at("requestSeconds")), 2.0);
   EXPECT_EQ(run.values.at("again"), "0 640 TIMEOUT");  // the session closed at the time-out
   EXPECT_EQ(run.values.at("badTimeout"), "error 40");
+}
+
+// A venue of 12,345 quotes from a server whose stock list requests carry at
+// most 9,999: the stem gets every quote asked for (fetched in pages), never
+// more than asked, even when the server sends its whole venue to every
+// request; trade times that are no time of day are passed over.
+TEST(RexxHostileServer, ListsArePagedAndHoldOnlyWhatWasAskedFor) {
+  std::string reason = reginaUnavailable();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  constexpr long venueSize = 12345;
+  FakeMarketServer server;
+  server.setScript([](const zor::tessel::Header& h, const std::string& text) {
+    Bytes payload;
+    if (text.size() >= 26 && text[25] == '2') {  // the stock count
+      payload = {static_cast<unsigned char>(venueSize & 0xff), static_cast<unsigned char>(venueSize >> 8)};
+    } else if (text.size() >= 26) {
+      const long count = std::stol(text.substr(5, 4));
+      const long from = std::stol(text.substr(9, 6));
+      const bool flood = count == 5;  // the whole venue, whatever was asked
+      std::vector<TKR> records;
+      for (long number = std::max(from, 1L); number <= venueSize; ++number) {
+        if (!flood && static_cast<long>(records.size()) == count) break;
+        TKR record;
+        std::memset(&record, 0, sizeof record);
+        record.hapl = 2;
+        record.securityNumber = static_cast<std::int32_t>(number);
+        record.values[kvTime] = number % 2 ? 3.0e38f : 101500.0f;  // every other one: no time of day
+        records.push_back(record);
+      }
+      payload.resize(6 + records.size() * sizeof(TKR));
+      zor::tessel::writeU16(payload.data(), static_cast<std::uint16_t>(records.size() & 0xffff));
+      std::memcpy(payload.data() + 6, records.data(), records.size() * sizeof(TKR));
+      if (records.size() > 0xffff) payload.resize(6);
+    }
+    return std::vector<Bytes>{replyMessage(h.transaction, h.type, payload)};
+  });
+  ScriptRun run = runRexx(scriptsDirectory(), "hostile.rexx", server.host());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.values.at("five"), "0 5 5 LIT") << run.output;
+  EXPECT_NE(run.output.find("RxZorRequestStocks: the server sent 12340 quotes more than the 5 asked for"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.values.at("paged"), "0 12345 1 9999 10000 12345");
+  EXPECT_EQ(run.values.at("tenThousand"), "0 10000 10000");
+  EXPECT_EQ(run.values.at("whole"), "0 12345 12345");
+  EXPECT_EQ(run.values.at("new"), "0 6172");
 }
 
 TEST(RexxInterrupt, ASignalDuringACallEndsItAndRaisesHalt) {

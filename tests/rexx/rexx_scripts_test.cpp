@@ -111,6 +111,8 @@ TEST_F(RexxScripts, HeadlinesAndANewsPage) {
   }
   EXPECT_EQ(run.values.at("P"), expected);
 
+  EXPECT_EQ(run.values.at("missing"), "-1 642 no such page LIT");  // a return code, not error 40
+
   TesselBlock yesterday = *client.requestHeadLines(2000, 5, 1);
   EXPECT_EQ(run.values.at("yesterday"), "0 " + std::to_string(zor::tessel::readU16(yesterday.data())));
 }
@@ -164,4 +166,25 @@ TEST_F(RexxScripts, TheExamplesPrintTheirTables) {
   ASSERT_EQ(news.exitCode, 0) << news.output;
   EXPECT_NE(news.output.find("5 headlines from page 13000"), std::string::npos) << news.output;
   EXPECT_NE(news.output.find("Page 13000 of"), std::string::npos) << news.output;
+}
+
+// A venue of 20,000 quotes from marketd, asked for whole: every quote in one
+// stem, in the order of the session's own pages.
+TEST(RexxLargeVenue, AWholeVenueOf20000QuotesFillsOneStem) {
+  std::string reason = reginaUnavailable();
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  MarketdProcess server{{"--seed", "7", "--at", "17:45:00", "--speed", "0", "--venue-size", "20000"}};
+  ASSERT_TRUE(server.running());
+  TesselClient client{7};
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(client.connect(server.host().c_str()), 0u);
+  testing::internal::GetCapturedStdout();
+  std::optional<TesselBlock> first = client.requestStocks(2, 0, 0, 0, 1);
+  ASSERT_TRUE(first);
+  ScriptRun run = runRexx(scriptsDirectory(), "bigvenue.rexx", server.host());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.values.at("venue"), "20000 0 20000");
+  EXPECT_EQ(run.values.at("first"), std::to_string(recordAt(*first, 0).securityNumber));
+  EXPECT_FALSE(run.values.at("last").empty());
+  std::printf("[ figure ] regina: 20,000 quotes of one venue into one stem in %s s\n", run.values.at("seconds").c_str());
 }

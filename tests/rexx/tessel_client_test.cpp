@@ -198,6 +198,26 @@ TEST(TesselClientConnect, PassesUpTheCodesOfFailedSteps) {
   EXPECT_EQ(nobody.connect("127.0.0.1:1"), 111u);  // connection refused on the control link
 }
 
+// What is wrong with the host text is named. The unknown name has a label
+// longer than DNS allows, so the resolver refuses it without a query.
+TEST(TesselClientConnect, NamesAnUnknownHostAndAPortThatIsNone) {
+  const std::string unknown = std::string(64, 'a') + ".invalid";
+  struct Case {
+    std::string host;
+    unsigned long code;
+    std::string text;
+  };
+  for (const Case& c : {Case{unknown, connErrorUnknownHost, "cannot resolve host " + unknown},
+                        Case{unknown + ":5000", connErrorUnknownHost, "cannot resolve host " + unknown},
+                        Case{"127.0.0.1:notaport", connErrorInvalidParameter, "not a port: notaport"},
+                        Case{"127.0.0.1:70000", connErrorInvalidParameter, "not a port: 70000"},
+                        Case{"127.0.0.1:12ab", connErrorInvalidParameter, "not a port: 12ab"}}) {
+    TesselClient client(1);
+    EXPECT_EQ(client.connect(c.host.c_str()), c.code) << c.host;
+    EXPECT_EQ(client.lastErrorText(), c.text) << c.host;
+  }
+}
+
 TEST(TesselClientCounter, TransactionNumbersAreUniqueAcrossThreads) {
   constexpr int threads = 4, perThread = 5000;
   std::vector<std::vector<std::uint32_t>> taken(threads);

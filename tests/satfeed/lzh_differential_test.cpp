@@ -246,8 +246,9 @@ TEST_F(LzhDifferential, ArchivesOfTheRealArchiverDecodeAlike) {
 TEST_F(LzhDifferential, MutatedArchivesGiveTheSameBytesOrBothReject) {
   std::size_t cases = 0, rejected = 0, stored = 0;
   // Stored members draw their own seeds so the packed ones meet the same
-  // damage as before. (Damage that makes a match reach before the start reads
-  // zeros here and spaces in liblhasa: such seeds are avoided.)
+  // damage as before. (Damage that makes a match reach before the start of
+  // the output reads the zeroed window here, while liblhasa fills its window
+  // otherwise; seeds that make such damage are avoided.)
   std::uint32_t seed = 7, storedSeed = 1000;
   for (const Member& m : *members) {
     for (const auto& [what, copy] : mutationsOf(m, m.method == "-lh0-" ? storedSeed++ : seed++)) {

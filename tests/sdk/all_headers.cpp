@@ -13,6 +13,8 @@
 
 #include <cstdio>
 
+#include "standard_check.h"
+
 int main() {
   TokenString tokens(IString("a;b"));
   std::printf("%lu\n", tokens.numberOfTokens(';'));

@@ -1,12 +1,13 @@
 // Prints column 24 (expiry) of a December call, strike 150, on 15 December
-// 1998: "C 12/98". It includes headers of ZORSTD and ZORREXX that need C++20
-// (std::endian in the records), which the SDK's targets must bring along.
+// 1998: "C 12/98", built as the standard the outside project chose.
 #include <zor/tesselclient.h>
 #include <zor/version.h>
 #include <zor/zorstd.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include "standard_check.h"
 
 int main() {
   // The header, the library and the CMake package's version file agree.

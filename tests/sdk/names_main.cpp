@@ -4,6 +4,8 @@
 #include <zor/zorstd.h>
 
 #include <cstdio>
+
+#include "standard_check.h"
 #include <cstring>
 #include <string>
 #include <typeinfo>

@@ -55,6 +55,12 @@ fi
 for page in marketd satrecv satsend zordesk tabledemo mdidemo quotetable; do
   [ -s "$prefix/share/man/man1/$page.1" ] || { echo "installed: no man page $page.1"; status=1; }
 done
+# The servers' and tools' pages say how they end and what signals do.
+for page in marketd satrecv satsend zordesk; do
+  for section in '.SH "EXIT STATUS"' '.SH SIGNALS'; do
+    grep -qxF "$section" "$prefix/share/man/man1/$page.1" || { echo "installed: $page.1 lacks $section"; status=1; }
+  done
+done
 
 # The Zor libraries a process initialised, from the dynamic linker's trace
 # (LD_DEBUG=libs: "calling init: PATH"), as real paths.

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &handledSignals, nullptr);
   marketd::ServerStatus status;
 
-  marketd::Market market(options.seed, options.startSeconds, options.speed);
+  marketd::Market market(options.seed, options.startSeconds, options.speed, options.venueSize);
   marketd::Market::Now start = market.now();  // builds the trading day before clients come
   marketd::RequestHandler handler(market);
   marketd::LinkTable links;

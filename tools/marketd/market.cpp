@@ -5,10 +5,11 @@
 
 namespace marketd {
 
-Market::Market(std::uint64_t seed, long startSeconds, double speed)
+Market::Market(std::uint64_t seed, long startSeconds, double speed, long mainVenueSize)
     : m_seed(seed),
       m_startSeconds(startSeconds),
       m_speed(speed),
+      m_mainVenueSize(mainVenueSize),
       m_started(std::chrono::steady_clock::now()),
       m_news(seed) {}
 
@@ -22,7 +23,7 @@ Market::Now Market::now() {
   }
   IDate today(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   std::lock_guard<std::mutex> lock(m_lock);
-  if (!m_day || m_day->date() != today) m_day = std::make_shared<const TradingDay>(m_seed, today);
+  if (!m_day || m_day->date() != today) m_day = std::make_shared<const TradingDay>(m_seed, today, m_mainVenueSize);
   return Now{m_day, moment};
 }
 

@@ -18,7 +18,8 @@ namespace marketd {
 class Market {
  public:
   // startSeconds < 0: the market time is the local time of day.
-  Market(std::uint64_t seed, long startSeconds, double speed);
+  // mainVenueSize: the equities of venue 2 (market_universe.h).
+  Market(std::uint64_t seed, long startSeconds, double speed, long mainVenueSize = defaultMainVenueSize);
 
   struct Now {
     std::shared_ptr<const TradingDay> day;
@@ -31,6 +32,7 @@ class Market {
   std::uint64_t m_seed;
   long m_startSeconds;
   double m_speed;
+  long m_mainVenueSize;
   std::chrono::steady_clock::time_point m_started;
   std::mutex m_lock;
   std::shared_ptr<const TradingDay> m_day;

@@ -1,7 +1,7 @@
 // The securities of the simulated market (market_universe.h).
 //
 // Venues and what they list:
-//   2 main German exchange: 5600 equities; 3, 10-16, 30, 52, 53 the bigger
+//   2 main German exchange: 5600 equities (or --venue-size); 3, 10-16, 30, 52, 53 the bigger
 //     ones again (regional exchanges; 2, 10-16 and 52 carry price suffixes)
 //   5, 7 bonds quoted with bid and ask only; 47 bonds quoted in 64ths
 //   41, 42 warrants with issuer codes (bid and ask only)
@@ -66,14 +66,16 @@ std::vector<Company> companies(Stream& random, int count, std::int32_t firstNumb
 
 class Builder {
  public:
-  Builder(std::uint64_t seed, const IDate& date) : m_random(hash(seed, 0x5eed)), m_date(date) {}
+  Builder(std::uint64_t seed, const IDate& date, long mainVenueSize)
+      : m_random(hash(seed, 0x5eed)), m_date(date), m_mainVenueSize(mainVenueSize) {}
 
   std::vector<Security> build() {
     std::set<std::string> symbols;
-    std::vector<Company> german = companies(m_random, 5600, 500000, 173, true, symbols);
+    const int germanCount = static_cast<int>(std::clamp(m_mainVenueSize, defaultMainVenueSize, maxMainVenueSize));
+    std::vector<Company> german = companies(m_random, germanCount, 500000, 173, true, symbols);
     std::vector<Company> foreign = companies(m_random, 400, 800000, 211, false, symbols);
 
-    listEquities(2, german, 5600, 600, true);
+    listEquities(2, german, std::clamp(m_mainVenueSize, 1L, maxMainVenueSize), 600, true);
     const long regional[] = {3, 10, 11, 12, 13, 14, 15, 16, 30, 52, 53};
     for (long venue : regional) {
       long size = venue == 3 ? 800 : venue >= 30 ? 250 : 400;
@@ -261,6 +263,7 @@ class Builder {
 
   Stream m_random;
   IDate m_date;
+  long m_mainVenueSize;
   std::vector<Security> m_out;
 };
 
@@ -272,7 +275,8 @@ bool keyBelow(const Security& s, long hapl, long number, long expiry, long strik
 
 }  // namespace
 
-MarketUniverse::MarketUniverse(std::uint64_t seed, const IDate& date) : m_securities(Builder(seed, date).build()) {}
+MarketUniverse::MarketUniverse(std::uint64_t seed, const IDate& date, long mainVenueSize)
+    : m_securities(Builder(seed, date, mainVenueSize).build()) {}
 
 std::pair<std::size_t, std::size_t> MarketUniverse::venueRange(long hapl) const {
   auto first = std::partition_point(m_securities.begin(), m_securities.end(),

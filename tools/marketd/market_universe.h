@@ -35,9 +35,14 @@ struct Security {
   float suffixCode = -1;    // notation suffix or issuer code of values 1 and 9, -1 none
 };
 
+// The equities venue 2 lists: 5600, or a larger venue (up to the 99,991
+// distinct security numbers the generator has) to measure clients against.
+inline constexpr long defaultMainVenueSize = 5600;
+inline constexpr long maxMainVenueSize = 99991;
+
 class MarketUniverse {
  public:
-  MarketUniverse(std::uint64_t seed, const IDate& date);
+  MarketUniverse(std::uint64_t seed, const IDate& date, long mainVenueSize = defaultMainVenueSize);
 
   // Sorted by venue, then security number, expiry code and strike.
   const std::vector<Security>& securities() const { return m_securities; }

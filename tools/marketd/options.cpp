@@ -55,6 +55,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             "print the status of the marketd on --port at --bind (clients, queues,\n"
             "rates, clients cut) and end",
             options.status);
+  line.number("--venue-size", "N", "equities venue 2 lists (default 5600, at most 99991): a large venue\nto measure clients against",
+              options.venueSize, 1, 99991);
   line.epilogue("On start marketd prints one line with the ports and the pipe it serves. A port or pipe\n"
                 "that cannot be served ends it with the reason and exit code 1.\n"
                 "\n"

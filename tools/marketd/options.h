@@ -17,6 +17,7 @@ struct Options {
   long startSeconds = -1;  // --at: market time at start; -1 the local time
   double speed = 1;        // market seconds per real second (with --at)
   long intervalMilliseconds = 1000;
+  long venueSize = 5600;  // equities of venue 2
   std::string bindAddress = "127.0.0.1";  // the interface every port listens on
   bool status = false;  // --status: print the status of a running marketd and end
 };

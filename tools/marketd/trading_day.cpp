@@ -28,8 +28,8 @@ float timeValue(long seconds) {
   return static_cast<float>(seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60);
 }
 
-TradingDay::TradingDay(std::uint64_t seed, const IDate& date)
-    : m_date(date), m_universe(seed, date) {
+TradingDay::TradingDay(std::uint64_t seed, const IDate& date, long mainVenueSize)
+    : m_date(date), m_universe(seed, date, mainVenueSize) {
   IDate previous = previousWeekday(date);
   m_previousDate = static_cast<float>(previous.dayOfMonth() + previous.monthOfYear() / 100.0);
   std::size_t count = m_universe.securities().size();

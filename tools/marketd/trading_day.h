@@ -26,7 +26,7 @@ struct Trade {
 
 class TradingDay {
  public:
-  TradingDay(std::uint64_t seed, const IDate& date);
+  TradingDay(std::uint64_t seed, const IDate& date, long mainVenueSize = defaultMainVenueSize);
 
   const IDate& date() const { return m_date; }
   const MarketUniverse& universe() const { return m_universe; }

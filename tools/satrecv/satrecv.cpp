@@ -33,6 +33,7 @@
 #include "command_line.h"
 #include "receive_report.h"
 #include "satfeed_library.h"
+#include "wire/block_record_codec.h"
 #include "work_directory.h"
 #include "zor/satfeed.h"
 
@@ -43,7 +44,6 @@ namespace {
 using StartFunction = int (*)();
 using BlockFunction = int (*)(short, unsigned short*);
 
-constexpr std::size_t kRecordSize = 35;
 
 [[noreturn]] void fail(const std::string& text) {
   std::fprintf(stderr, "satrecv: %s\n", text.c_str());
@@ -143,7 +143,6 @@ int main(int argc, char** argv) {
                 "  SIGINT, SIGHUP, SIGQUIT  the same as SIGTERM");
   if (std::optional<int> exit = line.parse(argc, argv)) return *exit;
   if (!line.operandValues().empty()) input = line.operandValues().front();
-  StopSignals stopSignals;
 
   const std::string path = zor::cli::satfeedLibrary(lib);
   void* library = ::dlopen(path.c_str(), RTLD_NOW);
@@ -162,6 +161,9 @@ int main(int argc, char** argv) {
   else if (input != "-")
     fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail("cannot open " + input + ": " + std::strerror(errno));
+  // From here on a stop signal ends satrecv cleanly (before, while it waits
+  // for a FIFO's writer or the sender, it ends it at once: nothing to clean).
+  StopSignals stopSignals;
 
   satrecv::WorkDirectory work;
   std::string why;
@@ -179,7 +181,7 @@ int main(int argc, char** argv) {
   }
 
   // Records may straddle reads; a partial record at the end is ignored.
-  std::string buffer;
+  zor::wire::blockrecord::RecordStream records;
   char chunk[64 * 1024];
   unsigned long taken = 0, ignored = 0;
   for (;;) {
@@ -190,19 +192,12 @@ int main(int argc, char** argv) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    buffer.append(chunk, static_cast<std::size_t>(n));
-    std::size_t used = 0;
-    for (; buffer.size() - used >= kRecordSize; used += kRecordSize) {
-      const auto* record = reinterpret_cast<const unsigned char*>(buffer.data() + used);
-      const short id = static_cast<short>(record[0] | record[1] << 8);
-      alignas(unsigned short) unsigned char block[34];
-      std::memcpy(block, record + 2, 33);
-      if (newBlock(id, reinterpret_cast<unsigned short*>(block)) > 0)
+    records.feed(chunk, static_cast<std::size_t>(n), [&](auto& record) {
+      if (newBlock(static_cast<short>(record.channel), record.words()) > 0)
         ++taken;
       else
         ++ignored;
-    }
-    buffer.erase(0, used);
+    });
     report.blocksArrived(taken);
   }
   if (fd > 0) ::close(fd);

@@ -25,6 +25,7 @@
 
 #include "command_line.h"
 #include "transmitter.h"
+#include "wire/block_record_codec.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ int serve(const std::vector<char>& stream, unsigned long port, unsigned long blo
     return 1;
   }
   // Paced in slices of a tenth of a second's blocks.
-  const std::size_t record = 35;
+  const std::size_t record = zor::wire::blockrecord::recordSize;
   const std::size_t slice = blocksPerSecond == 0 ? stream.size() : std::max<std::size_t>(1, blocksPerSecond / 10) * record;
   auto due = std::chrono::steady_clock::now();
   for (std::size_t at = 0; at < stream.size();) {
@@ -148,7 +149,16 @@ int main(int argc, char** argv) {
               "with --serve: keep the connection open up to SECONDS after\nthe stream, until the receiver closes it "
               "(default 0)",
               holdSeconds, 0, 86400);
-  line.epilogue("Example: satsend README.md '\\out\\readme.md' 0 1 --burst 300:120 -o stream");
+  line.epilogue("Example: satsend README.md '\\out\\readme.md' 0 1 --burst 300:120 -o stream\n"
+                "\n"
+                "Exit status:\n"
+                "  0  the stream was written or served\n"
+                "  1  FILE, the output or the port cannot be used\n"
+                "  2  a wrong option, value or operand\n"
+                "\n"
+                "Signals:\n"
+                "  SIGTERM, SIGINT  end it at once (exit status 128 + the signal); a stream\n"
+                "      written with -o is then incomplete");
   if (std::optional<int> exit = line.parse(argc, argv)) return *exit;
   const std::vector<std::string>& positional = line.operandValues();
   unsigned long group = 0, version = 0;
@@ -181,11 +191,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<char> stream;
-  stream.reserve(blocks.size() * 35);
+  stream.reserve(blocks.size() * zor::wire::blockrecord::recordSize);
   for (const auto& block : blocks) {
-    stream.push_back(static_cast<char>(channel & 0xFF));
-    stream.push_back(static_cast<char>((channel >> 8) & 0xFF));
-    stream.insert(stream.end(), block.begin(), block.end());
+    static_assert(std::tuple_size_v<satfeed::Block> == zor::wire::blockrecord::blockSize);
+    unsigned char record[zor::wire::blockrecord::recordSize];
+    zor::wire::blockrecord::encode(static_cast<std::uint16_t>(channel), block.data(), record);
+    stream.insert(stream.end(), record, record + sizeof record);
   }
   if (servePort >= 0) {
     const int served = serve(stream, static_cast<unsigned long>(servePort), static_cast<unsigned long>(blocksPerSecond),

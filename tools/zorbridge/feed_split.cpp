@@ -16,11 +16,7 @@ std::uint32_t read32(const unsigned char* p) {
 
 std::vector<unsigned char> header(const FeedMessage& message, std::size_t count) {
   std::vector<unsigned char> out(feedHeaderSize);
-  out[0] = static_cast<unsigned char>(message.kind);
-  out[1] = static_cast<unsigned char>(message.kind >> 8);
-  out[2] = static_cast<unsigned char>(count);
-  out[3] = static_cast<unsigned char>(count >> 8);
-  for (int i = 0; i < 4; ++i) out[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(message.marketTime >> (8 * i));
+  wire::quotefeed::encodeHeader({message.kind, static_cast<std::uint16_t>(count), message.marketTime}, out.data());
   return out;
 }
 
@@ -28,18 +24,16 @@ std::vector<unsigned char> header(const FeedMessage& message, std::size_t count)
 
 bool parseFeedMessage(const unsigned char* bytes, std::size_t length, FeedMessage& out) {
   out = FeedMessage{};
-  if (bytes == nullptr || length < feedHeaderSize) return false;
-  out.kind = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-  if (out.kind != feedKindSnapshot && out.kind != feedKindUpdate) return false;
-  const std::size_t count = static_cast<std::size_t>(bytes[2] | bytes[3] << 8);
-  out.marketTime = read32(bytes + 4);
+  wire::quotefeed::Header head;
+  if (wire::quotefeed::parseHeader(bytes, length, &head) != wire::ParseResult::whole) return false;
+  out.kind = head.kind;
+  out.marketTime = head.marketTime;
   std::size_t offset = feedHeaderSize;
-  out.images.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (length - offset < PackedKurs::headerLength) return false;
+  out.images.reserve(head.count);
+  for (std::size_t i = 0; i < head.count; ++i) {
     const unsigned char* image = bytes + offset;
-    const std::size_t size = PackedKurs::announcedLength(read32(image + offsetof(PackedData, mask)));
-    if (length - offset < size) return false;
+    std::size_t size = 0;
+    if (wire::quotefeed::parseImageLength(image, length - offset, &size) != wire::ParseResult::whole) return false;
     FeedImage taken;
     taken.venue = static_cast<std::int32_t>(read32(image + offsetof(PackedData, hapl)));
     taken.security = static_cast<std::int32_t>(read32(image + offsetof(PackedData, securityNumber)));

@@ -1,6 +1,6 @@
 // FeedSplit: the quote feed message (docs/protocol.md: uint16 kind, uint16
-// count, uint32 market time hhmmss, then count packed quote images) taken
-// apart for the bridge. parseFeedMessage walks the images with the lengths
+// count, uint32 market time hhmmss, then count packed quote images; read and
+// written with wire/quote_feed_codec.h) taken apart for the bridge. parseFeedMessage walks the images with the lengths
 // their masks announce and refuses a message that is cut or has bytes left
 // over; venueMessages builds, for each venue, the same kind of message with
 // only that venue's images, at most `limit` images each; lastValueSubject
@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "wire/quote_feed_codec.h"
+
 namespace zor::bridge {
 
-inline constexpr std::uint16_t feedKindSnapshot = 20;
-inline constexpr std::uint16_t feedKindUpdate = 21;
-inline constexpr std::size_t feedHeaderSize = 8;
+inline constexpr std::uint16_t feedKindSnapshot = wire::quotefeed::kindSnapshot;
+inline constexpr std::uint16_t feedKindUpdate = wire::quotefeed::kindUpdate;
+inline constexpr std::size_t feedHeaderSize = wire::quotefeed::headerSize;
 // The most images one feed message carries (the server's limit).
 inline constexpr std::size_t feedImageLimit = 500;
 

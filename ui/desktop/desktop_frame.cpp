@@ -13,17 +13,14 @@
 namespace zor {
 
 namespace {
-constexpr long kReachableWidth = 40;
-
-// Keeps a main window's title bar on the screen: the size at most the
-// screen's, at least kReachableWidth pixels of width and the top edge inside.
+// A saved main-window rectangle clamped to the screen: the size at most the
+// screen's, the window wholly on it (a screen smaller than the one it was
+// saved on, or a window the window manager let hang off the edge).
 IRectangle onScreen(IRectangle r) {
   ISize screen = IWindow::desktopWindow()->size();
   r.sizeTo(ISize(std::min(r.width(), screen.width()), std::min(r.height(), screen.height())));
-  if (r.right() < kReachableWidth) r.moveTo(IPoint(0, r.bottom()));
-  if (r.left() > screen.width() - kReachableWidth) r.moveTo(IPoint(screen.width() - r.width(), r.bottom()));
-  if (r.top() > screen.height()) r.moveTo(IPoint(r.left(), screen.height() - r.height()));
-  if (r.top() < IFrameWindow::titleBarHeight) r.moveTo(IPoint(r.left(), 0));
+  r.moveTo(IPoint(std::clamp(r.left(), 0L, screen.width() - r.width()),
+                  std::clamp(r.bottom(), 0L, screen.height() - r.height())));
   return r;
 }
 

@@ -98,6 +98,7 @@ void IMDIChildWindow::leaveViewport() {
     viewport->removeFromCell(this);
     viewport->addToCell(viewport->clientCanvas(), 1, 1, 1, 1);
     viewport->clientCanvas()->show();
+    m_frame->titleShown();
   }
   // Laid out once this window has left the client canvas.
   viewport->postEvent(wmMove);

@@ -1,6 +1,7 @@
 // bTable: the keyboard cursor row and the keyboard operations the owner's
 // key handling calls (the table takes no key events itself). Window thread.
 //
+// With Shift (select 1) a move selects every row it passes, as a range.
 // selectionChanged() is told by the cursor movements only when there was no
 // cursor before; by the space-bar operations and setKeyboardCursor as said
 // at each.
@@ -8,10 +9,19 @@
 
 namespace zor {
 
-// Selects the new cursor row when asked, and tells the owner when the table
-// had no cursor before.
+// Selects, when asked, every row the cursor passed (the row it left, the
+// rows between and the new one; a table that selects one row at a time: the
+// new one), and tells the owner when the table had no cursor before.
 void bTable::selectFromKeyboard(long previousCursor, int select) {
-  if (select != 0 && m_keyboardCursor > 0) _selectRow(m_keyboardCursor, btfRepaint);
+  long cursor = m_keyboardCursor;
+  if (select != 0 && cursor > 0) {
+    if ((m_style & btsMultiRowSelect) != 0 && previousCursor > 0) {
+      for (long row = std::min(previousCursor, cursor); row <= std::max(previousCursor, cursor); ++row)
+        _selectRow(row, _isVisible(row) ? btfRepaint : btfNone);
+    } else {
+      _selectRow(cursor, btfRepaint);
+    }
+  }
   if (previousCursor == 0) tellSelectionChanged();
 }
 

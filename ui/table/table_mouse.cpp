@@ -1,6 +1,8 @@
 // bTable: mouse input on the cell canvas: position codes, the dispatch of
 // button events by drag mode and zone, row and column selection with the
 // modifier keys, and the fixer marker. Window thread.
+#include <cstdlib>
+
 #include "table_internal.h"
 
 namespace zor {
@@ -55,6 +57,28 @@ long bTable::getHorzPosition(const IPoint& point) {
   return posBelowRows;
 }
 
+long bTable::fixerMarkerX() const {
+  long x = 0;
+  for (long i = 0; i < m_fixer && i < columnCount(); ++i) x += m_columns[static_cast<std::size_t>(i)]->m_width + 6;
+  return x;
+}
+
+long bTable::fixerNearest(long pointX) const {
+  long best = m_fixer;
+  long bestDistance = -1;
+  long x = 0;
+  for (long k = 0; k <= columnCount(); ++k) {
+    long shown = k > m_fixer ? x - m_horzOffset : x;  // borders right of the split scroll
+    long distance = std::labs(shown - pointX);
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = k;
+      bestDistance = distance;
+    }
+    if (k < columnCount()) x += m_columns[static_cast<std::size_t>(k)]->m_width + 6;
+  }
+  return best;
+}
+
 long bTable::getPosition(const IPoint& point) { return getVertPosition(point) | getHorzPosition(point); }
 
 bool bTable::mouseClicked(IMouseClickEvent& event) {
@@ -62,14 +86,13 @@ bool bTable::mouseClicked(IMouseClickEvent& event) {
   switch (m_dragMode) {
     case 0: {
       long position = getPosition(event.mousePosition());
-      if ((position & posFixerStrip) && event.mouseButton() == MB::button1 &&
-          event.mouseAction() == MB::click) {
-        if ((m_style & btsFixerLocked) == 0) {
-          if (position & posFixed) m_fixer = m_fixer - 1;
-          if (position & posScrolling) m_fixer = m_fixer + 1;
-          m_horzOffset = 0;
-          layout();
-          repaintCanvas();
+      if (position & posFixerStrip) {
+        // Only the marker itself moves the split, by dragging it to another
+        // column border: a stray click in the strip changes nothing.
+        if (isPress(event, MB::button1) && (m_style & btsFixerLocked) == 0 &&
+            std::labs(event.mousePosition().x() - fixerMarkerX()) <= m_titleHalf / 2 + 3) {
+          m_dragMode = 512;
+          m_dragAnchor = event.mousePosition();
         }
         break;
       }
@@ -96,6 +119,18 @@ bool bTable::mouseClicked(IMouseClickEvent& event) {
       break;
     case 4:
       if (event.mouseAction() == MB::up) m_dragMode = 0;
+      break;
+    case 512:
+      if (isRelease(event, MB::button1)) {
+        m_dragMode = 0;
+        long fixer = fixerNearest(event.mousePosition().x());
+        if (fixer != m_fixer) {
+          m_fixer = fixer;
+          m_horzOffset = 0;
+          layout();
+          repaintCanvas();
+        }
+      }
       break;
     case 8:
       if (isRelease(event, MB::button1)) {

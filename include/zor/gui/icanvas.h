@@ -1,15 +1,16 @@
-// ICanvas: a plain window that holds other windows. IMultiCellCanvas: a
-// canvas that arranges its child windows in a grid of cells.
-//
-// Grid: columns are numbered from 1 at the left, rows from 1 at the top. A
-// column's width is the larger of the width set for it and the minimum widths
-// of the windows that sit in it alone (one column wide); rows likewise with
-// heights. Space left over is shared equally by the expandable columns (rows);
-// a grid larger than the canvas is not shrunk. Each window is sized to fill
-// its cell (or the cells it spans). A window taken out of its cell keeps its
-// place and visibility. The grid is laid out when the canvas changes size,
-// when layout() is called, and otherwise after a change once the window
-// thread's queued events are done.
+/// @file
+/// ICanvas: a plain window that holds other windows. IMultiCellCanvas: a
+/// canvas that arranges its child windows in a grid of cells.
+///
+/// Grid: columns are numbered from 1 at the left, rows from 1 at the top. A
+/// column's width is the larger of the width set for it and the minimum widths
+/// of the windows that sit in it alone (one column wide); rows likewise with
+/// heights. Space left over is shared equally by the expandable columns (rows);
+/// a grid larger than the canvas is not shrunk. Each window is sized to fill
+/// its cell (or the cells it spans). A window taken out of its cell keeps its
+/// place and visibility. The grid is laid out when the canvas changes size,
+/// when layout() is called, and otherwise after a change once the window
+/// thread's queued events are done.
 #pragma once
 
 #include <map>
@@ -32,10 +33,10 @@ public:
 
   IMultiCellCanvas& addToCell(IWindow* window, unsigned long column, unsigned long row,
                               unsigned long columnSpan = 1, unsigned long rowSpan = 1);
-  // Take a window out of the grid; false when it was not in it.
+  /// Take a window out of the grid; false when it was not in it.
   bool removeFromCell(IWindow* window);
   IWindow* removeFromCell(unsigned long column, unsigned long row);
-  // The window whose cell starts at (column, row), or null.
+  /// The window whose cell starts at (column, row), or null.
   IWindow* windowAt(unsigned long column, unsigned long row) const;
 
   IMultiCellCanvas& setColumnWidth(unsigned long column, long width, bool expandable = false);
@@ -45,7 +46,7 @@ public:
   bool isColumnExpandable(unsigned long column) const;
   bool isRowExpandable(unsigned long row) const;
 
-  // Arranges the grid now.
+  /// Arranges the grid now.
   virtual void layout();
 
 protected:

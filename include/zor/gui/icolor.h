@@ -1,5 +1,6 @@
-// IColor: an RGB colour with the platform's named colours (black, white,
-// pale grey and the others of the system palette). Value type; any thread.
+/// @file
+/// IColor: an RGB colour with the platform's named colours (black, white,
+/// pale grey and the others of the system palette). Value type; any thread.
 #pragma once
 
 namespace zor {
@@ -17,7 +18,7 @@ public:
   unsigned char redMix() const { return m_red; }
   unsigned char greenMix() const { return m_green; }
   unsigned char blueMix() const { return m_blue; }
-  // 0xRRGGBB.
+  /// 0xRRGGBB.
   unsigned long asRGBLong() const {
     return (static_cast<unsigned long>(m_red) << 16) | (static_cast<unsigned long>(m_green) << 8) | m_blue;
   }

@@ -1,10 +1,11 @@
-// IEvent: a message delivered to a window, with the platform's message
-// numbers, and the event-data class for its two parameters and its result.
-//
-// An event carries the window it is for, its message number and two
-// parameters the size of a pointer (numbers or pointers); a handler may set a
-// result, which sendEvent returns. The typed events of ievents.h read their
-// fields from these parameters, so every event can also be posted.
+/// @file
+/// IEvent: a message delivered to a window, with the platform's message
+/// numbers, and the event-data class for its two parameters and its result.
+///
+/// An event carries the window it is for, its message number and two
+/// parameters the size of a pointer (numbers or pointers); a handler may set a
+/// result, which sendEvent returns. The typed events of ievents.h read their
+/// fields from these parameters, so every event can also be posted.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace zor {
 
 class IWindow;
 
-// Message numbers (the numbers of the platform's window system).
+/// Message numbers (the numbers of the platform's window system).
 enum IWindowMessage : unsigned long {
   wmCreate = 0x0001,
   wmDestroy = 0x0002,
@@ -42,13 +43,15 @@ enum IWindowMessage : unsigned long {
   wmButton3Up = 0x0078,
   wmButton3DoubleClick = 0x0079,
   wmChar = 0x007a,
+  wmPreviewKey = 0x007b,   // a key, offered to the top-level window before the focus window gets it
+  wmContextMenu = 0x007c,  // Shift+F10 or the menu key: p1 point in the window (as mouse events), p2 1
   wmButton1Click = 0x0413,
   wmButton2Click = 0x0416,
   wmButton3Click = 0x0419,
-  wmUser = 0x1000  // first number free for applications
+  wmUser = 0x1000  ///< first number free for applications
 };
 
-// System commands (parameter 1 of wmSystemCommand).
+/// System commands (parameter 1 of wmSystemCommand).
 enum ISystemCommand : unsigned long {
   scMinimize = 0x8002,
   scMaximize = 0x8003,
@@ -56,7 +59,7 @@ enum ISystemCommand : unsigned long {
   scRestore = 0x8008
 };
 
-// Identifiers of a frame window's own child windows.
+/// Identifiers of a frame window's own child windows.
 enum IFrameControlId : unsigned long {
   fidSystemMenu = 0x8002,
   fidTitleBar = 0x8003,
@@ -65,7 +68,7 @@ enum IFrameControlId : unsigned long {
   fidClient = 0x8008
 };
 
-// A parameter or result: a number or a pointer.
+/// A parameter or result: a number or a pointer.
 class IEventData {
 public:
   IEventData() = default;
@@ -78,7 +81,7 @@ public:
   unsigned long asUnsignedLong() const { return m_value; }
   long asLong() const { return static_cast<long>(m_value); }
   void* asPointer() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_value)); }
-  // Low and high 16 bits of the low word, as the platform packed two numbers.
+  /// Low and high 16 bits of the low word, as the platform packed two numbers.
   unsigned short number1() const { return static_cast<unsigned short>(m_value & 0xffff); }
   unsigned short number2() const { return static_cast<unsigned short>((m_value >> 16) & 0xffff); }
   operator unsigned long() const { return m_value; }  // NOLINT
@@ -120,6 +123,8 @@ private:
 using zor::IWindow;
 using zor::IWindowMessage;
 using zor::wmCreate;
+using zor::wmPreviewKey;
+using zor::wmContextMenu;
 using zor::wmDestroy;
 using zor::wmShow;
 using zor::wmMove;

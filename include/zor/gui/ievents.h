@@ -1,22 +1,23 @@
-// The typed events of the window layer. Each is built from the IEvent a
-// handler receives and reads its fields from the event's parameters:
-//
-//   wmCommand / wmSystemCommand  p1 command number; p2 free for the sender
-//   wmPaint                      p1 IGraphicContext*; p2 IRectangle* (invalid)
-//   mouse buttons, wmMouseMove   p1 x (low 32 bits) and y (high 32 bits) in
-//                                the window; p2 keys: 1 Shift, 2 Ctrl, 4 Alt
-//   wmMousePointer               p1 id of the window under the pointer;
-//                                p2 point as for mouse events; the result is
-//                                the pointer to show (set by setMousePointer)
-//   wmVScroll / wmHScroll        p1 bar id (low 32 bits), move type (high);
-//                                p2 new box position (low), old position (high)
-//   wmSize                       p1 old, p2 new size: width low, height high
-//   wmMenuShowing                p1 identifier of the submenu's item
-//   wmChar                       p1 key (low 32 bits), keys as for mouse
-//                                events in the high bits (8 = key up)
-//   wmActivate                   p1 1 activated, 0 deactivated
-//
-// Values of the same window thread as the event; not kept after dispatch.
+/// @file
+/// The typed events of the window layer. Each is built from the IEvent a
+/// handler receives and reads its fields from the event's parameters:
+///
+///   wmCommand / wmSystemCommand  p1 command number; p2 free for the sender
+///   wmPaint                      p1 IGraphicContext*; p2 IRectangle* (invalid)
+///   mouse buttons, wmMouseMove   p1 x (low 32 bits) and y (high 32 bits) in
+///                                the window; p2 keys: 1 Shift, 2 Ctrl, 4 Alt
+///   wmMousePointer               p1 id of the window under the pointer;
+///                                p2 point as for mouse events; the result is
+///                                the pointer to show (set by setMousePointer)
+///   wmVScroll / wmHScroll        p1 bar id (low 32 bits), move type (high);
+///                                p2 new box position (low), old position (high)
+///   wmSize                       p1 old, p2 new size: width low, height high
+///   wmMenuShowing                p1 identifier of the submenu's item
+///   wmChar                       p1 key (low 32 bits), keys as for mouse
+///                                events in the high bits (8 = key up)
+///   wmActivate                   p1 1 activated, 0 deactivated
+///
+/// Values of the same window thread as the event; not kept after dispatch.
 #pragma once
 
 #include "zor/gui/ievent.h"
@@ -27,10 +28,10 @@ namespace zor {
 class IGraphicContext;
 class IScrollBar;
 
-// Keys of mouse and keyboard events (parameter 2 of mouse events).
+/// Keys of mouse and keyboard events (parameter 2 of mouse events).
 enum IKeyState : unsigned long { ksShift = 1, ksCtrl = 2, ksAlt = 4, ksKeyUp = 8 };
 
-// Packing helpers shared by the layer and by code that posts such events.
+/// Packing helpers shared by the layer and by code that posts such events.
 
 namespace gui {
 unsigned long packPoint(const IPoint& point);
@@ -50,9 +51,9 @@ class IPaintEvent : public IEvent {
 public:
   explicit IPaintEvent(const IEvent& event) : IEvent(event) {}
   IGraphicContext& graphicContext() const { return *static_cast<IGraphicContext*>(parameter1().asPointer()); }
-  // The invalid rectangle, in the window's coordinates.
+  /// The invalid rectangle, in the window's coordinates.
   IRectangle rect() const { return *static_cast<IRectangle*>(parameter2().asPointer()); }
-  // Fills the invalid rectangle with a colour.
+  /// Fills the invalid rectangle with a colour.
   void clearBackground(const class IColor& color) const;
 };
 
@@ -75,7 +76,7 @@ public:
   static bool isClickEvent(unsigned long eventId);
 };
 
-// The pointer shapes of the system.
+/// The pointer shapes of the system.
 class ISystemPointerHandle {
 public:
   enum Identifier { arrow, move, sizeHorizontal, sizeVertical };
@@ -111,8 +112,8 @@ public:
   bool isVertical() const { return eventId() == wmVScroll; }
   long newScrollBoxPosition() const;
   long oldScrollBoxPosition() const;
-  // How far the window's contents move: old position minus new position
-  // (negative when the box moves right or down).
+  /// How far the window's contents move: old position minus new position
+  /// (negative when the box moves right or down).
   long scrollAmount() const { return oldScrollBoxPosition() - newScrollBoxPosition(); }
 };
 
@@ -131,7 +132,7 @@ public:
 
 class IKeyboardEvent : public IEvent {
 public:
-  // Keys that are not characters; characters are their Unicode value.
+  /// Keys that are not characters; characters are their Unicode value.
   enum VirtualKey {
     up = 0x10001, down, left, right, pageUp, pageDown, home, end,
     enter, escape, tab, backspace, deleteKey, insert,

@@ -1,22 +1,23 @@
-// IFont: a text font of the window layer, drawn with Cairo.
-//
-// Sizes: one point is one pixel of em height, so a 10-point font has a
-// 10-pixel em square and a table that multiplies point sizes by a scale
-// factor gets pixel heights. Faces are looked up through fontconfig; the
-// platform's classic names map to the DejaVu families ("Helv", "Helvetica",
-// "System Proportional", "WarpSans" to "DejaVu Sans"; "Courier",
-// "System VIO", "System Monospaced" to "DejaVu Sans Mono"; "Tms Rmn",
-// "Times New Roman" to "DejaVu Serif").
-//
-// Emphasis (bold, italic, underscore, strikeout, outline) changes drawing;
-// outline is kept and drawn as plain text. The five selection restrictions
-// (fixed size, vector only, bitmap only, non-proportional only, proportional
-// only) are kept with the font and tell the font dialog which faces to offer:
-// non-proportional only shows the monospaced faces, proportional only the
-// others; the rest do not change the choice, all our faces being scalable
-// vector faces.
-//
-// Value type. Measuring is safe from any thread.
+/// @file
+/// IFont: a text font of the window layer, drawn with Cairo.
+///
+/// Sizes: one point is one pixel of em height, so a 10-point font has a
+/// 10-pixel em square and a table that multiplies point sizes by a scale
+/// factor gets pixel heights. Faces are looked up through fontconfig; the
+/// platform's classic names map to the DejaVu families ("Helv", "Helvetica",
+/// "System Proportional", "WarpSans" to "DejaVu Sans"; "Courier",
+/// "System VIO", "System Monospaced" to "DejaVu Sans Mono"; "Tms Rmn",
+/// "Times New Roman" to "DejaVu Serif").
+///
+/// Emphasis (bold, italic, underscore, strikeout, outline) changes drawing;
+/// outline is kept and drawn as plain text. The five selection restrictions
+/// (fixed size, vector only, bitmap only, non-proportional only, proportional
+/// only) are kept with the font and tell the font dialog which faces to offer:
+/// non-proportional only shows the monospaced faces, proportional only the
+/// others; the rest do not change the choice, all our faces being scalable
+/// vector faces.
+///
+/// Value type. Measuring is safe from any thread.
 #pragma once
 
 #include <string>
@@ -27,7 +28,7 @@ namespace zor {
 
 class IFont {
 public:
-  IFont();  // the windows' default font: "DejaVu Sans", 10 points
+  IFont();  ///< the windows' default font: "DejaVu Sans", 10 points
   explicit IFont(const char* faceName, unsigned long pointSize = 10,
                  bool useFixedSize = false, bool useVectorOnly = false);
 
@@ -58,19 +59,19 @@ public:
   IFont& useNonPropOnly(bool on = true) { m_nonPropOnly = on; return *this; }
   IFont& useProportionalOnly(bool on = true) { m_proportionalOnly = on; return *this; }
 
-  // True when every character of the face has the same width.
+  /// True when every character of the face has the same width.
   bool isFixed() const;
 
-  // Measures in pixels: advance width of a UTF-8 text, the height of a line
-  // (ascender plus descender), ascender above and descender below the
-  // baseline, and the average character width.
+  /// Measures in pixels: advance width of a UTF-8 text, the height of a line
+  /// (ascender plus descender), ascender above and descender below the
+  /// baseline, and the average character width.
   long textWidth(const char* text) const;
   long maxCharHeight() const;
   long maxAscender() const;
   long maxDescender() const;
   long avgCharWidth() const;
 
-  // The fontconfig family the face resolves to ("DejaVu Sans" for "Helv").
+  /// The fontconfig family the face resolves to ("DejaVu Sans" for "Helv").
   std::string cairoFamily() const;
 
   friend bool operator==(const IFont& a, const IFont& b);

@@ -1,13 +1,14 @@
-// IFontDialog: the modal font dialog. It lists faces and sizes, with OK and
-// Cancel. The constructor shows the dialog and runs the calling thread's
-// event loop until the user closes it; pressedOK() then tells how, and on OK
-// the font of the settings holds the choice (face and size; the emphasis and
-// restrictions of the font passed in are kept).
-//
-// Keys: Up/Down/Home/End move in the list that has the focus (the face list
-// at first), Tab switches lists, Enter is OK, Escape is Cancel. Tests and
-// scripts drive the dialog with the synthesised input of zor/gui_testing.h
-// from another thread, finding it through activeDialog() and its parts.
+/// @file
+/// IFontDialog: the modal font dialog. It lists faces and sizes, with OK and
+/// Cancel. The constructor shows the dialog and runs the calling thread's
+/// event loop until the user closes it; pressedOK() then tells how, and on OK
+/// the font of the settings holds the choice (face and size; the emphasis and
+/// restrictions of the font passed in are kept).
+///
+/// Keys: Up/Down/Home/End move in the list that has the focus (the face list
+/// at first), Tab switches lists, Enter is OK, Escape is Cancel. Tests and
+/// scripts drive the dialog with the synthesised input of zor/gui_testing.h
+/// from another thread, finding it through activeDialog() and its parts.
 #pragma once
 
 #include <atomic>
@@ -18,7 +19,7 @@
 
 namespace zor {
 
-// Style bits of the font dialog (IFontDialog::Style).
+/// Style bits of the font dialog (IFontDialog::Style).
 class IFontDialogStyle {
 public:
   constexpr explicit IFontDialogStyle(unsigned long bits = 0) : m_bits(bits) {}
@@ -33,8 +34,8 @@ private:
 class IFontDialog : public IFrameWindow {
 public:
   using Style = IFontDialogStyle;
-  static constexpr Style fixedWidthOnly = Style(0x01);    // only monospaced faces
-  static constexpr Style proportionalOnly = Style(0x02);  // only proportional faces
+  static constexpr Style fixedWidthOnly = Style(0x01);    ///< only monospaced faces
+  static constexpr Style proportionalOnly = Style(0x02);  ///< only proportional faces
   static constexpr Style bitmapOnly = Style(0x04);
   static constexpr Style vectorOnly = Style(0x08);
   static Style defaultStyle() { return Style(0); }
@@ -58,17 +59,17 @@ public:
   ~IFontDialog() override;
 
   bool pressedOK() const { return m_pressedOK; }
-  // The dialog being shown modally on any thread, or null.
+  /// The dialog being shown modally on any thread, or null.
   static IFontDialog* activeDialog();
   IWindow* faceList() const { return m_faceList; }
   IWindow* sizeList() const { return m_sizeList; }
   IWindow* okButton() const { return m_ok; }
   IWindow* cancelButton() const { return m_cancel; }
-  // The faces and sizes offered.
+  /// The faces and sizes offered.
   const std::vector<std::string>& faces() const { return m_faces; }
   const std::vector<unsigned long>& sizes() const { return m_sizes; }
 
-  // Layer internals: ends the dialog.
+  /// Layer internals: ends the dialog.
   void dismiss(bool ok);
 
 protected:

@@ -1,34 +1,35 @@
-// IFrameWindow: a window with a border, a title bar, optional menu bar and a
-// client window.
-//
-// Children: the title bar (identifier fidTitleBar 0x8003) shows the title and
-// the minimise, maximise/restore and close buttons; the menu bar (fidMenu)
-// when an IMenuBar is made for the frame; the client window set with
-// setClient fills the rest. Hiding the title bar gives its room to the client.
-//
-// Style bits (style()/setStyle()): sizingBorder makes a 4-pixel border that
-// can be dragged to resize the frame (without it the border is 1 pixel);
-// removing and restoring the bit reformats the frame.
-//
-// System commands (wmSystemCommand, parameter 1): scMinimize 0x8002,
-// scMaximize 0x8003, scRestore 0x8008, scClose. They come from the title-bar
-// buttons or from code (minimize(), maximize(), restore(), close() send
-// them), pass the frame's handlers first and are carried out by the frame's
-// default processing: maximise fills the parent (the screen for a top-level
-// frame), minimise shrinks the frame to its title bar at its upper-left
-// corner, restore returns to the restore rectangle, close sends wmClose,
-// whose default destroys the frame. A top-level frame under a window manager
-// that keeps these states (X11 with _NET_WM_STATE) asks the manager instead:
-// maximise and restore change its maximised state, minimise iconifies it,
-// restore of a minimised frame returns it to its state before; the frame
-// follows what the manager reports (also for changes the manager makes by
-// itself), and its geometry is the one the manager gives it. The restore rectangle is kept when the
-// frame is maximised or minimised from the normal state and can be set.
-//
-// Dragging the title bar moves the frame, dragging the sizing border resizes
-// it (move and size events follow). Clicking in a frame activates it: it goes
-// to the front of its siblings and gets the activation event (13, parameter 1
-// = 1) while the frame that was active among those siblings gets it with 0.
+/// @file
+/// IFrameWindow: a window with a border, a title bar, optional menu bar and a
+/// client window.
+///
+/// Children: the title bar (identifier fidTitleBar 0x8003) shows the title and
+/// the minimise, maximise/restore and close buttons; the menu bar (fidMenu)
+/// when an IMenuBar is made for the frame; the client window set with
+/// setClient fills the rest. Hiding the title bar gives its room to the client.
+///
+/// Style bits (style()/setStyle()): sizingBorder makes a 4-pixel border that
+/// can be dragged to resize the frame (without it the border is 1 pixel);
+/// removing and restoring the bit reformats the frame.
+///
+/// System commands (wmSystemCommand, parameter 1): scMinimize 0x8002,
+/// scMaximize 0x8003, scRestore 0x8008, scClose. They come from the title-bar
+/// buttons or from code (minimize(), maximize(), restore(), close() send
+/// them), pass the frame's handlers first and are carried out by the frame's
+/// default processing: maximise fills the parent (the screen for a top-level
+/// frame), minimise shrinks the frame to its title bar at its upper-left
+/// corner, restore returns to the restore rectangle, close sends wmClose,
+/// whose default destroys the frame. A top-level frame under a window manager
+/// that keeps these states (X11 with _NET_WM_STATE) asks the manager instead:
+/// maximise and restore change its maximised state, minimise iconifies it,
+/// restore of a minimised frame returns it to its state before; the frame
+/// follows what the manager reports (also for changes the manager makes by
+/// itself), and its geometry is the one the manager gives it. The restore rectangle is kept when the
+/// frame is maximised or minimised from the normal state and can be set.
+///
+/// Dragging the title bar moves the frame, dragging the sizing border resizes
+/// it (move and size events follow). Clicking in a frame activates it: it goes
+/// to the front of its siblings and gets the activation event (13, parameter 1
+/// = 1) while the frame that was active among those siblings gets it with 0.
 #pragma once
 
 #include "zor/gui/iresourceid.h"
@@ -38,7 +39,7 @@ namespace zor {
 
 class IMenuBar;
 
-// Style bits of a frame window (IFrameWindow::Style).
+/// Style bits of a frame window (IFrameWindow::Style).
 class IFrameStyle {
 public:
   constexpr explicit IFrameStyle(unsigned long bits = 0) : m_bits(bits) {}
@@ -77,8 +78,8 @@ public:
 
   bool isFrameWindow() const override { return true; }
 
-  // The platform's next default position for a new window (desktop
-  // coordinates): cascading from the upper-left of the screen, half its size.
+  /// The platform's next default position for a new window (desktop
+  /// coordinates): cascading from the upper-left of the screen, half its size.
   static IRectangle nextShellRect();
 
   IFrameWindow& setClient(IWindow* client);
@@ -87,6 +88,11 @@ public:
   IMenuBar* menuBar() const { return m_menuBar; }
   IFrameWindow& setTitleText(const char* text);
   IString titleText() const;
+  // The title the title bar and the window manager show: the title text,
+  // unless a subclass adds to it (an MDI frame adds its maximised document
+  // window's title). titleShown() tells the frame it changed.
+  virtual IString displayTitle() const { return titleText(); }
+  void titleShown();
   IString text() const override { return titleText(); }
   IWindow& setText(const char* text) override { setTitleText(text); return *this; }
 
@@ -98,21 +104,21 @@ public:
   bool isMaximized() const { return m_state == maximized; }
   IRectangle restoreRect() const { return m_restoreRect; }
   IFrameWindow& setRestoreRect(const IRectangle& rect) { m_restoreRect = rect; return *this; }
-  // The frame whose client area is clientRect, and the reverse (parent coordinates).
+  /// The frame whose client area is clientRect, and the reverse (parent coordinates).
   IRectangle frameRectFor(const IRectangle& clientRect) const;
   IRectangle clientRectFor(const IRectangle& frameRect) const;
-  // True when this frame is the active one among its sibling frames.
+  /// True when this frame is the active one among its sibling frames.
   bool isActiveFrame() const { return m_active; }
 
   IWindow& setStyle(unsigned long style) override;
 
-  // Layer internals.
-  // The state a window manager reports for this top-level frame.
+  /// Layer internals.
+  /// The state a window manager reports for this top-level frame.
   void followWindowManager(bool minimized, bool maximized);
   void formatFrame();
   void setMenuBar(IMenuBar* menuBar, IWindow* menuWindow);
   void activateFrame();
-  IRectangle clientArea() const;  // in the frame's coordinates
+  IRectangle clientArea() const;  ///< in the frame's coordinates
 
 protected:
   bool defaultProcedure(IEvent& event) override;
@@ -129,8 +135,8 @@ private:
   void paintBorder(IGraphicContext& gc, const IRectangle& invalid);
   bool startBorderDrag(const IPoint& point);
 
-  IWindow* m_titleBar = nullptr;        // null once it left the frame
-  IWindow* m_ownedTitleBar = nullptr;   // the object, deleted with the frame
+  IWindow* m_titleBar = nullptr;        ///< null once it left the frame
+  IWindow* m_ownedTitleBar = nullptr;   ///< the object, deleted with the frame
   IWindow* m_client = nullptr;
   IMenuBar* m_menuBar = nullptr;
   IWindow* m_menuWindow = nullptr;
@@ -143,9 +149,9 @@ private:
   IRectangle m_dragStart;
 };
 
-// ITitle: the title of a frame window made of an object text, a view text
-// and a view number ("object - view:number"); setting any part sets the
-// frame's title text.
+/// ITitle: the title of a frame window made of an object text, a view text
+/// and a view number ("object - view:number"); setting any part sets the
+/// frame's title text.
 class ITitle {
 public:
   explicit ITitle(IFrameWindow* frame, const char* objectText = nullptr,

@@ -1,13 +1,14 @@
-// Geometry values of the window layer: points, sizes, rectangles, ranges and
-// the platform rectangle RECTL.
-//
-// Coordinates are those of the windows: origin at a window's lower-left
-// corner, x growing to the right, y growing upwards, one unit per pixel. A
-// rectangle includes its left and bottom edges and excludes its right and top
-// edges, so IRectangle(0, 0, 10, 10) covers 10 x 10 pixels. Constructors that
-// take two corners sort them, so a rectangle is never inverted.
-//
-// Value types; any thread.
+/// @file
+/// Geometry values of the window layer: points, sizes, rectangles, ranges and
+/// the platform rectangle RECTL.
+///
+/// Coordinates are those of the windows: origin at a window's lower-left
+/// corner, x growing to the right, y growing upwards, one unit per pixel. A
+/// rectangle includes its left and bottom edges and excludes its right and top
+/// edges, so IRectangle(0, 0, 10, 10) covers 10 x 10 pixels. Constructors that
+/// take two corners sort them, so a rectangle is never inverted.
+///
+/// Value types; any thread.
 #pragma once
 
 #include <iosfwd>
@@ -51,7 +52,7 @@ private:
   long m_height = 0;
 };
 
-// A closed range of whole numbers, as a scroll bar's scrollable range.
+/// A closed range of whole numbers, as a scroll bar's scrollable range.
 class IRange {
 public:
   constexpr IRange() = default;
@@ -65,7 +66,7 @@ private:
   long m_upper = 0;
 };
 
-// The platform rectangle: left, bottom, right and top edges.
+/// The platform rectangle: left, bottom, right and top edges.
 struct RECTL {
   long xLeft;
   long yBottom;
@@ -107,13 +108,13 @@ public:
   IRectangle& moveBy(const IPoint& delta);
   IRectangle& moveTo(const IPoint& lowerLeft);
   IRectangle& sizeTo(const ISize& size);
-  IRectangle& shrinkBy(const IPoint& amount);  // each edge moves inwards by x and y
+  IRectangle& shrinkBy(const IPoint& amount);  ///< each edge moves inwards by x and y
   IRectangle movedBy(const IPoint& delta) const { IRectangle r(*this); return r.moveBy(delta); }
   IRectangle movedTo(const IPoint& lowerLeft) const { IRectangle r(*this); return r.moveTo(lowerLeft); }
   IRectangle sizedTo(const ISize& size) const { IRectangle r(*this); return r.sizeTo(size); }
 
-  // Intersection (empty rectangle at the origin when they do not meet) and
-  // the smallest rectangle holding both (an empty operand is ignored).
+  /// Intersection (empty rectangle at the origin when they do not meet) and
+  /// the smallest rectangle holding both (an empty operand is ignored).
   IRectangle operator&(const IRectangle& r) const;
   IRectangle operator|(const IRectangle& r) const;
   IRectangle& operator&=(const IRectangle& r) { return *this = *this & r; }

@@ -1,25 +1,26 @@
-// IGraphicContext: drawing on a window or into an off-screen memory bitmap,
-// shared by every backend and drawn with Cairo.
-//
-// Coordinates are the window's (or bitmap's): origin at the lower-left
-// corner, y upwards, one unit per pixel; the conversion to Cairo's y-down
-// space happens only in here. Drawing follows the platform's rules:
-// - lines cover the pixels of both end points (a line from (0,5) to (9,5)
-//   colours the ten pixels x = 0..9 of row 5) and are drawn in the pen colour;
-// - fillRectangle fills a rectangle's pixels (left and bottom included, right
-//   and top excluded) in the fill colour without an outline; drawRectangle and
-//   drawPolygon fill, frame or both as the draw operation says;
-// - drawString draws UTF-8 text in the pen colour with the current font; the
-//   point is the text's reference point as the alignment says (left, centre
-//   or right; baseline, bottom, half or top of the font's line).
-// A clip region limits all drawing to a rectangle, inside whatever the
-// context itself is limited to (the invalid part of a window being painted,
-// or the window's visible part).
-//
-// Three kinds: the context a paint event carries, IGraphicContext(window) for
-// drawing directly on a window outside a paint event, and
-// IGraphicContext(size) for a memory bitmap, copied to a window in one step
-// with copyBitmap. Contexts belong to the window's thread and are not copied.
+/// @file
+/// IGraphicContext: drawing on a window or into an off-screen memory bitmap,
+/// shared by every backend and drawn with Cairo.
+///
+/// Coordinates are the window's (or bitmap's): origin at the lower-left
+/// corner, y upwards, one unit per pixel; the conversion to Cairo's y-down
+/// space happens only in here. Drawing follows the platform's rules:
+/// - lines cover the pixels of both end points (a line from (0,5) to (9,5)
+///   colours the ten pixels x = 0..9 of row 5) and are drawn in the pen colour;
+/// - fillRectangle fills a rectangle's pixels (left and bottom included, right
+///   and top excluded) in the fill colour without an outline; drawRectangle and
+///   drawPolygon fill, frame or both as the draw operation says;
+/// - drawString draws UTF-8 text in the pen colour with the current font; the
+///   point is the text's reference point as the alignment says (left, centre
+///   or right; baseline, bottom, half or top of the font's line).
+/// A clip region limits all drawing to a rectangle, inside whatever the
+/// context itself is limited to (the invalid part of a window being painted,
+/// or the window's visible part).
+///
+/// Three kinds: the context a paint event carries, IGraphicContext(window) for
+/// drawing directly on a window outside a paint event, and
+/// IGraphicContext(size) for a memory bitmap, copied to a window in one step
+/// with copyBitmap. Contexts belong to the window's thread and are not copied.
 #pragma once
 
 #include <cstddef>
@@ -44,16 +45,16 @@ public:
   enum HorizontalAlignment { alignLeft, alignCenter, alignRight };
   enum VerticalAlignment { alignBaseline, alignBottom, alignHalf, alignTop };
 
-  // Draws directly on a window's visible part (nothing when it is hidden).
+  /// Draws directly on a window's visible part (nothing when it is hidden).
   explicit IGraphicContext(IWindow* window);
-  // A memory bitmap of this size, cleared to white.
+  /// A memory bitmap of this size, cleared to white.
   explicit IGraphicContext(const ISize& bitmapSize);
   explicit IGraphicContext(std::unique_ptr<zor::gui::detail::GraphicTarget> target);
   ~IGraphicContext();
   IGraphicContext(const IGraphicContext&) = delete;
   IGraphicContext& operator=(const IGraphicContext&) = delete;
 
-  ISize size() const;  // of the window or bitmap
+  ISize size() const;  ///< of the window or bitmap
 
   IGraphicContext& setPenColor(const IColor& color) { m_pen = color; return *this; }
   IGraphicContext& setFillColor(const IColor& color) { m_fill = color; return *this; }
@@ -80,9 +81,9 @@ public:
   bool hasClipRegion() const { return m_hasClip; }
   IRectangle clipRegion() const { return m_clip; }
 
-  // Copies a whole memory bitmap so that its lower-left corner lands at `at`.
+  /// Copies a whole memory bitmap so that its lower-left corner lands at `at`.
   IGraphicContext& copyBitmap(const IGraphicContext& bitmap, const IPoint& at = IPoint());
-  // The colour of one pixel (0xRRGGBB) of this context's surface.
+  /// The colour of one pixel (0xRRGGBB) of this context's surface.
   unsigned long pixel(const IPoint& point) const;
 
 private:

@@ -1,11 +1,12 @@
-// IHandler: the base of every event handler. A handler is attached to one or
-// more windows; a window asks its handlers most-recently-attached first, and
-// the first that returns true has handled the event; an event nobody handles
-// goes to the window's default processing.
-//
-// Destroying a handler detaches it from all its windows; destroying a window
-// detaches all its handlers. A disabled handler is skipped. Handlers are used
-// on the thread of the windows they are attached to.
+/// @file
+/// IHandler: the base of every event handler. A handler is attached to one or
+/// more windows; a window asks its handlers most-recently-attached first, and
+/// the first that returns true has handled the event; an event nobody handles
+/// goes to the window's default processing.
+///
+/// Destroying a handler detaches it from all its windows; destroying a window
+/// detaches all its handlers. A disabled handler is skipped. Handlers are used
+/// on the thread of the windows they are attached to.
 #pragma once
 
 #include <vector>
@@ -29,7 +30,7 @@ public:
   bool isEnabled() const { return m_enabled; }
 
 protected:
-  // Returns true when the event was handled.
+  /// Returns true when the event was handled.
   virtual bool dispatchHandlerEvent(IEvent& event) = 0;
 
 private:

@@ -1,8 +1,9 @@
-// The handler classes applications derive from: paint, mouse, scroll,
-// command, menu, resize and keyboard. Each filters the events it knows,
-// builds the typed event, calls its virtual operation and carries the typed
-// event's result back; every operation's default does nothing and returns
-// false (not handled), except where said.
+/// @file
+/// The handler classes applications derive from: paint, mouse, scroll,
+/// command, menu, resize and keyboard. Each filters the events it knows,
+/// builds the typed event, calls its virtual operation and carries the typed
+/// event's result back; every operation's default does nothing and returns
+/// false (not handled), except where said.
 #pragma once
 
 #include "zor/gui/ievents.h"
@@ -21,16 +22,16 @@ protected:
 class IMouseHandler : public IHandler {
 protected:
   bool dispatchHandlerEvent(IEvent& event) override;
-  // Button down, up, click and double click of buttons 1 to 3.
+  /// Button down, up, click and double click of buttons 1 to 3.
   virtual bool mouseClicked(IMouseClickEvent& event);
   virtual bool mouseMoved(IMouseEvent& event);
-  // Asked before every mouse move which pointer to show over the window.
+  /// Asked before every mouse move which pointer to show over the window.
   virtual bool mousePointerChange(IMousePointerEvent& event);
 };
 
-// Scroll events reach the scroll bar's owner. When the operation for the
-// event's move type returns false, moveScrollBox is called; its default
-// moves the bar's box to the new position and returns false.
+/// Scroll events reach the scroll bar's owner. When the operation for the
+/// event's move type returns false, moveScrollBox is called; its default
+/// moves the bar's box to the new position and returns false.
 class IScrollHandler : public IHandler {
 protected:
   bool dispatchHandlerEvent(IEvent& event) override;
@@ -54,8 +55,8 @@ protected:
   virtual bool systemCommand(ICommandEvent& event);
 };
 
-// menuShowing is called when a submenu of the frame's menu bar opens, with
-// the submenu to change before it is shown.
+/// menuShowing is called when a submenu of the frame's menu bar opens, with
+/// the submenu to change before it is shown.
 class IMenuHandler : public IHandler {
 protected:
   bool dispatchHandlerEvent(IEvent& event) override;
@@ -68,8 +69,8 @@ protected:
   virtual bool windowResize(IResizeEvent& event);
 };
 
-// key is called for every key press; its default calls virtualKeyPress or
-// characterKeyPress. Unhandled keys go on to the window's owner.
+/// key is called for every key press; its default calls virtualKeyPress or
+/// characterKeyPress. Unhandled keys go on to the window's owner.
 class IKeyboardHandler : public IHandler {
 protected:
   bool dispatchHandlerEvent(IEvent& event) override;

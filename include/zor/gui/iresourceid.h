@@ -1,5 +1,6 @@
-// IResourceId: the identifier a window is created with (frame windows take
-// it where the platform took a resource id). Value type; any thread.
+/// @file
+/// IResourceId: the identifier a window is created with (frame windows take
+/// it where the platform took a resource id). Value type; any thread.
 #pragma once
 
 namespace zor {

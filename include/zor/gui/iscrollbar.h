@@ -1,12 +1,13 @@
-// IScrollBar: a horizontal or vertical scroll bar.
-//
-// The bar has a scrollable range (the positions its box can take), a visible
-// count (how much of the range one view shows; it sets the box's length and
-// is the page step), a line step and a box position. Clicking an arrow,
-// clicking the shaft beside the box or dragging the box sends scroll events
-// (line, page, track and track end) to the bar's owner; the bar does not move
-// its own box except while it is dragged; the owner moves it (the scroll
-// handler's default moveScrollBox does). Thread: the window's.
+/// @file
+/// IScrollBar: a horizontal or vertical scroll bar.
+///
+/// The bar has a scrollable range (the positions its box can take), a visible
+/// count (how much of the range one view shows; it sets the box's length and
+/// is the page step), a line step and a box position. Clicking an arrow,
+/// clicking the shaft beside the box or dragging the box sends scroll events
+/// (line, page, track and track end) to the bar's owner; the bar does not move
+/// its own box except while it is dragged; the owner moves it (the scroll
+/// handler's default moveScrollBox does). Thread: the window's.
 #pragma once
 
 #include "zor/gui/iwindow.h"
@@ -21,7 +22,7 @@ public:
              const IRectangle& rect = IRectangle(), Orientation orientation = vertical);
   ~IScrollBar() override;
 
-  // Width of a vertical bar (vertical = true) or height of a horizontal one.
+  /// Width of a vertical bar (vertical = true) or height of a horizontal one.
   static long systemScrollBarWidth(bool vertical = true);
 
   bool isVertical() const { return m_vertical; }
@@ -31,12 +32,12 @@ public:
   unsigned long visibleCount() const { return m_visible; }
   IScrollBar& setMinScrollIncrement(unsigned long step);
   unsigned long minScrollIncrement() const { return m_lineStep; }
-  // Moves the box; the position is limited to the scrollable range.
+  /// Moves the box; the position is limited to the scrollable range.
   IScrollBar& moveScrollBoxTo(long position);
   long scrollBoxPosition() const { return m_position; }
 
-  // Where the arrows and the scroll box lie, in the bar's coordinates (for
-  // drawing and for tests).
+  /// Where the arrows and the scroll box lie, in the bar's coordinates (for
+  /// drawing and for tests).
   IRectangle decrementArrowRect() const;
   IRectangle incrementArrowRect() const;
   IRectangle scrollBoxRect() const;

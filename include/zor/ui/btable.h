@@ -1,30 +1,31 @@
-// bTable: the grid control of ZORUIL. A child window showing rows 1..n and
-// bColumn columns under a title bar of headings, with fixed leading columns
-// (the fixer), row or column selection, a keyboard cursor row and scroll bars
-// (vertical by rows over a fixed range 0..10000, horizontal by pixels over the
-// scrolling columns).
-//
-// The table holds no cell data: cells are drawn by the owner's
-// bTablePaintHandler, mouse actions are told to its bTableHandler
-// (zor/ui/btablehandler.h). The table owns its columns until deleteColumn
-// detaches one; its child windows are the cell canvas (id 1, title bar and
-// cells), the horizontal (2) and vertical (3) scroll bars and two fillers
-// (4 lower left, 5 upper right).
-//
-// Threads: the table may be driven from any thread. Every public operation of
-// the command list (refreshRow .. getColumn) travels to the window's thread as
-// a command event (numbers 1000 to 1037, which the owner must not use on the
-// table window): sent and waited for, or, for refreshRow, refreshCell,
-// showRow, selectRow and deselectRow without flags bit 2, posted with its
-// arguments in a heap block that the window thread frees after the call. A
-// posting thread never waits for the window thread; blocks still queued when
-// the table is destroyed are freed with it. The queries answered directly
-// (getFixer, getNumberOfRows, isVisible, ...) read the state without a lock
-// and may see a state being changed. Keyboard operations, painting, scrolling
-// and mouse input run on the window's thread only.
-//
-// Flags of the public operations: bTableCallFlags (repaint what changed,
-// carry a send-or-post call out synchronously), combined with |.
+/// @file
+/// bTable: the grid control of ZORUIL. A child window showing rows 1..n and
+/// bColumn columns under a title bar of headings, with fixed leading columns
+/// (the fixer), row or column selection, a keyboard cursor row and scroll bars
+/// (vertical by rows over a fixed range 0..10000, horizontal by pixels over the
+/// scrolling columns).
+///
+/// The table holds no cell data: cells are drawn by the owner's
+/// bTablePaintHandler, mouse actions are told to its bTableHandler
+/// (zor/ui/btablehandler.h). The table owns its columns until deleteColumn
+/// detaches one; its child windows are the cell canvas (id 1, title bar and
+/// cells), the horizontal (2) and vertical (3) scroll bars and two fillers
+/// (4 lower left, 5 upper right).
+///
+/// Threads: the table may be driven from any thread. Every public operation of
+/// the command list (refreshRow .. getColumn) travels to the window's thread as
+/// a command event (numbers 1000 to 1037, which the owner must not use on the
+/// table window): sent and waited for, or, for refreshRow, refreshCell,
+/// showRow, selectRow and deselectRow without flags bit 2, posted with its
+/// arguments in a heap block that the window thread frees after the call. A
+/// posting thread never waits for the window thread; blocks still queued when
+/// the table is destroyed are freed with it. The queries answered directly
+/// (getFixer, getNumberOfRows, isVisible, ...) read the state without a lock
+/// and may see a state being changed. Keyboard operations, painting, scrolling
+/// and mouse input run on the window's thread only.
+///
+/// Flags of the public operations: bTableCallFlags (repaint what changed,
+/// carry a send-or-post call out synchronously), combined with |.
 #pragma once
 
 #include <atomic>
@@ -37,27 +38,27 @@
 
 namespace zor {
 
-// Table style bits.
+/// Table style bits.
 enum bTableStyle : long {
-  btsRowSelect = 0x01,          // rows can be selected with the mouse
-  btsMultiRowSelect = 0x02,     // selecting a row keeps the others
-  btsColumnSelect = 0x04,       // headings select columns
-  btsMultiColumnSelect = 0x08,  // selecting a column keeps the others
-  btsColumnMove = 0x10,         // headings select columns; a moved column is deselected after the drag
-  btsFixerLocked = 0x20,        // the fixer marker does not react to clicks
-  btsColumnSizing = 0x80,       // column borders can be dragged
-  btsRowSizing = 0x100,         // the row height can be dragged
-  btsTitleSizing = 0x200        // the title-bar height can be dragged
+  btsRowSelect = 0x01,          ///< rows can be selected with the mouse
+  btsMultiRowSelect = 0x02,     ///< selecting a row keeps the others
+  btsColumnSelect = 0x04,       ///< headings select columns
+  btsMultiColumnSelect = 0x08,  ///< selecting a column keeps the others
+  btsColumnMove = 0x10,         ///< headings select columns; a moved column is deselected after the drag
+  btsFixerLocked = 0x20,        ///< the fixer marker cannot be dragged
+  btsColumnSizing = 0x80,       ///< column borders can be dragged
+  btsRowSizing = 0x100,         ///< the row height can be dragged
+  btsTitleSizing = 0x200        ///< the title-bar height can be dragged
 };
 
-// Flags of the operations that take `int flags`.
+/// Flags of the operations that take `int flags`.
 enum bTableCallFlags : int {
   btfNone = 0,
-  btfRepaint = 0x01,      // repaint what changed
-  btfSynchronous = 0x02,  // a send-or-post call is carried out before it returns
+  btfRepaint = 0x01,      ///< repaint what changed
+  btfSynchronous = 0x02,  ///< a send-or-post call is carried out before it returns
 };
 
-// Command numbers of the table's own command events.
+/// Command numbers of the table's own command events.
 enum bTableCommand : unsigned long {
   btcRefreshRow = 1000,
   btcRefreshCell,
@@ -109,22 +110,22 @@ class bTable : public ICanvas {
   ~bTable() override;
 
   using IWindow::isVisible;
-  // setStyle(long) and style() are the table's style bits; the window's own
-  // style word stays reachable as setStyle(unsigned long).
+  /// setStyle(long) and style() are the table's style bits; the window's own
+  /// style word stays reachable as setStyle(unsigned long).
   using IWindow::setStyle;
   void setStyle(int style) { setStyle(static_cast<long>(style)); }
 
-  // Handlers (one of each kind; registering replaces; not owned).
+  /// Handlers (one of each kind; registering replaces; not owned).
   void handlePaintEvents(bTablePaintHandler* handler) { m_paintHandler = handler; }
   void stopHandlePaintEvents() { m_paintHandler = nullptr; }
   void handleTableEvents(bTableHandler* handler) { m_tableHandler = handler; }
   void stopHandleTableEvents() { m_tableHandler = nullptr; }
 
-  // Answered on the caller's thread.
+  /// Answered on the caller's thread.
   long getFixer() const { return m_fixer; }
   void* contents(bColumn* column) const { return column ? column->userData() : nullptr; }
   bool isColumnSelected(bColumn* column) const { return column && column->isSelected(); }
-  // 1 when first visible row <= row < first visible row + visible rows.
+  /// 1 when first visible row <= row < first visible row + visible rows.
   long isVisible(long row) const;
   long getRowHeight(IFont& font) const;
   long getCellHeight() const;
@@ -133,16 +134,16 @@ class bTable : public ICanvas {
   long optWidth() const;
   long optHeight() const;
   long optWidth(bColumn* column);
-  // mode 0 nothing, 2 all columns, otherwise the given ones (none for null).
+  /// mode 0 nothing, 2 all columns, otherwise the given ones (none for null).
   void optimizeColumns(int mode, std::vector<bColumn*>* columns);
-  // Rectangles of a cell on screen (1) or 0 when it is not shown; each
-  // non-null rectangle is filled: outer (background), inner (text), clip.
+  /// Rectangles of a cell on screen (1) or 0 when it is not shown; each
+  /// non-null rectangle is filled: outer (background), inner (text), clip.
   long getCellRect(bColumn* column, long row, RECTL* outer, RECTL* inner, RECTL* clip) const;
   void getColRect(bColumn* column, RECTL* rect) const;
   void setCellFontFromDialog(const IFontDialog::Style& style);
   void setTitleBarFontFromDialog(const IFontDialog::Style& style);
 
-  // State for owners and tests (window thread).
+  /// State for owners and tests (window thread).
   long firstVisibleRow() const { return m_firstVisibleRow; }
   long rowHeight() const { return m_rowHeight; }
   long titleHeight() const { return m_titleHeight; }
@@ -153,14 +154,14 @@ class bTable : public ICanvas {
   long selectionMode() const { return m_selectionMode; }
   long dragMode() const { return m_dragMode; }
   long columnCount() const { return static_cast<long>(m_columns.size()); }
-  bColumn* column(long index) const;              // 0-based; null outside
-  long columnIndex(const bColumn* column) const;  // -1 when not in the table
+  bColumn* column(long index) const;              ///< 0-based; null outside
+  long columnIndex(const bColumn* column) const;  ///< -1 when not in the table
   bColumn* currentColumn() const { return m_currentColumn; }
   const std::vector<long>& selectedRowList() const { return m_selectedRows; }
   ICanvas* cellCanvas() const { return m_cellCanvas.get(); }
   IScrollBar* verticalScrollBar() const { return m_vertScrollBar.get(); }
   IScrollBar* horizontalScrollBar() const { return m_horzScrollBar.get(); }
-  // Position code of a point of the cell canvas (vertical | horizontal).
+  /// Position code of a point of the cell canvas (vertical | horizontal).
   long getPosition(const IPoint& point);
   long getVertPosition(const IPoint& point);
   long getHorzPosition(const IPoint& point);
@@ -223,7 +224,7 @@ class bTable : public ICanvas {
   virtual bColumn* _getColumn(IPoint point);
 
  public:
-  // Carried onto the window thread (see the header comment).
+  /// Carried onto the window thread (see the header comment).
   virtual long refreshRow(long row, int flags);
   virtual long refreshCell(long row, bColumn* column, int flags);
   virtual long insertRow(long row, int flags);
@@ -261,15 +262,15 @@ class bTable : public ICanvas {
   virtual long visibleRows();
   virtual long getRow(IPoint point);
   virtual bColumn* getColumn(IPoint point);
-  // Returns the number of visible rows (as visibleRows), not the first row.
+  /// Returns the number of visible rows (as visibleRows), not the first row.
   virtual long getFirstVisibleRow();
   virtual long getNumberOfRows();
   virtual void setFontScale(float scale);
   virtual float getFontScale();
 
-  // Keyboard operations: called by the owner's key handling on the window
-  // thread; `select` selects the new cursor row. All return 1 except where
-  // said (keyboardSpaceBar: 0 without a cursor).
+  /// Keyboard operations: called by the owner's key handling on the window
+  /// thread; `select` selects the new cursor row. All return 1 except where
+  /// said (keyboardSpaceBar: 0 without a cursor).
   virtual int keyboardCursorUp(int select);
   virtual int keyboardCursorDown(int select);
   virtual int keyboardCursorEnd(int select);
@@ -286,8 +287,8 @@ class bTable : public ICanvas {
   virtual int setKeyboardCursor(long row, int flags, int select);
 
  protected:
-  // Handlers of the table's own events (command and scroll events of the
-  // table window, paint and mouse events of the cell canvas).
+  /// Handlers of the table's own events (command and scroll events of the
+  /// table window, paint and mouse events of the cell canvas).
   virtual bool command(ICommandEvent& event);
   virtual bool paintWindow(IPaintEvent& event);
   virtual bool mouseClicked(IMouseClickEvent& event);
@@ -309,12 +310,12 @@ class bTable : public ICanvas {
   friend class bColumn;
   class Adapters;
 
-  // Command marshalling (table_commands.cpp).
+  /// Command marshalling.
   long sendCommand(unsigned long number, void* block) const;
   long sendOrPost(unsigned long number, long row, bColumn* column, int flags);
   long carryOutRowCall(unsigned long number, long row, bColumn* column, int flags);
 
-  // Geometry helpers.
+  /// Geometry helpers.
   long bandTop(long row) const;
   long canvasHeight() const;
   void moveVerticalBox();
@@ -323,6 +324,9 @@ class bTable : public ICanvas {
   void paintRowBand(IGraphicContext& gc, long row, long top, const IRectangle& area, bool fillStripes);
   void paintHeading(IGraphicContext& gc, bColumn* column, const IPoint& cursor, bool fixed);
   void drawFixerMarker(IGraphicContext& gc, const IPoint& cursor);
+  void drawKeyboardCursor(IGraphicContext& gc, long top, const IRectangle& area, bool selectedRow);
+  long fixerMarkerX() const;             // where the marker points, in the canvas
+  long fixerNearest(long pointX) const;  // the split at the column border nearest to x
   void repaintCanvas();
   void applyFontRestriction(IFont& font) const;
   void widthsFollowTitles(bool& any);
@@ -343,7 +347,7 @@ class bTable : public ICanvas {
   std::unique_ptr<IScrollBar> m_vertScrollBar;
   std::unique_ptr<IScrollBar> m_horzScrollBar;
   std::vector<bColumn*> m_columns;
-  std::vector<long> m_selectedRows;  // ascending, no duplicates
+  std::vector<long> m_selectedRows;  ///< ascending, no duplicates
   std::atomic<long> m_selectedCount{0};
   bColumn* m_currentColumn = nullptr;
   std::atomic<long> m_fixer{0};

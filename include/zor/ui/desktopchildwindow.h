@@ -1,12 +1,13 @@
-// DesktopChildWindow: a document window that belongs to a desktop. It opens
-// at the place saved under its application name in the current desktop
-// profile (minimised or maximised as saved), saves its frame state there
-// ("Type", "PosAndSize" as "x,y,w,h" from the upper-left of the client area,
-// "MAXIMIZED", "MINIMIZED") and asks its subclass before it closes.
-//
-// Subclasses supply processCloseEvent, save(Profile*) (calling save(appName)
-// for the frame state) and loadSettings. Window types and their names:
-// nameOfType. Thread: the window's.
+/// @file
+/// DesktopChildWindow: a document window that belongs to a desktop. It opens
+/// at the place saved under its application name in the current desktop
+/// profile (minimised or maximised as saved), saves its frame state there
+/// ("Type", "PosAndSize" as "x,y,w,h" from the upper-left of the client area,
+/// "MAXIMIZED", "MINIMIZED") and asks its subclass before it closes.
+///
+/// Subclasses supply processCloseEvent, save(Profile*) (calling save(appName)
+/// for the frame state) and loadSettings. Window types and their names:
+/// nameOfType. Thread: the window's.
 #pragma once
 
 #include <memory>
@@ -25,26 +26,26 @@ class DesktopChildWindow : public IMDIChildWindow, public ICommandHandler {
   ~DesktopChildWindow() override;
 
   virtual bool canClose();
-  // Decides the close command: true when it is handled here (the window
-  // stays), false to let the window close.
+  /// Decides the close command: true when it is handled here (the window
+  /// stays), false to let the window close.
   virtual bool processCloseEvent() = 0;
-  // Writes the frame state into the current desktop profile under appName;
-  // 1 when written.
+  /// Writes the frame state into the current desktop profile under appName;
+  /// 1 when written.
   virtual int save(const char* appName);
-  // Writes the window into the profile (default application: the window's).
+  /// Writes the window into the profile (default application: the window's).
   virtual int save(Profile* profile) = 0;
-  // Reads the window's own settings from a profile whose default
-  // application is the window's (for subclasses; the library never calls it).
+  /// Reads the window's own settings from a profile whose default
+  /// application is the window's (for subclasses; the library never calls it).
   virtual int loadSettings(Profile* profile) = 0;
 
   static IString nameOfType(long type);
-  // True when the name matches "WINDOW_*"; false for null.
+  /// True when the name matches "WINDOW_*"; false for null.
   static bool isDesktopPartAppName(const char* name);
-  // Where a window with this application name opens, in client-canvas
-  // coordinates (lower-left origin).
+  /// Where a window with this application name opens, in client-canvas
+  /// coordinates (lower-left origin).
   static IRectangle savedRectangle(DesktopFrameWindow* frame, const char* appName);
-  // Sizes the frame so that its client area is width x height (the height at
-  // most the current one, the width at least minWidth), keeping the top edge.
+  /// Sizes the frame so that its client area is width x height (the height at
+  /// most the current one, the width at least minWidth), keeping the top edge.
   void sizeToClient(long width, long height, long minWidth);
 
   DesktopFrameWindow* desktopFrame() const { return m_desktop; }

@@ -1,8 +1,9 @@
-// The three small event and handler pairs ZORUIL adds to the window layer's
-// set: activation (message 13), destruction (message 2) and moves (message
-// 6). Each handler filters its message number, wraps the event and calls its
-// virtual operation, whose result is the dispatch result; other messages are
-// not handled. Handlers run on the thread of the windows they serve.
+/// @file
+/// The three small event and handler pairs ZORUIL adds to the window layer's
+/// set: activation (message 13), destruction (message 2) and moves (message
+/// 6). Each handler filters its message number, wraps the event and calls its
+/// virtual operation, whose result is the dispatch result; other messages are
+/// not handled. Handlers run on the thread of the windows they serve.
 #pragma once
 
 #include "zor/gui/ievent.h"
@@ -13,7 +14,7 @@ namespace zor {
 class IActivateEvent : public IEvent {
  public:
   explicit IActivateEvent(const IEvent& event) : IEvent(event) {}
-  // Nonzero when the window is being activated, 0 when it is deactivated.
+  /// Nonzero when the window is being activated, 0 when it is deactivated.
   unsigned long isActivated() const { return parameter1().asUnsignedLong(); }
 };
 

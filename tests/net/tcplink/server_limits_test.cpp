@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback_client.h"
 #include "tests/support/running_server.h"
 #include "tests/support/wait_for.h"
 #include "zor/connect.h"
@@ -51,16 +52,8 @@ private:
 };
 
 int rawConnect(long port, int receiveBuffer = 0) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<unsigned short>(port));
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
-    ::close(fd);
-    return -1;
-  }
+  const int fd = zor_test::connectLoopback(port, receiveBuffer);
+  if (fd < 0) return -1;
   timeval wait{30, 0};  // no read in these tests waits for ever
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
   return fd;

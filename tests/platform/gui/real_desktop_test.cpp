@@ -27,7 +27,7 @@ struct ScreenPoint {
 };
 
 // A point of a layer window (its coordinates, y up) on the screen.
-ScreenPoint onScreen(unsigned long xWindow, IWindow* window, const IPoint& point) {
+ScreenPoint onScreen(unsigned long xWindow, const IWindow* window, const IPoint& point) {
   IWindow* top = window->topLevelWindow();
   IPoint inTop = IWindow::mapPoint(point, window, top);
   ScreenRect r = zor_test::windowOnScreen(xWindow);
@@ -355,4 +355,121 @@ TEST_F(RealDesktop, WindowsTellTheWindowManagerWhoTheyAre) {
   EXPECT_NE(transient.find(hex), std::string::npos) << transient;
   EXPECT_NE(state.find("_NET_WM_STATE_MODAL"), std::string::npos) << state;
   EXPECT_NE(type.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << type;
+}
+
+namespace {
+enum : unsigned long { fileMenu = 100, openMenu = 101, quit = 102, newMenu = 200, monitorMenu = 201, headlines = 202,
+                       firstVenue = 1000, venues = 60 };
+
+// A frame with a menu bar: Datei (Desktop öffnen > two files, Beenden) and
+// Neu (Kursmonitor > 60 venues, more than the window is high; Schlagzeilen).
+struct MenuShell {
+  MenuShell() : shell("ZorMenus"), menu(&shell.frame) {
+    commands.handleEventsFor(&shell.frame);
+    menu.addText(fileMenu, "Datei").addSubmenu(fileMenu);
+    menu.addText(openMenu, "Desktop \xC3\xB6" "ffnen", fileMenu).addSubmenu(openMenu);
+    menu.addText(300, "eins.ini", openMenu).addText(301, "zwei.ini", openMenu);
+    menu.addText(quit, "Beenden", fileMenu);
+    menu.addText(newMenu, "Neu").addSubmenu(newMenu);
+    menu.addText(monitorMenu, "Kursmonitor", newMenu).addSubmenu(monitorMenu);
+    for (unsigned long v = 0; v < venues; ++v)
+      menu.addText(firstVenue + v, ("Platz " + std::to_string(v)).c_str(), monitorMenu);
+    menu.addText(headlines, "Schlagzeilen", newMenu);
+  }
+  struct Commands : ICommandHandler {
+    std::vector<unsigned long> seen;
+    bool command(ICommandEvent& e) override {
+      seen.push_back(e.commandId());
+      return true;
+    }
+  } commands;
+  ScreenPoint item(unsigned long id) const { return onScreen(x, &shell.frame, menu.itemRect(id).center()); }
+  bool shows(unsigned long id) const { return !menu.itemRect(id).isEmpty(); }
+  Shell shell;
+  IMenuBar menu;
+  unsigned long x = 0;
+};
+}  // namespace
+
+// Submenus by mouse: a click or hover opens them, only items without a
+// submenu send commands, the hovered item and submenu arrows are drawn, a
+// submenu taller than the window fits in it.
+TEST_F(RealDesktop, SubmenusOpenOnClickAndHoverAndOnlyTheirItemsSendCommands) {
+  MenuShell m;
+  m.x = showAndFind(m.shell.frame);
+  ASSERT_NE(m.x, 0UL);
+  clickAt(m.item(newMenu));
+  ASSERT_TRUE(zor_test::pumpUntil([&] { return m.shows(monitorMenu); }, pump));
+  clickAt(m.item(monitorMenu));
+  ASSERT_TRUE(zor_test::pumpUntil([&] { return m.shows(firstVenue); }, pump));
+  zor_test::pumpFor(100, pump);
+  EXPECT_TRUE(m.commands.seen.empty()) << "an item with a submenu sent a command";
+
+  // Every venue shows inside the window, none on another.
+  IRectangle window(IPoint(), m.shell.frame.size());
+  for (unsigned long v = 0; v < venues; ++v) {
+    IRectangle r = m.menu.itemRect(firstVenue + v);
+    EXPECT_TRUE((r & window) == r) << "venue " << v << " at " << r.left() << "," << r.bottom();
+    if (v > 0) {
+      EXPECT_TRUE((r & m.menu.itemRect(firstVenue + v - 1)).isEmpty());
+    }
+  }
+
+  // Hover: another item closes the deeper menu and is highlighted; back on
+  // Kursmonitor opens it again.
+  ScreenPoint h = m.item(headlines);
+  IRectangle headlinesRect = m.menu.itemRect(headlines);
+  ScreenPoint edge = onScreen(m.x, &m.shell.frame, IPoint(headlinesRect.left() + 3, headlinesRect.center().y()));
+  EXPECT_EQ(zor_test::screenshot().at(edge.x, edge.y), 0xFFFFFFu);
+  zor_test::mouseMove(h.x, h.y, pump);
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return !m.shows(firstVenue); }, pump));
+  zor_test::pumpFor(100, pump);
+  EXPECT_NE(zor_test::screenshot().at(edge.x, edge.y), 0xFFFFFFu) << "the hovered item is not highlighted";
+  IRectangle monitorRect = m.menu.itemRect(monitorMenu);
+  ScreenPoint arrow = onScreen(m.x, &m.shell.frame, IPoint(monitorRect.right() - 9, monitorRect.center().y()));
+  EXPECT_EQ(zor_test::screenshot().at(arrow.x, arrow.y), 0x000000u) << "no submenu arrow";
+  zor_test::mouseMove(m.item(monitorMenu).x, m.item(monitorMenu).y, pump);
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return m.shows(firstVenue + 37); }, pump));
+
+  clickAt(m.item(firstVenue + 37));
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return !m.commands.seen.empty(); }, pump));
+  EXPECT_EQ(m.commands.seen, std::vector<unsigned long>{firstVenue + 37});
+  EXPECT_FALSE(m.menu.isSubmenuOpen());
+}
+
+// Menus by keyboard: F10, Alt+letter, arrows, Enter and Escape.
+TEST_F(RealDesktop, MenusAreReachableFromTheKeyboard) {
+  MenuShell m;
+  m.x = showAndFind(m.shell.frame);
+  ASSERT_NE(m.x, 0UL);
+  m.shell.client.setFocus();
+  struct Step {
+    const char* keys;
+    unsigned long shown;   // an item that shows after the keys (0: no menu open)
+    unsigned long hidden;  // one that does not
+  } steps[] = {
+      {"F10", openMenu, 0},               // the first menu, its first item highlighted
+      {"Right", 300, 0},                  // into the highlighted item's submenu
+      {"Escape", openMenu, 300},          // one level back
+      {"Escape", 0, openMenu},            // and closed
+      {"alt+n", monitorMenu, openMenu},   // the menu that starts with N
+      {"Left", openMenu, monitorMenu},    // the previous bar menu
+      {"Down Right", monitorMenu, openMenu},  // Beenden has no submenu: Right goes to the next menu
+  };
+  for (const Step& step : steps) {
+    zor_test::pressKeys(step.keys, pump);
+    if (step.shown != 0) {
+      EXPECT_TRUE(zor_test::pumpUntil([&] { return m.shows(step.shown); }, pump, 5)) << step.keys;
+    } else {
+      EXPECT_TRUE(zor_test::pumpUntil([&] { return !m.menu.isSubmenuOpen(); }, pump, 5)) << step.keys;
+    }
+    zor_test::pumpFor(50, pump);
+    if (step.hidden != 0) {
+      EXPECT_FALSE(m.shows(step.hidden)) << step.keys;
+    }
+  }
+  zor_test::pressKeys("Down Return", pump);  // Kursmonitor highlighted: Down to Schlagzeilen
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return !m.commands.seen.empty(); }, pump, 5));
+  EXPECT_EQ(m.commands.seen, std::vector<unsigned long>{headlines});
+  EXPECT_FALSE(m.menu.isSubmenuOpen());
 }

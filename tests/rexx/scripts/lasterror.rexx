@@ -18,7 +18,8 @@ h = RxZorConnect(unanswering, 1)
 say 'connected='h RxZorLastError(h)
 say 'setTimeout='RxZorSetTimeout(h, 0.5)
 t = time('R')
-say 'request='RxZorRequestStocks(h, 'S', 2, 5) RxZorLastError(h) symbol('S.0')
+S.0 = 2; S.1.XLTP = 'stale'
+say 'request='RxZorRequestStocks(h, 'S', 2, 5) RxZorLastError(h) S.0
 say 'requestSeconds='format(time('E'), , 1)
 say 'again='RxZorRequestStockCount(h, 2) RxZorLastError(h)
 signal on syntax name badTimeout

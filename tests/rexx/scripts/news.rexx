@@ -11,6 +11,7 @@ do i = 1 to H.0
 end
 say 'page='RxZorRequestNewsPage(h, 'P', H.1.page)
 say 'P='P.date'|'P.time'|'P.page'|'translate(P.text, '||', '0d0a'x)
+say 'missing='RxZorRequestNewsPage(h, 'M', 1999) RxZorLastError(h) symbol('M.TEXT')
 say 'yesterday='RxZorRequestHeadlines(h, 'Y', first, count, 1) Y.0
 call RxZorDisconnect h
 exit 0

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "table_fixture.h"
+#include "tests/support/pump_until.h"
 #include "zor/iexception.h"
 
 TEST_F(TableTest, StartsEmptyWithHeightsFromTheFont) {
@@ -222,7 +223,7 @@ TEST_F(TableTest, PostedRepaintsFromAnotherThreadAreCoalescedAndNeverBlock) {
   // A sent call from another thread waits for the result.
   std::atomic<long> count{0};
   std::thread sender([&] { count = t.appendRow(btfNone); });
-  while (count == 0) zor::gui::processEvents(50);
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return count != 0; }));
   sender.join();
   EXPECT_EQ(count, 51);
 }

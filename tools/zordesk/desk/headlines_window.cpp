@@ -1,7 +1,9 @@
 // The headlines window (type 6 "News"): the headlines of a block of pages;
 // opening one asks the frame for a news page window. Keys: "FirstPage",
-// "PageCount".
+// "PageCount". While the session is down the headlines are grey and the
+// title says "(veraltet)".
 #include "desk/desk_commands.h"
+#include "desk/stale_marker.h"
 #include "desk/window_kinds.h"
 #include "views/headlines_view.h"
 
@@ -15,9 +17,13 @@ class HeadlinesWindow : public DeskWindow {
           DeskWindowSettings settings;
           settings.page = page;
           commands.newWindow(newsPageType, settings);
+        }),
+        m_title(first <= 1 ? "Schlagzeilen" : "Schlagzeilen ab Seite " + std::to_string(first)),
+        m_staleMarker(*this, desk.data.session.link(), [this](bool stale) {
+          m_view.setStale(stale);
+          setTitleText((m_title + (stale ? " (veraltet)" : "")).c_str());
         }) {
     setClient(&m_view.table());
-    setTitleText(first <= 1 ? "Schlagzeilen" : ("Schlagzeilen ab Seite " + std::to_string(first)).c_str());
     desk.data.session.watchHeadlines(first, count);
   }
   bTable* table() override { return &m_view.table(); }
@@ -33,6 +39,8 @@ class HeadlinesWindow : public DeskWindow {
 
  private:
   HeadlinesView m_view;
+  std::string m_title;
+  StaleMarker m_staleMarker;  // last: marks from the start, stops before the rest goes
 };
 
 }  // namespace

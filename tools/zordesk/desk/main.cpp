@@ -28,6 +28,7 @@
 #include "links/broadcast_channel.h"
 #include "satfeed_library.h"
 #include "views/desk_events.h"
+#include "views/tick_flash.h"
 #include "zor/gui_testing.h"
 
 namespace {
@@ -77,9 +78,16 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
               "settings.ini, else 10)",
               options.timeoutSeconds, 1, 3600);
   line.flag("--headless", "draw without a display (needs --seconds)", options.headless);
-  line.epilogue(
-      "Without --headless the desktop needs a display ($DISPLAY). SIGTERM and SIGINT close the\n"
-      "desktop as Datei -> Beenden does: it is saved first.");
+  line.epilogue("Without --headless the desktop needs a display ($DISPLAY).\n"
+                "\n"
+                "Exit status:\n"
+                "  0  the desktop was closed, or --seconds ran out\n"
+                "  1  no display, a server name that does not resolve, or a desktop that could\n"
+                "     not be saved\n"
+                "  2  a wrong option or value, or no settings directory\n"
+                "\n"
+                "Signals:\n"
+                "  SIGTERM, SIGINT  close the desktop as Datei -> Beenden does: it is saved first");
   if (std::optional<int> exit = line.parse(argc, argv)) return exit;
   if (options.headless && options.seconds == 0) return line.usageError("--headless needs --seconds");
   return std::nullopt;
@@ -192,7 +200,9 @@ int main(int argc, char** argv) {
   session.feed().setNatsFiles(feedSettings.getElementWithKey("Credentials", IString(), "Feed").str(),
                               feedSettings.getElementWithKey("CAFile", IString(), "Feed").str());
   long timeout = options.timeoutSeconds;
-  if (timeout <= 0) timeout = Profile((options.settings + "/settings.ini").c_str()).getIntegerWithKey("Timeout", 10, "Session");
+  Profile settingsProfile((options.settings + "/settings.ini").c_str());
+  if (timeout <= 0) timeout = settingsProfile.getIntegerWithKey("Timeout", 10, "Session");
+  setChangeColouredBySign(settingsProfile.getElementWithKey("ChangeColour", "tick", "Monitor").lowerCased() == "sign");
   session.setTimeout(std::chrono::seconds(timeout > 0 ? timeout : 10));
   BroadcastChannel channel(files, options.satfeedLibrary);
   DeskData data{quotes, news, files, session};

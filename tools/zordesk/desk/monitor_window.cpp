@@ -2,6 +2,7 @@
 #include "desk/monitor_window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "desk/desk_commands.h"
@@ -9,6 +10,21 @@
 #include "desk/window_kinds.h"
 
 namespace {
+
+// A filter is a few words typed into one line: a longer one read from a
+// desktop file (edited, or hostile) is cut to this many bytes.
+constexpr std::size_t maxFilterBytes = 256;
+
+std::string filterFromSettings(Profile* profile) {
+  if (!profile) return {};
+  std::string filter = profile->getElementWithKey("Filter", IString()).c_str();
+  if (filter.size() <= maxFilterBytes) return filter;
+  std::fprintf(stderr, "zordesk: a monitor's filter of %zu bytes is cut to its first %zu\n", filter.size(),
+               maxFilterBytes);
+  std::size_t cut = maxFilterBytes;
+  while (cut > 0 && (static_cast<unsigned char>(filter[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return filter.substr(0, cut);
+}
 
 std::string columnsText(const std::vector<long>& columns) {
   std::string text;
@@ -80,9 +96,21 @@ std::string MonitorWindow::contentsText() const {
 
 std::string MonitorWindow::shownRowsText() const {
   std::string text;
-  for (long place = 1; place <= std::min(reportedRows, m_monitor.order().shownRows()); ++place)
+  const long rows = std::min(reportedRows, m_monitor.order().shownRows());
+  for (long place = 1; place <= rows; ++place)
     text += "shown " + std::to_string(place) + " " + m_monitor.shownText(place, QuoteMonitor::symbolColumn) + " last " +
             m_monitor.shownText(place, kvLast) + " change " + m_monitor.shownText(place, dcChange) + "\n";
+  // The table as drawn: selection, cursor, the cell font and the reported
+  // rows' cells whose text is wider than its column.
+  bTable& table = m_monitor.table();
+  const IFont& font = *table.cellFont();
+  long cut = 0;
+  for (long i = 0; i < table.columnCount(); ++i)
+    for (long place = 1; place <= rows; ++place)
+      if (font.textWidth(m_monitor.shownText(place, QuoteMonitor::columnOf(table.column(i))).c_str()) > table.column(i)->width()) ++cut;
+  text += "table selected " + std::to_string(table.selectedRowList().size()) + " cursor " +
+          std::to_string(table.getKeyboardCursor()) + " font \"" + font.name().c_str() + "\" " +
+          std::to_string(font.pointSize()) + " cut " + std::to_string(cut) + "\n";
   return text;
 }
 
@@ -147,6 +175,6 @@ DeskWindow* makeMonitorWindow(const DeskContext& desk, const char* appName, cons
   if (profile) monitor->applyWidths(profile->getElementWithKey("ColumnWidths", IString()).c_str());
   monitor->applyOrder(savedNumber(profile, "SortColumn", settings.sortColumn),
                       savedNumber(profile, "SortDirection", settings.sortDirection),
-                      profile ? profile->getElementWithKey("Filter", IString()).c_str() : "");
+                      filterFromSettings(profile));
   return monitor;
 }

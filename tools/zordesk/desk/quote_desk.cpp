@@ -118,6 +118,7 @@ void QuoteDesk::addStatusBar() {
   setClient(m_layout.get());
   m_statusBar->addLink(m_data.session.link());
   m_statusBar->addLink(m_data.session.feed().link());
+  m_statusBar->onClick([this] { m_data.session.connectNow(); });
 }
 
 void QuoteDesk::buildMenu() {
@@ -125,6 +126,7 @@ void QuoteDesk::buildMenu() {
   m_menu.addText(cmdOpenMenu, "Desktop \xC3\xB6" "ffnen", fileMenu).addSubmenu(cmdOpenMenu);
   m_menu.addText(cmdSave, "Desktop sichern", fileMenu);
   m_menu.addText(cmdSaveAsNew, "Als neuen Desktop sichern", fileMenu);
+  m_menu.addText(cmdConnectNow, "Jetzt verbinden", fileMenu);
   m_menu.addSeparator(109, fileMenu);
   m_menu.addText(cmdExit, "Beenden", fileMenu);
 
@@ -272,16 +274,24 @@ void QuoteDesk::addToWatchList() {
   MonitorWindow* monitor = frontMonitor();
   std::vector<WatchedInstrument> chosen = monitor ? monitor->selectedInstruments() : std::vector<WatchedInstrument>{};
   if (chosen.empty()) return;
-  WatchList* list = nullptr;
+  DeskWindow* holder = nullptr;
   for (DesktopChildWindow* child : desktopChildren()) {
     auto* window = dynamic_cast<DeskWindow*>(child);
-    if (window && window->watchList() && !list) list = window->watchList();
+    if (window && window->watchList() && !holder) holder = window;
   }
-  if (!list) {
-    DeskWindow* made = newWindow(watchListType);
-    list = made ? made->watchList() : nullptr;
-  }
-  if (list) list->add(chosen);
+  if (!holder) holder = newWindow(watchListType);
+  WatchList* list = holder ? holder->watchList() : nullptr;
+  if (!list) return;
+  const std::size_t before = list->instruments().size();
+  list->add(chosen);
+  const std::size_t added = list->instruments().size() - before;
+  // Where the rows went: the list comes to the front and the bar says how
+  // many were new (a notice of a read-only desktop stays).
+  holder->show().setFocus();
+  if (m_lock.held())
+    m_statusBar->setNotice(std::to_string(added) + (added == 1 ? " Zeile" : " Zeilen") +
+                           " zur Watchlist hinzugef\xC3\xBCgt" +
+                           (added < chosen.size() ? " (" + std::to_string(chosen.size() - added) + " schon darin)" : ""));
 }
 
 bool QuoteDesk::command(unsigned long id) {
@@ -311,6 +321,7 @@ bool QuoteDesk::command(unsigned long id) {
       return true;
     }
     case cmdExit: return sendEvent(wmClose), true;
+    case cmdConnectNow: return m_data.session.connectNow(), true;
     case cmdNewHeadlines: return newWindow(headlinesType), true;
     case cmdNewFiles: return newWindow(filesType), true;
     case cmdTileVertically: return tileVertically(), true;

@@ -1,7 +1,9 @@
 // QuoteDesk: the quote desktop's main window, a DesktopFrameWindow with the
 // application's menu bar:
 //   Datei      Desktop öffnen (the desktop files of the settings directory),
-//              Desktop sichern, Als neuen Desktop sichern, Beenden
+//              Desktop sichern, Als neuen Desktop sichern, Jetzt verbinden
+//              (ends the wait between two attempts to reach the server; a
+//              click on the status bar does the same), Beenden
 //   Neu        Kursmonitor (every venue the store has quotes of, grouped by
 //              kind: venue_menu.h), Schlagzeilen, Empfangene Dateien
 //   Fenster    (submenu 10000) Untereinander, Nebeneinander, Kacheln,
@@ -38,6 +40,7 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
     cmdSave = 101,
     cmdSaveAsNew,
     cmdExit,
+    cmdConnectNow,
     cmdOpenMenu = 110,
     cmdNewHeadlines = 201,
     cmdNewFiles,

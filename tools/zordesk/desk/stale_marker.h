@@ -1,6 +1,7 @@
-// StaleMarker: shows a window's quotes as not live while the quote feed is
-// down. A change of the feed's phase is posted to the window, which calls
-// `mark` on its own thread (and once at the start).
+// StaleMarker: shows a window's contents as not live while the link they
+// come from (the quote feed, the session) is down. A change of its phase is
+// posted to the window, which calls `mark` on its own thread (and once at
+// the start).
 //
 // Threads: made, used and destroyed on the window's thread; the feed's
 // listener only posts.

@@ -7,14 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 
 #include "links/reconnect_backoff.h"
 #include "links/tcp_connect.h"
+#include "wire/block_record_codec.h"
 
 namespace {
-
-constexpr std::size_t kRecordSize = 35;
 
 // A readable file, else HOST:PORT of a stream.
 int openSource(const std::string& source, const std::function<bool()>& keepGoing = {}) {
@@ -78,27 +76,21 @@ void BroadcastChannel::scanIfDue() {
 }
 
 void BroadcastChannel::follow(int fd) {
-  std::string buffer;
+  zor::wire::blockrecord::RecordStream records;
   char chunk[16 * 1024];
   while (m_running) {
     pollfd waitFor{fd, POLLIN, 0};
     if (::poll(&waitFor, 1, 200) > 0) {
       const ssize_t n = ::read(fd, chunk, sizeof chunk);
       if (n <= 0) return;
-      buffer.append(chunk, static_cast<std::size_t>(n));
-      std::size_t used = 0;
-      for (; buffer.size() - used >= kRecordSize; used += kRecordSize) {
-        const auto* record = reinterpret_cast<const unsigned char*>(buffer.data() + used);
-        const short id = static_cast<short>(record[0] | record[1] << 8);
-        alignas(unsigned short) unsigned char block[34];
-        std::memcpy(block, record + 2, 33);
-        if (m_newBlock(id, reinterpret_cast<unsigned short*>(block)) > 0) ++m_taken;
-      }
-      if (used > 0) {
-        m_link.received(static_cast<unsigned long>(used / kRecordSize));
+      // A record split across reads waits in the stream for its rest.
+      const std::size_t got = records.feed(chunk, static_cast<std::size_t>(n), [this](auto& record) {
+        if (m_newBlock(static_cast<short>(record.channel), record.words()) > 0) ++m_taken;
+      });
+      if (got > 0) {
+        m_link.received(static_cast<unsigned long>(got));
         m_lastBlock = std::chrono::steady_clock::now();
       }
-      buffer.erase(0, used);  // a record split across reads waits for its rest
     }
     scanIfDue();
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "links/reconnect_backoff.h"
+#include "links/session_reason.h"
 #include "zor/cp850.h"
 #include "zor/recordfunctions.h"
 #include "zor/requestobjects.h"
@@ -108,8 +109,18 @@ void MarketSession::setStatus(std::string text) {
 
 bool MarketSession::pause(std::chrono::milliseconds delay) {
   std::unique_lock<std::mutex> lock(m_mutex);
-  m_wake.wait_for(lock, delay, [this] { return m_stopping; });
+  m_wake.wait_for(lock, delay, [this] { return m_stopping || m_connectNow; });
+  m_connectNow = false;
   return !m_stopping;
+}
+
+void MarketSession::connectNow() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_connectNow = true;
+  }
+  m_wake.notify_all();
+  m_feed.connectNow();
 }
 
 bool MarketSession::replied(bool got) {
@@ -122,9 +133,8 @@ bool MarketSession::replied(bool got) {
     m_linkFailed = true;  // connect again
     return false;
   }
-  const std::string error = m_client->lastErrorText() + " (" + std::to_string(code) + ")";
-  m_link.requestFailed(error);
-  std::fprintf(stderr, "zordesk: request failed: %s\n", error.c_str());
+  m_link.requestFailed(sessionReason(code));
+  std::fprintf(stderr, "zordesk: request failed: %s (%lu)\n", m_client->lastErrorText().c_str(), code);
   return false;
 }
 
@@ -153,6 +163,10 @@ void MarketSession::run(std::string host, std::string feedAddress) {
     if (rc == 0) {
       m_connected = true;
       m_linkFailed = false;
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_connectNow = false;  // a wish of the wait that is over
+      }
       backoff.reset();
       m_link.connected();
       setStatus("verbunden mit " + host);
@@ -160,7 +174,8 @@ void MarketSession::run(std::string host, std::string feedAddress) {
       serve(feedAddress, feedStarted);
       m_connected = false;
     }
-    const std::string reason = m_client->lastErrorText() + " (" + std::to_string(m_client->lastError()) + ")";
+    const std::string reason = sessionReason(m_client->lastError());
+    const std::string english = m_client->lastErrorText() + " (" + std::to_string(m_client->lastError()) + ")";
     {
       std::unique_ptr<TesselClient> ended;  // closed outside the lock
       std::lock_guard<std::mutex> lock(m_mutex);
@@ -169,7 +184,7 @@ void MarketSession::run(std::string host, std::string feedAddress) {
     }
     m_link.lost(reason);
     setStatus("keine Verbindung zu " + host + ": " + reason);
-    std::fprintf(stderr, "zordesk: session with %s lost: %s\n", host.c_str(), reason.c_str());
+    std::fprintf(stderr, "zordesk: session with %s lost: %s\n", host.c_str(), english.c_str());
     const std::chrono::milliseconds delay = backoff.next();
     m_link.connecting(backoff.failures() + 1,
                       LinkSnapshot::Clock::now() + std::chrono::duration_cast<LinkSnapshot::Clock::duration>(delay));

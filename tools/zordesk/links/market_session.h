@@ -58,6 +58,9 @@ class MarketSession {
   void start(const std::string& host, const std::string& feedAddress);
   // Ends the feed and the worker; requests not yet run are dropped.
   void stop();
+  // Ends the back-off wait of the session and of the quote feed: both try
+  // to connect now (a link that is up is left alone).
+  void connectNow();
   // Before start: the deadline of connect and of every request.
   void setTimeout(std::chrono::milliseconds limit) { m_timeout = limit; }
   std::chrono::milliseconds timeout() const { return m_timeout; }
@@ -115,6 +118,7 @@ class MarketSession {
   std::set<long> m_pendingPages;                // asked for, not yet received
   std::string m_status = "nicht verbunden";
   bool m_stopping = false;
+  bool m_connectNow = false;
   std::atomic<bool> m_connected{false};
   std::thread m_worker;
 };

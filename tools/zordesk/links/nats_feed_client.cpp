@@ -10,6 +10,7 @@
 #include "nats_settings.h"
 #include "links/quote_feed_message.h"
 #include "links/reconnect_backoff.h"
+#include "wire/quote_feed_codec.h"
 #include "zor/packedkurs.h"
 
 namespace {
@@ -208,7 +209,12 @@ bool NatsFeedClient::snapshot(const std::vector<std::int32_t>& venues) {
       continue;
     }
     for (auto& message : venue.buffered) {  // as a snapshot: merged where newer
-      if (message.size() >= 2) message[0] = static_cast<unsigned char>(quoteFeedSnapshot), message[1] = 0;
+      namespace feed = zor::wire::quotefeed;
+      feed::Header header;
+      if (feed::parseHeader(message.data(), message.size(), &header) == zor::wire::ParseResult::whole) {
+        header.kind = feed::kindSnapshot;
+        feed::encodeHeader(header, message.data());
+      }
       const QuoteFeedResult applied = applyQuoteFeedMessage(m_store, message.data(), message.size());
       m_quotes += static_cast<unsigned long>(applied.merged);
     }

@@ -64,8 +64,17 @@ void QuoteFeedClient::stop() {
 
 bool QuoteFeedClient::pause(std::chrono::milliseconds delay) {
   std::unique_lock<std::mutex> lock(m_mutex);
-  m_wake.wait_for(lock, delay, [this] { return !m_running; });
+  m_wake.wait_for(lock, delay, [this] { return !m_running || m_connectNow; });
+  m_connectNow = false;
   return m_running;
+}
+
+void QuoteFeedClient::connectNow() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_connectNow = true;
+  }
+  m_wake.notify_all();
 }
 
 void QuoteFeedClient::run(std::string address, int fd) {
@@ -74,6 +83,10 @@ void QuoteFeedClient::run(std::string address, int fd) {
     if (fd < 0) fd = connectTcp(address, connectTimeout, [this] { return m_running.load(); });
     std::string reason = "Verbindung abgelehnt";
     if (fd >= 0) {
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_connectNow = false;  // a wish of the wait that is over
+      }
       m_connected = true;
       reason = follow(fd);
       m_connected = false;

@@ -51,6 +51,9 @@ class QuoteFeedClient {
   // except for an address without a port).
   std::string start(const std::string& address);
   void stop();
+  // Ends the wait between two attempts to connect: the next one starts now
+  // (nothing changes while connected). Any thread.
+  void connectNow();
   // Before start: how long the link may be silent before it counts as lost.
   void setSilenceLimit(std::chrono::milliseconds limit) { m_silenceLimit = limit; }
   // Before start: for a NATS feed, the credentials file (NATS .creds or one
@@ -84,6 +87,7 @@ class QuoteFeedClient {
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::atomic<bool> m_running{false};
+  bool m_connectNow = false;  // under m_mutex
   std::atomic<bool> m_connected{false};
   std::atomic<unsigned long> m_messages{0}, m_quotes{0}, m_badMessages{0};
   std::atomic<std::int64_t> m_lastArrivalNs{0};

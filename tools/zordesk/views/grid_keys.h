@@ -1,9 +1,10 @@
-// The keys and the keyboard cursor every grid of the desktop shares.
-// moveInGrid: Up, Down, PgUp, PgDn, Home and End move the keyboard cursor
-// (with Shift they select every row passed, the starting row included),
-// Space selects or deselects the cursor row alone, Left and Right scroll the
-// columns after the fixed ones by a page. drawKeyboardCursor frames the
-// cursor row, so that one sees which row the keys act on.
+// moveInGrid: the keys every grid of the desktop shares. Up, Down, PgUp,
+// PgDn, Home and End move the keyboard cursor (with Shift the table selects
+// every row passed, the starting row included), Space selects or deselects
+// the cursor row alone, Left and Right scroll the columns after the fixed
+// ones by a page. The table frames the cursor row; the rows the cursor left
+// and reached are repainted, so the frame follows a move that scrolls
+// nothing.
 //
 // Threads: the table's window thread.
 #pragma once
@@ -14,6 +15,3 @@
 // withShiftSelect false: Shift moves as without it (a grid that selects
 // nothing from the keyboard).
 bool moveInGrid(bTable& table, IKeyboardEvent& event, bool withShiftSelect = true);
-// Draws the edges of the cell that frame the row when it is the cursor row;
-// call it last in drawCell.
-void drawKeyboardCursor(IGraphicContext& gc, bTable& table, long row, bColumn* column, const IRectangle& cellRect);

@@ -26,8 +26,8 @@ class HeadlinesView::Painter : public bTablePaintHandler {
     Headline headline = m_view.headlineAt(row);
     int id = *static_cast<const int*>(column->userData());
     std::string text = id == 0 ? headline.time : id == 1 ? std::to_string(headline.page) : headline.text;
+    if (m_view.m_stale) gc.setPenColor(IColor::darkGray);
     gc.drawString(text.c_str(), IPoint(textRect.left(), textRect.bottom() + 2));
-    drawKeyboardCursor(gc, m_view.m_table, row, column, cellRect);
     return 1;
   }
 
@@ -35,12 +35,18 @@ class HeadlinesView::Painter : public bTablePaintHandler {
   HeadlinesView& m_view;
 };
 
-class HeadlinesView::Input : public IKeyboardHandler, public IMouseHandler {
+// Keys on the table window; a double click reaches the table's cell canvas,
+// which tells the table handler of every button event on a row.
+class HeadlinesView::Input : public IKeyboardHandler, public bTableHandler {
  public:
   explicit Input(HeadlinesView& view) : m_view(view) {}
   void attach(bTable& table) {
     IKeyboardHandler::handleEventsFor(&table);
-    IMouseHandler::handleEventsFor(&table);
+    bTableHandler::handleEventsFor(&table);
+  }
+  void rowClicked(IMouseClickEvent& event, long row) override {
+    if (event.mouseButton() == IMouseClickEvent::button1 && event.mouseAction() == IMouseClickEvent::doubleClick)
+      m_view.openRow(row);
   }
 
  protected:
@@ -48,11 +54,6 @@ class HeadlinesView::Input : public IKeyboardHandler, public IMouseHandler {
     bTable& table = m_view.m_table;
     if (event.virtualKey() == IKeyboardEvent::enter) return m_view.openRow(table.getKeyboardCursor()), true;
     return moveInGrid(table, event, false);
-  }
-  bool mouseClicked(IMouseClickEvent& event) override {
-    if (event.mouseAction() != IMouseClickEvent::doubleClick) return false;
-    m_view.openRow(m_view.m_table.getRow(event.mousePosition()));
-    return true;
   }
 
  private:
@@ -104,6 +105,12 @@ Headline HeadlinesView::headlineAt(long row) const {
 void HeadlinesView::openRow(long row) {
   if (row < 1 || row > static_cast<long>(m_rows.size()) || !m_openPage) return;
   m_openPage(m_rows[static_cast<std::size_t>(row - 1)].page);
+}
+
+void HeadlinesView::setStale(bool stale) {
+  if (stale == m_stale) return;
+  m_stale = stale;
+  m_table.refresh();
 }
 
 void HeadlinesView::headlinesChanged() { m_table.postEvent(headlinesReloadEvent); }

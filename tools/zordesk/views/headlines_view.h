@@ -24,6 +24,9 @@ class HeadlinesView : public NewsStoreObserver {
 
   bTable& table() { return m_table; }
   long firstPage() const { return m_first; }
+  // While the server is down the headlines are drawn grey (window thread).
+  void setStale(bool stale);
+  bool stale() const { return m_stale; }
   long pageCount() const { return m_count; }
   // The headline shown in a row (1-based), from the last refresh.
   Headline headlineAt(long row) const;
@@ -43,6 +46,7 @@ class HeadlinesView : public NewsStoreObserver {
   long m_first, m_count;
   std::function<void(long)> m_openPage;
   std::vector<Headline> m_rows;  // window thread
+  bool m_stale = false;
   int m_columnIds[3] = {0, 1, 2};
   bTable m_table;
   std::unique_ptr<Painter> m_painter;

@@ -44,13 +44,12 @@ class QuoteMonitor::Painter : public bTablePaintHandler {
     if (!bTablePaintHandler::drawCell(gc, row, column, cellRect, textRect, flags)) return 0;
     long id = columnOf(column);
     long storeRow = m_monitor.m_order.rowAt(row);
-    styleQuoteCell(gc, *m_monitor.m_flash, storeRow, id, cellRect, flags, TickFlash::Clock::now());
     IString text = m_monitor.m_store.text(m_monitor.m_hapl, storeRow, static_cast<int>(id));
+    styleQuoteCell(gc, *m_monitor.m_flash, storeRow, id, cellRect, flags, TickFlash::Clock::now(), text.c_str());
     long x = textRect.left();
     if (id != symbolColumn && id != nameColumn) x = textRect.right() - gc.font().textWidth(text.c_str());
     if (m_monitor.m_stale) gc.setPenColor(IColor::darkGray);
     gc.drawString(text.c_str(), IPoint(x, textRect.bottom() + 2));
-    drawKeyboardCursor(gc, m_monitor.m_table, row, column, cellRect);
     if (m_monitor.m_cellPainted) m_monitor.m_cellPainted(row, id, text);
     return 1;
   }

@@ -53,12 +53,29 @@ class StatusBar::Repaint : public IHandler {
   ICanvas& m_canvas;
 };
 
+class StatusBar::Clicks : public IMouseHandler {
+ public:
+  explicit Clicks(StatusBar& bar) : m_bar(bar) {}
+
+ protected:
+  bool mouseClicked(IMouseClickEvent& event) override {
+    if (event.mouseButton() != IMouseClickEvent::button1 || event.mouseAction() != IMouseClickEvent::click) return false;
+    if (m_bar.m_onClick) m_bar.m_onClick();
+    return true;
+  }
+
+ private:
+  StatusBar& m_bar;
+};
+
 StatusBar::StatusBar(unsigned long id, IWindow* parent)
     : m_canvas(id, parent, parent),
       m_painter(std::make_unique<Painter>(*this)),
-      m_repaint(std::make_unique<Repaint>(m_canvas)) {
+      m_repaint(std::make_unique<Repaint>(m_canvas)),
+      m_clicks(std::make_unique<Clicks>(*this)) {
   m_painter->handleEventsFor(&m_canvas);
   m_repaint->handleEventsFor(&m_canvas);
+  m_clicks->handleEventsFor(&m_canvas);
   m_ticker = std::thread([this] {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_wake.wait_for(lock, tickInterval, [this] { return m_stopping; })) m_canvas.postEvent(statusRepaintEvent);

@@ -1,6 +1,7 @@
 // TickFlash: tick directions, changed columns and the thread that ends flashes.
 #include "views/tick_flash.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -130,8 +131,26 @@ void TickFlash::run() {
   }
 }
 
+namespace {
+std::atomic<bool> colourBySign{false};
+
+// The sign of a change text: "-0 3/64" and "-0.05 %" are below zero, "0.00"
+// and "0    " are zero.
+int signOf(const char* text) {
+  bool digit = false;
+  for (const char* c = text; *c; ++c)
+    if (*c >= '1' && *c <= '9') digit = true;
+  if (!digit) return 0;
+  while (*text == ' ') ++text;
+  return *text == '-' ? -1 : 1;
+}
+}  // namespace
+
+void setChangeColouredBySign(bool on) { colourBySign = on; }
+bool changeColouredBySign() { return colourBySign; }
+
 void styleQuoteCell(IGraphicContext& gc, const TickFlash& flash, long row, long column, const IRectangle& cellRect,
-                    int flags, TickFlash::Clock::time_point now) {
+                    int flags, TickFlash::Clock::time_point now, const char* text) {
   auto rgb = [](unsigned long color) {
     return IColor(static_cast<unsigned char>(color >> 16), static_cast<unsigned char>(color >> 8),
                   static_cast<unsigned char>(color));
@@ -142,6 +161,12 @@ void styleQuoteCell(IGraphicContext& gc, const TickFlash& flash, long row, long 
     gc.fillRectangle(cellRect);
   }
   if (!TickFlash::isTickColumn(column)) return;
+  if (text && colourBySign && (column == 28 || column == 29)) {
+    const int sign = signOf(text);
+    if (sign > 0) gc.setPenColor(selected ? rgb(0x60FF60) : rgb(upTickColor));
+    if (sign < 0) gc.setPenColor(selected ? rgb(0xFF7070) : rgb(downTickColor));
+    return;
+  }
   switch (flash.tick(row)) {
     case TickFlash::Tick::up: gc.setPenColor(selected ? rgb(0x60FF60) : rgb(upTickColor)); break;
     case TickFlash::Tick::down: gc.setPenColor(selected ? rgb(0xFF7070) : rgb(downTickColor)); break;

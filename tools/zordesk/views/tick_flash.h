@@ -86,6 +86,13 @@ class TickFlash {
 // `row` (called after the table's default cell colours are set): a flashing
 // cell's background is filled with flashColor; a tick column's pen is green
 // after an up-tick and red after a down-tick (lighter on a selected row).
+// With changes coloured by their sign (setChangeColouredBySign), the change
+// columns (28, 29) take their colour from their own text instead: green
+// above zero, red below, the plain pen at zero.
 void styleQuoteCell(IGraphicContext& gc, const TickFlash& flash, long row, long column, const IRectangle& cellRect,
-                    int flags, TickFlash::Clock::time_point now);
+                    int flags, TickFlash::Clock::time_point now, const char* text = nullptr);
+// The desktop's setting ("ChangeColour=sign" of application "Monitor" in
+// settings.ini); off (tick colours) by default. Any thread.
+void setChangeColouredBySign(bool on);
+bool changeColouredBySign();
 inline constexpr unsigned long flashColor = 0xFFE08A, upTickColor = 0x008A00, downTickColor = 0xD00000;

@@ -25,13 +25,12 @@ class WatchList::Painter : public bTablePaintHandler {
       slot = m_list.m_slots[static_cast<std::size_t>(row - 1)];
     }
     long id = *static_cast<const long*>(column->userData());
-    styleQuoteCell(gc, *m_list.m_flash, slot, id, cellRect, flags, TickFlash::Clock::now());
-    if (m_list.m_stale) gc.setPenColor(IColor::darkGray);
     std::string text = m_list.cellText(row, id);
+    styleQuoteCell(gc, *m_list.m_flash, slot, id, cellRect, flags, TickFlash::Clock::now(), text.c_str());
+    if (m_list.m_stale) gc.setPenColor(IColor::darkGray);
     long x = textRect.left();
     if (id != symbolColumn && id != nameColumn && id != venueColumn) x = textRect.right() - gc.font().textWidth(text.c_str());
     gc.drawString(text.c_str(), IPoint(x, textRect.bottom() + 2));
-    drawKeyboardCursor(gc, m_list.m_table, row, column, cellRect);
     return 1;
   }
 

@@ -9,6 +9,8 @@
 // and the desktop still ends at once.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,11 +30,12 @@
 #include <vector>
 
 #include "marketd_process.h"
+#include "server_quotes.h"
 #include "zor/cp850.h"
+#include "zor/packedkurs.h"
 #include "zor/quoteclasses.h"
 #include "zor/recordfunctions.h"
 #include "zor/tesselclient.h"
-#include "zor/tesselprotocol.h"
 
 extern char** environ;
 
@@ -97,24 +100,9 @@ double awaitReport(const fs::path& path, double seconds, const std::function<boo
 }
 
 std::map<std::string, std::string> serverQuotes(const std::string& host, long hapl, long rows) {
-  std::map<std::string, std::string> out;
   TesselClient client(78);
-  if (client.connect(host.c_str()) != 0) return out;
-  std::optional<TesselBlock> payload = client.requestStocks(hapl, 0, 0, 0, rows);
-  if (!payload) return out;
-  long count = zor::tessel::stockListCount(payload->data(), payload->size());
-  for (long i = 0; i < count; ++i) {
-    TKR record;
-    std::memcpy(&record, payload->data() + zor::tessel::stockListHeadSize + static_cast<std::size_t>(i) * sizeof record,
-                sizeof record);
-    ExtKurs extKurs;
-    TKR2EK(&record, &extKurs);
-    KursStammClass quote(&extKurs);
-    std::ostringstream key;
-    key << hapl << " " << extKurs.kurs.securityNumber << "/" << extKurs.kurs.expiryCode << "/" << extKurs.kurs.strike;
-    out[key.str()] = std::string("last ") + cp850ToUtf8(quote.asString(7, -1)).c_str() + " time " +
-                     cp850ToUtf8(quote.asString(8, -1)).c_str();
-  }
+  if (client.connect(host.c_str()) != 0) return {};
+  std::map<std::string, std::string> out = ::serverQuotes(client, hapl, rows);
   client.disconnect();
   return out;
 }
@@ -148,6 +136,7 @@ class Desk {
       waitpid(m_pid, nullptr, 0);
     }
   }
+  pid_t pid() const { return m_pid; }
   // Waits for the end; its exit status, or -1 when it had not ended in time.
   int wait(double seconds) {
     const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
@@ -267,5 +256,143 @@ TEST(QuoteDesktopReconnect, ASilentServerTimesOutAndTheDesktopStillEndsAtOnce) {
   std::printf("a 4 s run against a silent server took %.2f s\n", took);
   Report report = readReport(dir / "report.txt");
   ASSERT_TRUE(report.links.count("session"));
-  EXPECT_NE(report.links["session"].find("TIMEOUT (640)"), std::string::npos) << report.links["session"];
+  EXPECT_NE(report.links["session"].find("Zeit\xC3\xBC" "berschreitung (640)"), std::string::npos) << report.links["session"];
+}
+
+namespace {
+
+// A quote feed that sends valid updates for instruments no stock list holds,
+// of a venue the desktop shows (2) and of one it does not (99), each
+// instrument once: what the desktop keeps must stay bounded.
+class UnknownInstrumentFeed {
+ public:
+  UnknownInstrumentFeed() {
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(m_listener, 4);
+    socklen_t size = sizeof address;
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
+    m_port = ntohs(address.sin_port);
+  }
+  ~UnknownInstrumentFeed() {
+    if (m_peer >= 0) ::close(m_peer);
+    ::close(m_listener);
+  }
+  long port() const { return m_port; }
+  // Accepts the desktop's subscription and sends about bytes of updates
+  // (within seconds); the bytes sent.
+  std::size_t run(std::size_t bytes, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    pollfd waitFor{m_listener, POLLIN, 0};
+    if (::poll(&waitFor, 1, static_cast<int>(seconds * 1000)) <= 0) return 0;
+    m_peer = ::accept(m_listener, nullptr, nullptr);
+    timeval limit{5, 0};
+    setsockopt(m_peer, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    std::size_t sent = 0;
+    std::int32_t next = 1000000;
+    while (sent < bytes && Clock::now() < deadline) {
+      std::vector<unsigned char> message = batch(next, 1000);
+      next += 1000;
+      if (!sendAll(message)) break;
+      sent += message.size();
+      m_updates += 1000;
+    }
+    return sent;
+  }
+  long updates() const { return m_updates; }
+
+ private:
+  static std::vector<unsigned char> batch(std::int32_t first, int count) {
+    std::vector<unsigned char> body(8, 0);
+    body[0] = 21;  // an update round
+    body[2] = static_cast<unsigned char>(count);
+    body[3] = static_cast<unsigned char>(count >> 8);
+    for (int i = 0; i < count; ++i) {
+      Kurs update{};
+      update.hapl = i % 2 ? 2 : 99;
+      update.securityNumber = first + i;
+      update.auxValue = -1;
+      for (int v = 0; v < kursValueCount; ++v) update.values[v] = -1.0f;  // packed: no references to fields
+      update.values[kvLast] = 10.0f;
+      update.values[kvTime] = 120000.0f;
+      update.month = 1;
+      update.day = 2;
+      PackedKurs packed(&update);
+      const auto* image = reinterpret_cast<const unsigned char*>(packed.packedData());
+      body.insert(body.end(), image, image + packed.packedLength());
+    }
+    std::vector<unsigned char> frame(4);
+    for (int i = 0; i < 4; ++i) frame[static_cast<std::size_t>(i)] = static_cast<unsigned char>(body.size() >> (8 * i));
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+  }
+  bool sendAll(const std::vector<unsigned char>& bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+      ssize_t n = ::send(m_peer, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      at += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  int m_listener = -1;
+  int m_peer = -1;
+  long m_port = 0;
+  long m_updates = 0;
+};
+
+long peakKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+// "held <n> dropped <n>" of the report, or an empty text.
+std::string heldLine(const fs::path& report) {
+  std::ifstream in(report);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("held ", 0) == 0) return line;
+  return {};
+}
+
+void feedUnknownInstruments(std::size_t bytes, double seconds) {
+  fs::path dir = freshDirectory("zordesk_unknown_instruments");
+  MarketdProcess server({"--seed", "7", "--at", "11:00:00", "--speed", "0"});
+  ASSERT_TRUE(server.running());
+  UnknownInstrumentFeed feed;
+  Desk desk(dir, {"--marketd", server.host(), "--feed", "127.0.0.1:" + std::to_string(feed.port()), "--seconds", "300"});
+  const std::size_t sent = feed.run(bytes, seconds);
+  ASSERT_GT(sent, bytes / 2) << "the desktop did not take the feed";
+  std::string held;
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  long heldCount = -1, dropped = -1;
+  while (Clock::now() < deadline) {  // the report is written every second
+    held = heldLine(dir / "report.txt");
+    if (std::sscanf(held.c_str(), "held %ld dropped %ld", &heldCount, &dropped) == 2 &&
+        heldCount + dropped >= feed.updates())
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  const long peak = peakKilobytes(desk.pid());
+  std::printf("[ figure ] zordesk under %zu MB of updates for unknown instruments: peak memory %ld MB, %s\n",
+              sent >> 20, peak >> 10, held.c_str());
+  EXPECT_EQ(heldCount, 20000) << held;  // venue 2 at its bound; venue 99 is not shown
+  EXPECT_GT(dropped, 0) << held;
+}
+
+}  // namespace
+
+// Updates for instruments no stock list holds cost bounded memory: at most
+// 20,000 held for a venue shown, none for a venue not shown.
+TEST(QuoteDesktopHostileFeed, UpdatesOfUnknownInstrumentsStayBounded) { feedUnknownInstruments(64u << 20, 60); }
+
+// The figure of docs/performance.md: 1 GB of such a feed.
+TEST(QuoteDesktopHostileFeed, DISABLED_FigurePeakMemoryUnderAGigabyteOfUnknownInstruments) {
+  feedUnknownInstruments(1u << 30, 600);
 }

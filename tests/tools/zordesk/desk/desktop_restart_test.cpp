@@ -15,11 +15,8 @@
 #include <vector>
 
 #include "marketd_process.h"
-#include "zor/cp850.h"
-#include "zor/quoteclasses.h"
-#include "zor/recordfunctions.h"
+#include "server_quotes.h"
 #include "zor/tesselclient.h"
-#include "zor/tesselprotocol.h"
 
 namespace {
 
@@ -41,27 +38,6 @@ Report readReport(const fs::path& path) {
     if (last != std::string::npos) report.quotes[line.substr(6, last - 6)] = line.substr(last + 1);
   }
   return report;
-}
-
-// What the server holds now for the first rows of a venue, in the report's form.
-std::map<std::string, std::string> serverQuotes(TesselClient& client, long hapl, long rows) {
-  std::map<std::string, std::string> out;
-  std::optional<TesselBlock> payload = client.requestStocks(hapl, 0, 0, 0, rows);
-  if (!payload) return out;
-  long count = zor::tessel::stockListCount(payload->data(), payload->size());
-  for (long i = 0; i < count; ++i) {
-    TKR record;
-    std::memcpy(&record, payload->data() + zor::tessel::stockListHeadSize + static_cast<std::size_t>(i) * sizeof record,
-                sizeof record);
-    ExtKurs extKurs;
-    TKR2EK(&record, &extKurs);
-    KursStammClass quote(&extKurs);
-    std::ostringstream key;
-    key << hapl << " " << extKurs.kurs.securityNumber << "/" << extKurs.kurs.expiryCode << "/" << extKurs.kurs.strike;
-    out[key.str()] = std::string("last ") + cp850ToUtf8(quote.asString(7, -1)).c_str() + " time " +
-                     cp850ToUtf8(quote.asString(8, -1)).c_str();
-  }
-  return out;
 }
 
 int runDesk(const MarketdProcess& server, const fs::path& dir, int seconds, const std::string& name) {

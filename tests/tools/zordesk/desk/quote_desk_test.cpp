@@ -16,6 +16,8 @@
 
 #include "desk/monitor_window.h"
 #include "desk_samples.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_for.h"
 #include "views/monitor_context_menu.h"
 #include "zor/gui_testing.h"
 
@@ -27,15 +29,11 @@ class QuoteDeskTest : public ::testing::Test {
  protected:
   void SetUp() override {
     zor::gui::useHeadless(1280, 1024);
-    dir = fs::temp_directory_path() / ("zordesk_desk_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
   }
   void TearDown() override {
     if (desk) desk->closeDesktop();
     zor::gui::processEvents(500);
     desk.reset();
-    fs::remove_all(dir);
   }
   QuoteDesk& makeDesk() {
     if (desk) desk->closeDesktop();
@@ -64,7 +62,8 @@ class QuoteDeskTest : public ::testing::Test {
     return nullptr;
   }
 
-  fs::path dir;
+  zor_test::TempDir temp{"zordesk_desk"};
+  fs::path dir = temp.directory();
   QuoteStore quotes;
   NewsStore news;
   ReceivedFiles files{fs::temp_directory_path()};
@@ -210,8 +209,7 @@ namespace {
 void chooseDejaVuSans16(QuoteDesk& desktop, unsigned long command) {
   std::thread user([] {
     IFontDialog* dialog = nullptr;
-    for (int i = 0; i < 5000 && (dialog = IFontDialog::activeDialog()) == nullptr; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    zor_test::waitFor([&] { return (dialog = IFontDialog::activeDialog()) != nullptr; }, 10);
     ASSERT_NE(dialog, nullptr);
     zor::gui::keyPress(dialog->faceList(), IKeyboardEvent::home, false, false);  // DejaVu Sans
     zor::gui::keyPress(dialog->sizeList(), IKeyboardEvent::home, false, false);  // 6
@@ -283,6 +281,18 @@ TEST_F(QuoteDeskTest, WatchListOfTwoVenuesSurvivesARestartAndDeleteRemovesARow) 
   DeskWindow* list = windowOfType(watchListType);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->contentsText(), "watch list 2:202:0:0,12:1202:0:0,12:1204:0:0");
+  // Where the rows went: the list is the front window, the bar says how many.
+  EXPECT_EQ(first.documentWindows().front(), list);
+  EXPECT_EQ(first.statusBar().notice(), "2 Zeilen zur Watchlist hinzugef\xC3\xBCgt");
+  DeskWindow* monitor12 = nullptr;
+  for (DesktopChildWindow* child : first.desktopChildren())
+    if (auto* window = dynamic_cast<DeskWindow*>(child); window && window->quoteMonitor() && window->quoteMonitor()->hapl() == 12)
+      monitor12 = window;
+  ASSERT_NE(monitor12, nullptr);
+  monitor12->setFocus();
+  zor::gui::processEvents(500);
+  first.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdAddToWatchList));
+  EXPECT_EQ(first.statusBar().notice(), "0 Zeilen zur Watchlist hinzugef\xC3\xBCgt (2 schon darin)");
   bTable* filled = list->table();
   ASSERT_NE(filled, nullptr);
   EXPECT_EQ(filled->getNumberOfRows(), 3);

@@ -11,12 +11,14 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_for.h"
+
 namespace fs = std::filesystem;
 
 TEST(BroadcastChannelTest, DeliveredFileIsListedWithSizeAndDestination) {
-  const fs::path work = fs::temp_directory_path() / ("zordesk_channel_" + std::to_string(::getpid()));
-  fs::remove_all(work);
-  fs::create_directories(work);
+  zor_test::TempDir temp("zordesk_channel");
+  const fs::path work = temp.directory();
   const fs::path before = fs::current_path();
   fs::current_path(work);  // the receiver works in the current directory
   ::setenv("ZOR_USER_PROFILE", (work / "os2user.ini").c_str(), 1);
@@ -36,9 +38,7 @@ TEST(BroadcastChannelTest, DeliveredFileIsListedWithSizeAndDestination) {
   ReceivedFiles files(root);
   BroadcastChannel channel(files, SATFEED_LIBRARY);
   ASSERT_EQ(channel.start("stream"), "");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (files.count() == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  zor_test::waitFor([&] { return files.count() > 0; }, 120);
   channel.stop();
   EXPECT_GT(channel.blocksTaken(), 0u);
   ASSERT_EQ(files.count(), 1);
@@ -46,8 +46,6 @@ TEST(BroadcastChannelTest, DeliveredFileIsListedWithSizeAndDestination) {
   EXPECT_EQ(files.entry(1).size, 20000);
   EXPECT_EQ(files.entry(1).destination, "out");
   fs::current_path(before);
-  std::error_code ignored;
-  fs::remove_all(work, ignored);
 }
 
 TEST(BroadcastChannelTest, MissingLibraryOrSourceIsReported) {

@@ -7,6 +7,7 @@
 
 #include "links/link_state.h"
 #include "desk_samples.h"
+#include "stock_list_fixture.h"
 #include "links/quote_feed_message.h"
 #include "stores/quote_store.h"
 #include "links/reconnect_backoff.h"
@@ -72,17 +73,7 @@ TEST(LinkState, PhasesTextsAndListeners) {
   EXPECT_EQ(seen.size(), expected.size());
 }
 
-class StoreResync : public ::testing::Test {
- protected:
-  void SetUp() override {
-    zor::pinClock(1998, 12, 15, 10, 0, 0);
-    std::vector<ExtKurs> list = {stockEntry(2, 1, "A", "Alpha", 10.0f), stockEntry(2, 2, "B", "Beta", 20.0f)};
-    store.loadStockList(2, list.data(), list.size());
-  }
-  void TearDown() override { zor::unpinClock(); }
-  float last(long row) { return valueAt(*store.quote(2, row).kurs(), kvLast); }
-  QuoteStore store;
-};
+using StoreResync = StockListTest;
 
 TEST_F(StoreResync, AListLoadedAgainKeepsQuotesThatTradedLater) {
   store.merge(lastUpdate(2, 1, 11.0f, 100500.0f));  // after the list below
@@ -96,18 +87,18 @@ TEST_F(StoreResync, AListLoadedAgainKeepsQuotesThatTradedLater) {
 
 TEST_F(StoreResync, ASnapshotOlderThanTheStoreIsNotMergedButUpdatesAre) {
   store.merge(lastUpdate(2, 1, 11.0f, 100500.0f));
-  auto snapshot = feedMessage(quoteFeedSnapshot, {lastUpdate(2, 1, 10.8f, 100400.0f), lastUpdate(2, 2, 21.0f, 100400.0f)});
+  auto snapshot = feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 10.8f, 100400.0f), lastUpdate(2, 2, 21.0f, 100400.0f)});
   applyQuoteFeedMessage(store, snapshot.data(), snapshot.size());
   EXPECT_FLOAT_EQ(last(1), 11.0f);
   EXPECT_FLOAT_EQ(last(2), 21.0f);
-  auto update = feedMessage(quoteFeedUpdate, {lastUpdate(2, 1, 11.5f, 100600.0f)});
+  auto update = feedMessage(quotefeed::kindUpdate, {lastUpdate(2, 1, 11.5f, 100600.0f)});
   applyQuoteFeedMessage(store, update.data(), update.size());
   EXPECT_FLOAT_EQ(last(1), 11.5f);
 }
 
 TEST(QuoteFeedMessage, TheHeartbeatIsAWholeUpdateOfNothing) {
   QuoteStore store;
-  auto heartbeat = feedMessage(quoteFeedUpdate, {});
+  auto heartbeat = feedMessage(quotefeed::kindUpdate, {});
   QuoteFeedResult result = applyQuoteFeedMessage(store, heartbeat.data(), heartbeat.size());
   EXPECT_TRUE(result.whole);
   EXPECT_EQ(result.merged, 0);

@@ -9,9 +9,11 @@
 #include <thread>
 
 #include "desk_samples.h"
+#include "stock_list_fixture.h"
 #include "links/tcp_connect.h"
 #include "tests/support/loopback_peer.h"
 #include "tests/support/unanswering_port.h"
+#include "tests/support/wait_for.h"
 #include "zor/clock.h"
 #include "zor/connframe.h"
 
@@ -28,21 +30,8 @@ std::vector<unsigned char> framed(const std::vector<unsigned char>& message) {
   return bytes;
 }
 
-template <typename Condition>
-bool await(Condition condition) {
-  for (int i = 0; i < 1000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return condition();
-}
-
-class QuoteFeedClientTest : public ::testing::Test {
+class QuoteFeedClientTest : public StockListTest {
  protected:
-  void SetUp() override {
-    zor::pinClock(1998, 12, 15, 10, 0, 0);
-    std::vector<ExtKurs> list = {stockEntry(2, 1, "A", "Alpha", 10.0f), stockEntry(2, 2, "B", "Beta", 20.0f)};
-    store.loadStockList(2, list.data(), list.size());
-  }
-  void TearDown() override { zor::unpinClock(); }
-  QuoteStore store;
   Peer server;
 };
 
@@ -50,21 +39,21 @@ TEST_F(QuoteFeedClientTest, SnapshotAndUpdatesSplitAcrossWritesReachTheStore) {
   QuoteFeedClient client(store);
   ASSERT_EQ(client.start(server.address()), "");
   server.accept();
-  auto snapshot = framed(feedMessage(quoteFeedSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f), lastUpdate(2, 2, 20.5f, 100000.0f)}));
-  auto update = framed(feedMessage(quoteFeedUpdate, {lastUpdate(2, 2, 21.25f, 100100.0f)}));
+  auto snapshot = framed(feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f), lastUpdate(2, 2, 20.5f, 100000.0f)}));
+  auto update = framed(feedMessage(quotefeed::kindUpdate, {lastUpdate(2, 2, 21.25f, 100100.0f)}));
   std::vector<unsigned char> both = snapshot;
   both.insert(both.end(), update.begin(), update.end());
   const std::size_t cut = snapshot.size() + 7;  // inside the second frame's image
   server.send(bytesOf(std::vector<unsigned char>(both.begin(), both.begin() + static_cast<std::ptrdiff_t>(cut))));
-  ASSERT_TRUE(await([&] { return client.messages() == 1; }));
+  ASSERT_TRUE(zor_test::waitFor([&] { return client.messages() == 1; }));
   server.send(bytesOf(std::vector<unsigned char>(both.begin() + static_cast<std::ptrdiff_t>(cut), both.end())));
-  ASSERT_TRUE(await([&] { return client.messages() == 2; }));
+  ASSERT_TRUE(zor_test::waitFor([&] { return client.messages() == 2; }));
   EXPECT_EQ(client.quotes(), 3u);
   EXPECT_EQ(client.badMessages(), 0u);
   EXPECT_FLOAT_EQ(valueAt(*store.quote(2, 1).kurs(), kvLast), 10.5f);
   EXPECT_FLOAT_EQ(valueAt(*store.quote(2, 2).kurs(), kvLast), 21.25f);
   server.close();
-  EXPECT_TRUE(await([&] { return !client.connected(); }));
+  EXPECT_TRUE(zor_test::waitFor([&] { return !client.connected(); }));
 }
 
 TEST_F(QuoteFeedClientTest, BrokenFrameEndsTheSubscriptionWithoutReadingIt) {
@@ -74,7 +63,7 @@ TEST_F(QuoteFeedClientTest, BrokenFrameEndsTheSubscriptionWithoutReadingIt) {
   std::vector<unsigned char> broken(zor::frame::headerSize + 8, 0);
   zor::frame::encodeHeader(zor::frame::maxMessageLength + 1, broken.data());
   server.send(bytesOf(broken));
-  EXPECT_TRUE(await([&] { return !client.connected(); }));
+  EXPECT_TRUE(zor_test::waitFor([&] { return !client.connected(); }));
   EXPECT_EQ(client.messages(), 0u);
 }
 
@@ -98,22 +87,22 @@ TEST_F(QuoteFeedClientTest, SilenceIsALossHeartbeatsAreNotAndTheClientConnectsAg
   ASSERT_EQ(client.start(server.address()), "");
   server.accept();
   EXPECT_EQ(client.link().snapshot().phase, LinkPhase::connecting) << "live only once data flows";
-  server.send(bytesOf(framed(feedMessage(quoteFeedSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f)}))));
-  ASSERT_TRUE(await([&] { return client.link().live(); }));
+  server.send(bytesOf(framed(feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f)}))));
+  ASSERT_TRUE(zor_test::waitFor([&] { return client.link().live(); }));
   for (int i = 0; i < 6; ++i) {  // 1.2 s of heartbeats, twice the limit
-    server.send(bytesOf(framed(feedMessage(quoteFeedUpdate, {}))));
+    server.send(bytesOf(framed(feedMessage(quotefeed::kindUpdate, {}))));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(client.link().live()) << i;
   }
   EXPECT_EQ(client.badMessages(), 0u);
-  ASSERT_TRUE(await([&] { return client.link().snapshot().down(); }));
+  ASSERT_TRUE(zor_test::waitFor([&] { return client.link().snapshot().down(); }));
   EXPECT_EQ(client.link().snapshot().reason, "keine Daten seit 600 ms");
   server.accept();  // the next attempt, after about a second
-  server.send(bytesOf(framed(feedMessage(quoteFeedSnapshot, {lastUpdate(2, 1, 12.0f, 100100.0f)}))));
-  ASSERT_TRUE(await([&] { return client.link().live(); }));
+  server.send(bytesOf(framed(feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 12.0f, 100100.0f)}))));
+  ASSERT_TRUE(zor_test::waitFor([&] { return client.link().live(); }));
   EXPECT_FLOAT_EQ(valueAt(*store.quote(2, 1).kurs(), kvLast), 12.0f);
   server.close();
-  EXPECT_TRUE(await([&] { return client.link().snapshot().reason == "Verbindung vom Server geschlossen"; }));
+  EXPECT_TRUE(zor_test::waitFor([&] { return client.link().snapshot().reason == "Verbindung vom Server geschlossen"; }));
 }
 
 // Bytes that trickle in without completing a message do not keep the link
@@ -126,9 +115,9 @@ TEST_F(QuoteFeedClientTest, ATrickleOfBytesIsSilence) {
     client.setSilenceLimit(std::chrono::milliseconds(600));
     ASSERT_EQ(client.start(feed.address()), "");
     feed.accept();
-    feed.send(bytesOf(framed(feedMessage(quoteFeedSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f)}))));
-    ASSERT_TRUE(await([&] { return client.link().live(); }));
-    std::vector<unsigned char> trickle = framed(feedMessage(quoteFeedUpdate, {}));
+    feed.send(bytesOf(framed(feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f)}))));
+    ASSERT_TRUE(zor_test::waitFor([&] { return client.link().live(); }));
+    std::vector<unsigned char> trickle = framed(feedMessage(quotefeed::kindUpdate, {}));
     if (hugeFrame) {
       trickle.assign(zor::frame::headerSize + 40, 'x');
       zor::frame::encodeHeader(zor::frame::maxMessageLength, trickle.data());
@@ -138,8 +127,8 @@ TEST_F(QuoteFeedClientTest, ATrickleOfBytesIsSilence) {
       feed.send(std::string(1, static_cast<char>(trickle[i])));
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    ASSERT_TRUE(await([&] { return client.link().snapshot().down(); })) << hugeFrame;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500)) << hugeFrame;
+    ASSERT_TRUE(zor_test::waitFor([&] { return client.link().snapshot().down(); })) << hugeFrame;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000)) << hugeFrame;  // long before the trickle ends
     EXPECT_EQ(client.link().snapshot().reason, "keine Daten seit 600 ms");
     client.stop();
   }

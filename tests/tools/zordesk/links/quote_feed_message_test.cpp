@@ -6,25 +6,16 @@
 #include <vector>
 
 #include "desk_samples.h"
+#include "stock_list_fixture.h"
 #include "zor/clock.h"
 #include "zor/packedkurs.h"
 
 namespace {
 
-class QuoteFeedMessageTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    zor::pinClock(1998, 12, 15, 10, 0, 0);
-    std::vector<ExtKurs> list = {stockEntry(2, 1, "A", "Alpha", 10.0f), stockEntry(2, 2, "B", "Beta", 20.0f)};
-    store.loadStockList(2, list.data(), list.size());
-  }
-  void TearDown() override { zor::unpinClock(); }
-  float last(long row) { return store.quote(2, row).kurs()->values[kvLast]; }
-  QuoteStore store;
-};
+using QuoteFeedMessageTest = StockListTest;
 
 TEST_F(QuoteFeedMessageTest, EveryImageIsMergedInOrder) {
-  auto message = feedMessage(quoteFeedUpdate, {lastUpdate(2, 1, 11.0f, 100001.0f), lastUpdate(2, 2, 21.0f, 100002.0f),
+  auto message = feedMessage(quotefeed::kindUpdate, {lastUpdate(2, 1, 11.0f, 100001.0f), lastUpdate(2, 2, 21.0f, 100002.0f),
                                                lastUpdate(2, 1, 11.5f, 100003.0f)});
   QuoteFeedResult result = applyQuoteFeedMessage(store, message.data(), message.size());
   EXPECT_EQ(result.merged, 3);
@@ -35,7 +26,7 @@ TEST_F(QuoteFeedMessageTest, EveryImageIsMergedInOrder) {
 }
 
 TEST_F(QuoteFeedMessageTest, BadMessagesMergeOnlyWholeImagesAndNeverReadPastTheEnd) {
-  const auto two = feedMessage(quoteFeedSnapshot, {lastUpdate(2, 1, 12.0f, 100001.0f), lastUpdate(2, 2, 22.0f, 100002.0f)});
+  const auto two = feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 12.0f, 100001.0f), lastUpdate(2, 2, 22.0f, 100002.0f)});
   struct Case {
     const char* what;
     std::vector<unsigned char> message;
@@ -47,7 +38,7 @@ TEST_F(QuoteFeedMessageTest, BadMessagesMergeOnlyWholeImagesAndNeverReadPastTheE
   trailing.push_back(0);
   const Case cases[] = {
       {"second image cut", cut, 1, false},
-      {"count claims one more", feedMessage(quoteFeedUpdate, {lastUpdate(2, 1, 12.0f, 100001.0f)}, 1), 1, false},
+      {"count claims one more", feedMessage(quotefeed::kindUpdate, {lastUpdate(2, 1, 12.0f, 100001.0f)}, 1), 1, false},
       {"bytes after the last image", trailing, 2, false},
       {"unknown kind", feedMessage(7, {lastUpdate(2, 1, 12.0f, 100001.0f)}), 0, false},
       {"shorter than its header", std::vector<unsigned char>(two.begin(), two.begin() + 5), 0, false},

@@ -5,9 +5,10 @@
 #include <chrono>
 #include <thread>
 
+#include "stores/news_store.h"
+#include "tests/support/pump_until.h"
 #include "views/headlines_view.h"
 #include "views/news_page_view.h"
-#include "stores/news_store.h"
 #include "zor/gui_testing.h"
 
 TEST(NewsStore, PageSplitsTitleAndLinesAndConvertsCodePage850) {
@@ -46,9 +47,7 @@ TEST(HeadlinesView, NewestFirstAndEnterOpensTheCursorRowsPage) {
                        {5000, "15.12.1998", "09:00:00", "latest"}});
   });
   session.join();
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (view.table().getNumberOfRows() != 3 && std::chrono::steady_clock::now() < deadline)
-    if (zor::gui::processEvents(10)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  zor_test::pumpUntil([&] { return view.table().getNumberOfRows() == 3; });
   ASSERT_EQ(view.table().getNumberOfRows(), 3);
   EXPECT_EQ(view.headlineAt(1).text, "latest");
   EXPECT_EQ(view.headlineAt(3).text, "yesterday");

@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+#include "tests/support/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -16,8 +18,8 @@ void write(const fs::path& path, const std::string& text) {
 }
 
 TEST(ReceivedFilesTest, ListsNewAndChangedDeliveriesButNotWorkingFiles) {
-  fs::path root = fs::temp_directory_path() / ("zordesk_scan_" + std::to_string(::getpid()));
-  fs::remove_all(root);
+  zor_test::TempDir temp("zordesk_scan");
+  const fs::path root = temp.directory();
   write(root / "old.txt", "from an earlier run");
   ReceivedFiles files(root);
   files.baseline();
@@ -37,7 +39,6 @@ TEST(ReceivedFilesTest, ListsNewAndChangedDeliveriesButNotWorkingFiles) {
   EXPECT_EQ(files.scan(), 1);
   EXPECT_EQ(files.entry(3).destination, ".");
   EXPECT_EQ(files.entry(4).name, "");  // out of range
-  fs::remove_all(root);
 }
 
 TEST(ReceivedFilesTest, MissingRootIsEmpty) {

@@ -13,6 +13,7 @@
 #include "desk/monitor_window.h"
 #include "desk/quote_desk.h"
 #include "desk_samples.h"
+#include "tests/support/temp_dir.h"
 #include "views/monitor_context_menu.h"
 #include "zor/gui_testing.h"
 
@@ -24,19 +25,12 @@ class ColumnChooserTest : public ::testing::Test {
  protected:
   void SetUp() override {
     zor::gui::useHeadless(1280, 1024);
-    dir = fs::temp_directory_path() / ("zordesk_chooser_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::vector<ExtKurs> list;
-    for (long i = 1; i <= 5; ++i)
-      list.push_back(stockEntry(2, 200 + i, ("C" + std::to_string(i)).c_str(), "Name", 10.0f + static_cast<float>(i)));
-    quotes.loadStockList(2, list.data(), list.size());
+    loadStockList(quotes, {.hapl = 2, .count = 5, .firstSecurity = 201, .symbol = "C", .firstLast = 11.0f});
   }
   void TearDown() override {
     if (desk) desk->closeDesktop();
     zor::gui::processEvents(500);
     desk.reset();
-    fs::remove_all(dir);
   }
   // A desktop with one monitor of venue 2 (the default columns), in front.
   DeskWindow& openMonitor() {
@@ -83,7 +77,8 @@ class ColumnChooserTest : public ::testing::Test {
     click(chooser.list(), IPoint(chooser.boxRect(index).right() + 40, chooser.lineRect(index).center().y()));
   }
 
-  fs::path dir;
+  zor_test::TempDir temp{"zordesk_chooser"};
+  fs::path dir = temp.directory();
   QuoteStore quotes;
   NewsStore news;
   ReceivedFiles files{fs::temp_directory_path()};

@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "desk_samples.h"
+#include "monitor_screen_fixture.h"
+#include "tests/support/pump_until.h"
+#include "tests/support/temp_dir.h"
 #include "views/files_window.h"
 #include "views/quote_monitor.h"
 #include "zor/clock.h"
@@ -13,35 +16,12 @@
 
 namespace {
 
-class WindowsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    zor::gui::useHeadless(1280, 1024);
-    zor::pinClock(1998, 12, 15, 10, 0, 0);
-    frame = std::make_unique<IFrameWindow>(1, nullptr, nullptr, IRectangle(0, 0, 900, 500),
-                                           IFrameWindow::defaultStyle(), "Monitor");
-  }
-  void TearDown() override {
-    frame.reset();
-    zor::unpinClock();
-  }
-  // Runs the event loop until the condition holds (or 10 s pass). The loop
-  // returns as soon as it is idle, so the waiting for other threads is here.
-  template <typename Condition>
-  bool await(Condition condition) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition() && std::chrono::steady_clock::now() < deadline) {
-      if (zor::gui::processEvents(10)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return condition();
-  }
-  std::unique_ptr<IFrameWindow> frame;
-  QuoteStore store;
-};
+// The screen fixture's frame and store, the monitor made by each test.
+using WindowsTest = MonitorScreenTest;
 
 TEST_F(WindowsTest, MonitorLeadsWithSymbolAndNameFixedThenChosenColumns) {
-  QuoteMonitor monitor(10, frame.get(), store, 1, {7, 8});
-  bTable& table = monitor.table();
+  QuoteMonitor view(10, frame.get(), store, 1, {7, 8});
+  bTable& table = view.table();
   ASSERT_EQ(table.columnCount(), 4);
   EXPECT_EQ(QuoteMonitor::columnOf(table.column(0)), 22);
   EXPECT_EQ(QuoteMonitor::columnOf(table.column(1)), 23);
@@ -52,16 +32,14 @@ TEST_F(WindowsTest, MonitorLeadsWithSymbolAndNameFixedThenChosenColumns) {
 }
 
 TEST_F(WindowsTest, StockListAndUpdatesFromAFeedThreadReachTheTable) {
-  QuoteMonitor monitor(10, frame.get(), store, 1, QuoteMonitor::defaultColumns());
-  frame->setClient(&monitor.table());
+  QuoteMonitor view(10, frame.get(), store, 1, QuoteMonitor::defaultColumns());
+  frame->setClient(&view.table());
   frame->show();
-  std::vector<ExtKurs> list;
-  for (long i = 1; i <= 50; ++i) list.push_back(stockEntry(1, i, "S", "Name", 10.0f + static_cast<float>(i)));
   std::thread feed([&] {
-    store.loadStockList(1, list.data(), list.size());
+    loadStockList(store, {.hapl = 1, .count = 50, .firstLast = 11.0f});
     for (int i = 0; i < 500; ++i) store.merge(lastUpdate(1, 1 + i % 50, 5.0f + static_cast<float>(i), 100000.0f + i));
   });
-  EXPECT_TRUE(await([&] { return monitor.table().getNumberOfRows() == 50; }));
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return view.table().getNumberOfRows() == 50; }));
   feed.join();
   zor::gui::processEvents(2000);
   EXPECT_FLOAT_EQ(valueAt(*store.quote(1, 50).kurs(), kvLast), 504.0f);
@@ -69,11 +47,9 @@ TEST_F(WindowsTest, StockListAndUpdatesFromAFeedThreadReachTheTable) {
 }
 
 TEST_F(WindowsTest, KeyboardCursorMovesAndSpaceSelects) {
-  std::vector<ExtKurs> list;
-  for (long i = 1; i <= 5; ++i) list.push_back(stockEntry(1, i, "S", "Name", 10.0f));
-  store.loadStockList(1, list.data(), list.size());
-  QuoteMonitor monitor(10, frame.get(), store, 1, QuoteMonitor::defaultColumns());
-  bTable& table = monitor.table();
+  loadStockList(store, {.hapl = 1, .count = 5, .lastStep = 0.0f});
+  QuoteMonitor view(10, frame.get(), store, 1, QuoteMonitor::defaultColumns());
+  bTable& table = view.table();
   frame->setClient(&table);
   frame->show();
   table.setFocus();
@@ -92,8 +68,8 @@ TEST_F(WindowsTest, KeyboardCursorMovesAndSpaceSelects) {
 }
 
 TEST_F(WindowsTest, FilesWindowShowsDeliveriesFoundOnAnotherThread) {
-  auto root = std::filesystem::temp_directory_path() / ("zordesk_files_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(root);
+  zor_test::TempDir temp("zordesk_files");
+  const std::filesystem::path root = temp.directory();
   std::filesystem::create_directories(root / "USER");
   ReceivedFiles files(root);
   files.baseline();
@@ -106,14 +82,13 @@ TEST_F(WindowsTest, FilesWindowShowsDeliveriesFoundOnAnotherThread) {
     std::fclose(out);
     files.scan();
   });
-  EXPECT_TRUE(await([&] { return window.table().getNumberOfRows() == 1; }));
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return window.table().getNumberOfRows() == 1; }));
   broadcast.join();
   ReceivedFile file = files.entry(1);
   EXPECT_EQ(FilesWindow::cellText(file, 0), "kurse.txt");
   EXPECT_EQ(FilesWindow::cellText(file, 1), "5");
   EXPECT_EQ(FilesWindow::cellText(file, 2), "10:00:00");
   EXPECT_EQ(FilesWindow::cellText(file, 3), "USER");
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace
