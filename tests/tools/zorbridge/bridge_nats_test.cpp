@@ -234,9 +234,9 @@ TEST_F(BridgeNatsTest, AClusterKeepsTheValuesWhenTheBridgesNodeDies) {
 
 TEST_F(BridgeNatsTest, UsersHaveOnlyTheirRights) {
   SKIP_WITHOUT_NATS_SERVER();
-  char pattern[] = "/tmp/zor-rights-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const ScratchDirectory scratch("zor-rights");
+  ASSERT_FALSE(scratch.path.empty());
+  const std::string& dir = scratch.path;
   NatsServerProcess nats({"-c", rightsConfig(dir)});
   ASSERT_TRUE(nats.running()) << nats.log();
   MarketdProcess marketd({"--speed", "0", "--at", "10:00"});
@@ -276,15 +276,13 @@ TEST_F(BridgeNatsTest, UsersHaveOnlyTheirRights) {
   EXPECT_EQ(js_GetStreamInfo(&info, bridgeUser.js, "ZORQ", nullptr, nullptr), NATS_OK);  // still there
   if (info != nullptr) jsStreamInfo_Destroy(info);
   for (const auto& [subject, value] : desk.lastValues("zor.q.2.1.0.0")) EXPECT_NE(value, "forged");
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
 }
 
 TEST_F(BridgeNatsTest, TlsWithTheRightCaWorksAndAWrongCaIsRefused) {
   SKIP_WITHOUT_NATS_SERVER();
-  char pattern[] = "/tmp/zor-tls-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const ScratchDirectory scratch("zor-tls");
+  ASSERT_FALSE(scratch.path.empty());
+  const std::string& dir = scratch.path;
   ASSERT_TRUE(makeCertificates(dir, "server")) << "openssl could not make the certificates";
   ASSERT_TRUE(makeCertificates(dir, "other"));
   std::ofstream(dir + "/tls.conf") << "tls { cert_file: \"" << dir << "/server.pem\"\n key_file: \"" << dir
@@ -304,8 +302,6 @@ TEST_F(BridgeNatsTest, TlsWithTheRightCaWorksAndAWrongCaIsRefused) {
                        logFile("tls"));
   EXPECT_TRUE(bridge.logShows("stream ZORQ created", 10)) << bridge.log();
   EXPECT_TRUE(bridge.logShows("feed connected", 10)) << bridge.log();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ std::vector<std::string> closingMarket() { return {"--seed", "5", "--at", "17:29
 
 fs::path freshDirectory(const std::string& name) {
   const fs::path dir = fs::current_path() / (name + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
   fs::create_directories(dir);
   return dir;
 }

@@ -6,7 +6,26 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdlib.h>
+
 #include <string>
+#include <system_error>
+
+// A fresh directory under /tmp, removed with what it holds at scope end
+// (also when an assertion ends the test early).
+struct ScratchDirectory {
+  explicit ScratchDirectory(const std::string& prefix) {
+    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  std::string path;
+};
 
 
 // An account with the bridge's and the desktop's users, as docs/scale.md gives it.
