@@ -10,14 +10,17 @@
 # and benchmarks), keeps the desktop's settings, the receiver's settings and
 # the received files in a folder of its own and removes that folder at the
 # end: the user's own ~/.config/zor is never touched.
-#   scripts/demo.sh [zordesk options...]
+# With --nats the desktop takes its quotes from a local nats-server through
+# the bridge zorbridge (docs/scale.md) instead of the feed itself.
+#   scripts/demo.sh [--nats] [zordesk options...]
 set -euo pipefail
+nats=""; if [ "${1:-}" = "--nats" ]; then nats=1; shift; fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 build="$root/build-demo"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOR_BUILD_TESTS=OFF -DZOR_BUILD_BENCH=OFF \
   >/dev/null
-cmake --build "$build" -j "$(nproc)" --target zordesk marketd satsend
+cmake --build "$build" -j "$(nproc)" --target zordesk marketd satsend ${nats:+zorbridge}
 desk="$build/tools/zordesk/zordesk"
 work="$(mktemp -d "${TMPDIR:-/tmp}/zordesk-demo-XXXXXX")"
 screenshot="${TMPDIR:-/tmp}/zordesk-demo.png"
@@ -41,8 +44,8 @@ satsend=$!
   > server/marketd.out 2> server/marketd.log &
 marketd=$!
 stopServers() {
-  kill "$marketd" "$satsend" 2>/dev/null || true
-  wait "$marketd" "$satsend" 2>/dev/null || true
+  kill "$marketd" "$satsend" ${natsPids:-} 2>/dev/null || true
+  wait "$marketd" "$satsend" ${natsPids:-} 2>/dev/null || true
   cd /
   rm -rf "$work"
 }
@@ -57,7 +60,15 @@ control=$(sed -n 's/.*control port \([0-9]*\).*/\1/p' <<<"$ports")
 feed=$(sed -n 's/.*feed port \([0-9]*\).*/\1/p' <<<"$ports")
 broadcast=$(sed -n 's/^satsend: port \([0-9]*\)$/\1/p' server/satsend.out)
 echo "$ports"
-set -- --settings "$work/settings" --marketd "127.0.0.1:$control" --feed "127.0.0.1:$feed" \
+feedAddress="127.0.0.1:$feed"
+if [ -n "$nats" ]; then   # nats-server on a free port, the bridge from the feed to it
+  nats-server -a 127.0.0.1 -p -1 -js -sd server/nats --ports_file_dir server -l server/nats.log & natsPids=$!
+  for _ in $(seq 1 100); do ls server/nats-server_*.ports >/dev/null 2>&1 && break; sleep 0.1; done
+  feedAddress=$(grep -o 'nats://127.0.0.1:[0-9]*' server/nats-server_*.ports | head -1)
+  "$build/tools/zorbridge/zorbridge" --feed "127.0.0.1:$feed" --nats "$feedAddress" 2> server/zorbridge.log &
+  natsPids="$natsPids $!"; echo "quotes over NATS at $feedAddress"
+fi
+set -- --settings "$work/settings" --marketd "127.0.0.1:$control" --feed "$feedAddress" \
   --satfeed "127.0.0.1:$broadcast" "$@"
 cd received   # the broadcast receiver delivers here; the received-files window lists it
 

@@ -1,5 +1,6 @@
 // NatsServerProcess: a nats-server child process for tests and benchmarks,
-// on a client port the server picks (-p -1) and found through its ports file,
+// on client and monitoring ports the server picks (-p -1, -m -1) and found
+// through its ports file,
 // loopback only, with JetStream on a store directory of its own. The
 // directory is removed and the server stopped (SIGTERM, then SIGKILL after
 // 10 s) when the object goes. NatsServerProcess::missing() says why no test
@@ -13,8 +14,12 @@
 // One object per test; not shared between threads.
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +77,42 @@ class NatsServerProcess {
     return scheme + "://127.0.0.1:" + std::to_string(m_port);
   }
   const std::string& directory() const { return m_dir; }
+  // A page of the monitoring port ("/jsz"), empty when it does not answer
+  // within 2 s.
+  std::string monitor(const std::string& path) const {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(m_monitorPort));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+      if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        char chunk[4096];
+        while (std::chrono::steady_clock::now() < deadline && reply.size() < (1u << 20)) {
+          pollfd ready{fd, POLLIN, 0};
+          if (::poll(&ready, 1, 100) <= 0) continue;
+          const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+          if (n <= 0) break;
+          reply.append(chunk, static_cast<std::size_t>(n));
+        }
+      }
+    }
+    if (fd >= 0) ::close(fd);
+    return reply;
+  }
+  // The server name of the JetStream meta leader as this node sees it.
+  std::string metaLeader() const {
+    const std::string page = monitor("/jsz");
+    const std::size_t meta = page.find("\"meta_cluster\"");
+    const std::size_t leader = page.find("\"leader\": \"", meta == std::string::npos ? 0 : meta);
+    if (meta == std::string::npos || leader == std::string::npos) return {};
+    const std::size_t from = leader + 11;
+    return page.substr(from, page.find('"', from) - from);
+  }
+  const std::string& name() const { return m_name; }
   pid_t pid() const { return m_pid; }
 
   bool signal(int number) { return m_pid > 0 && ::kill(m_pid, number) == 0; }
@@ -102,11 +143,11 @@ class NatsServerProcess {
   // Starts it again with the same arguments and store (after kill or stop).
   bool start() {
     if (m_dir.empty() || m_pid > 0) return false;
-    m_port = 0;
+    m_port = m_monitorPort = 0;
     std::filesystem::create_directories(m_dir + "/ports");
     for (const auto& old : std::filesystem::directory_iterator(m_dir + "/ports")) std::filesystem::remove(old.path());
     std::vector<std::string> words = {program,   "-a",      "127.0.0.1",          "-p",
-                                      "-1",      "-js",     "-sd",                m_dir + "/store",
+                                      "-1",      "-m",      "-1",               "-js",     "-sd",                m_dir + "/store",
                                       "-n",      m_name,    "--ports_file_dir",   m_dir + "/ports",
                                       "-l",      m_dir + "/server.log"};
     words.insert(words.end(), m_arguments.begin(), m_arguments.end());
@@ -123,7 +164,10 @@ class NatsServerProcess {
         m_pid = -1;
         return false;
       }
-      if ((m_port = portFromFile()) > 0) return true;
+      if ((m_port = portFromFile("nats")) > 0) {
+        m_monitorPort = portFromFile("monitoring");
+        return true;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     stop();
@@ -139,12 +183,12 @@ class NatsServerProcess {
 
  private:
   // The client port from <dir>/ports/nats-server_<pid>.ports ({"nats":["nats://127.0.0.1:PORT"], ...}).
-  int portFromFile() const {
+  int portFromFile(const std::string& key) const {
     std::ifstream in(m_dir + "/ports/" + program + "_" + std::to_string(m_pid) + ".ports");
     std::stringstream text;
     text << in.rdbuf();
     const std::string json = text.str();
-    const std::size_t client = json.find("\"nats\"");
+    const std::size_t client = json.find("\"" + key + "\"");
     if (client == std::string::npos) return 0;
     const std::size_t host = json.find("127.0.0.1:", client);
     if (host == std::string::npos) return 0;
@@ -156,6 +200,7 @@ class NatsServerProcess {
   std::string m_dir;
   pid_t m_pid = -1;
   int m_port = 0;
+  int m_monitorPort = 0;
 };
 
 class NatsCluster {
@@ -191,6 +236,21 @@ class NatsCluster {
     return true;
   }
   NatsServerProcess& node(int i) { return *m_nodes[static_cast<std::size_t>(i)]; }
+  // A node that leads neither JetStream's meta group nor the given server's
+  // stream (name from the stream's info), so that its loss is only the loss
+  // of a server; -1 when the meta leader is not known within 5 s.
+  int plainNode(const std::string& streamLeader) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string meta;
+    while (meta.empty() && std::chrono::steady_clock::now() < deadline) {
+      meta = m_nodes[0]->metaLeader();
+      if (meta.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (meta.empty()) return -1;
+    for (int i = 0; i < size; ++i)
+      if (node(i).name() != meta && node(i).name() != streamLeader) return i;
+    return -1;
+  }
   // Every node's URL, comma-separated, as the programs take it.
   std::string urls(const std::string& scheme = "nats") const {
     std::string all;

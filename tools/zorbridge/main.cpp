@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
                 std::to_string(stats.messagesOut) + ", values out " + std::to_string(stats.valuesOut) +
                 ", stored again " + std::to_string(stats.storeRetries) + ", venues " + std::to_string(stats.venues) +
                 ", NATS " + (stats.server.empty() ? std::string("disconnected") : stats.server) + ", reconnects " +
-                std::to_string(stats.reconnects));
+                std::to_string(stats.reconnects) + ", snapshots served " + std::to_string(stats.snapshotsServed));
       }
     }
     feed.stop();

@@ -85,13 +85,28 @@ natsOptions* makeNatsOptions(const NatsSettings& settings, std::string& error) {
   return options;
 }
 
+namespace {
+
+// The library's text without the source place it starts with ("(conn.c:1905): ").
+std::string withoutPlace(const char* text) {
+  std::string out = text;
+  if (!out.empty() && out.front() == '(') {
+    const std::size_t end = out.find("): ");
+    if (end != std::string::npos) out.erase(0, end + 3);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string natsReason(natsStatus status, natsConnection* connection) {
   if (connection != nullptr) {
     const char* last = nullptr;
-    if (natsConnection_GetLastError(connection, &last) != NATS_OK && last != nullptr && *last != '\0') return last;
+    if (natsConnection_GetLastError(connection, &last) != NATS_OK && last != nullptr && *last != '\0')
+      return withoutPlace(last);
   }
   const char* text = nats_GetLastError(nullptr);
-  if (text != nullptr && *text != '\0') return text;
+  if (text != nullptr && *text != '\0') return withoutPlace(text);
   return natsStatus_GetText(status);
 }
 

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -31,6 +32,10 @@ std::string newEpoch() {
 QuotePublisher::QuotePublisher(Log log) : m_log(std::move(log)), m_epoch(newEpoch()) {}
 
 QuotePublisher::~QuotePublisher() {
+  if (m_snapshotSub != nullptr) {
+    natsSubscription_Unsubscribe(m_snapshotSub);
+    natsSubscription_Destroy(m_snapshotSub);
+  }
   if (m_js != nullptr) {
     jsPubOptions wait;
     jsPubOptions_Init(&wait);
@@ -78,7 +83,13 @@ std::string QuotePublisher::start(const natslink::NatsSettings& settings, int re
   char url[256] = "";
   natsConnection_GetConnectedUrl(m_connection, url, sizeof url);
   m_log(std::string("connected to NATS at ") + url + ", epoch " + m_epoch);
-  return ensureStream(replicas, connectSeconds);
+  const std::string problem = ensureStream(replicas, connectSeconds);
+  if (!problem.empty()) return problem;
+  if (natsConnection_QueueSubscribe(&m_snapshotSub, m_connection, snapshotSubjects, "zorbridge", onSnapshotRequest,
+                                    this) != NATS_OK)
+    return "cannot serve snapshots: " + natslink::natsReason(NATS_ERR, m_connection);
+  natsSubscription_SetPendingLimits(m_snapshotSub, 10000, 16 * 1024 * 1024);
+  return {};
 }
 
 std::string QuotePublisher::ensureStream(int replicas, int connectSeconds) {
@@ -158,11 +169,14 @@ void QuotePublisher::publish(const unsigned char* bytes, std::size_t length) {
     const std::string subject = lastValueSubject(image);
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      auto kept = m_newest.find(subject);
-      if (kept != m_newest.end())
+      auto& venue = m_newest[image.venue];
+      auto kept = venue.find(subject);
+      if (kept != venue.end()) {
         kept->second.assign(image.bytes, image.bytes + image.length);
-      else if (m_newest.size() < maxKeptValues)
-        m_newest.emplace(subject, std::vector<unsigned char>(image.bytes, image.bytes + image.length));
+      } else if (m_kept < maxKeptValues) {
+        venue.emplace(subject, std::vector<unsigned char>(image.bytes, image.bytes + image.length));
+        ++m_kept;
+      }
     }
     store(subject, image.bytes, image.length);
   }
@@ -187,6 +201,48 @@ void QuotePublisher::onStoreError(jsCtx*, jsPubAckErr* error, void* self) {
   publisher->m_failed.insert(natsMsg_GetSubject(error->Msg));
 }
 
+void QuotePublisher::onSnapshotRequest(natsConnection* connection, natsSubscription*, natsMsg* request, void* self) {
+  auto* publisher = static_cast<QuotePublisher*>(self);
+  const std::string reply = natsMsg_GetReply(request) != nullptr ? natsMsg_GetReply(request) : "";
+  const auto number = static_cast<std::int32_t>(std::atol(natsMsg_GetSubject(request) + 9));  // after "zor.snap."
+  natsMsg_Destroy(request);
+  if (reply.empty()) return;
+  std::vector<std::vector<unsigned char>> blocks;
+  std::string seq = "0";
+  {
+    std::lock_guard<std::mutex> lock(publisher->m_mutex);
+    const auto counted = publisher->m_seq.find(number);
+    if (counted != publisher->m_seq.end()) seq = std::to_string(counted->second);
+    const auto venue = publisher->m_newest.find(number);
+    std::size_t inBlock = 0;
+    if (venue != publisher->m_newest.end()) {
+      for (const auto& [subject, image] : venue->second) {
+        if (blocks.empty() || inBlock == feedImageLimit) {
+          blocks.push_back({static_cast<unsigned char>(feedKindSnapshot), 0, 0, 0, 0, 0, 0, 0});
+          inBlock = 0;
+        }
+        blocks.back().insert(blocks.back().end(), image.begin(), image.end());
+        ++inBlock;
+        blocks.back()[2] = static_cast<unsigned char>(inBlock);
+        blocks.back()[3] = static_cast<unsigned char>(inBlock >> 8);
+      }
+    }
+  }
+  if (blocks.empty()) blocks.push_back({static_cast<unsigned char>(feedKindSnapshot), 0, 0, 0, 0, 0, 0, 0});
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    natsMsg* msg = nullptr;
+    if (natsMsg_Create(&msg, reply.c_str(), nullptr, reinterpret_cast<const char*>(blocks[i].data()),
+                       static_cast<int>(blocks[i].size())) != NATS_OK)
+      return;
+    natsMsgHeader_Set(msg, epochHeader, publisher->m_epoch.c_str());
+    natsMsgHeader_Set(msg, seqHeader, seq.c_str());
+    if (i + 1 == blocks.size()) natsMsgHeader_Set(msg, snapshotLastHeader, std::to_string(blocks.size()).c_str());
+    natsConnection_PublishMsg(connection, msg);
+    natsMsg_Destroy(msg);
+  }
+  ++publisher->m_snapshotsServed;
+}
+
 void QuotePublisher::tick() {
   std::set<std::string> failed;
   std::string beat;
@@ -209,8 +265,10 @@ void QuotePublisher::tick() {
     std::vector<unsigned char> value;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      auto kept = m_newest.find(subject);
-      if (kept == m_newest.end()) continue;
+      const auto venue = m_newest.find(static_cast<std::int32_t>(std::atol(subject.c_str() + 6)));  // after "zor.q."
+      if (venue == m_newest.end()) continue;
+      const auto kept = venue->second.find(subject);
+      if (kept == venue->second.end()) continue;
       value = kept->second;
     }
     store(subject, value.data(), value.size());
@@ -223,6 +281,7 @@ QuotePublisher::Stats QuotePublisher::stats() {
   out.valuesOut = m_valuesOut;
   out.storeRetries = m_storeRetries;
   out.reconnects = m_reconnects;
+  out.snapshotsServed = m_snapshotsServed;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     out.venues = m_seq.size();

@@ -13,6 +13,12 @@
 //     value on the next tick).
 // tick() sends the heartbeat zor.hb (header Zor-Epoch, one line "<venue>
 // <last Zor-Seq>" per venue, so a receiver sees a lost last message).
+// A request on zor.snap.<venue> (queue group "zorbridge", so one of several
+// bridges answers) is answered with the venue's newest values: feed
+// snapshot messages of at most feedImageLimit images each, every one with
+// Zor-Epoch and the venue's Zor-Seq when it was taken, the last one with
+// Zor-Snap-Last; taken under the same lock as publish(), so the live
+// messages after that Zor-Seq hold everything newer.
 //
 // Threads: publish() on the feed thread, tick() and stats() on another; the
 // library's callbacks count and log on its own threads.
@@ -27,7 +33,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "nats_settings.h"
@@ -39,6 +44,8 @@ inline constexpr const char* streamSubjects = "zor.q.>";
 inline constexpr const char* heartbeatSubject = "zor.hb";
 inline constexpr const char* seqHeader = "Zor-Seq";
 inline constexpr const char* epochHeader = "Zor-Epoch";
+inline constexpr const char* snapshotSubjects = "zor.snap.*";
+inline constexpr const char* snapshotLastHeader = "Zor-Snap-Last";
 // Instruments whose newest value is kept for publishing again (a feed with
 // more gives up re-storing the rest instead of growing without end).
 inline constexpr std::size_t maxKeptValues = 2'000'000;
@@ -52,6 +59,7 @@ class QuotePublisher {
     unsigned long valuesOut = 0;
     unsigned long storeRetries = 0;
     unsigned long reconnects = 0;
+    unsigned long snapshotsServed = 0;
     std::size_t venues = 0;
     std::string server;  // the URL connected to now, empty while disconnected
   };
@@ -73,6 +81,7 @@ class QuotePublisher {
   std::string ensureStream(int replicas, int connectSeconds);
   void store(const std::string& subject, const unsigned char* bytes, std::size_t length);
   static void onStoreError(jsCtx* js, jsPubAckErr* error, void* self);
+  static void onSnapshotRequest(natsConnection* connection, natsSubscription* sub, natsMsg* request, void* self);
   static void onDisconnected(natsConnection* connection, void* self);
   static void onReconnected(natsConnection* connection, void* self);
   static void onError(natsConnection* connection, natsSubscription* subscription, natsStatus status, void* self);
@@ -82,11 +91,14 @@ class QuotePublisher {
   natsOptions* m_options = nullptr;
   natsConnection* m_connection = nullptr;
   jsCtx* m_js = nullptr;
+  natsSubscription* m_snapshotSub = nullptr;
   std::mutex m_mutex;  // guards what follows
   std::map<std::int32_t, std::uint64_t> m_seq;
-  std::unordered_map<std::string, std::vector<unsigned char>> m_newest;
+  // Per venue, the newest image of each instrument by its subject.
+  std::map<std::int32_t, std::map<std::string, std::vector<unsigned char>>> m_newest;
+  std::size_t m_kept = 0;
   std::set<std::string> m_failed;
-  std::atomic<unsigned long> m_messagesOut{0}, m_valuesOut{0}, m_storeRetries{0}, m_reconnects{0};
+  std::atomic<unsigned long> m_messagesOut{0}, m_valuesOut{0}, m_storeRetries{0}, m_reconnects{0}, m_snapshotsServed{0};
 };
 
 }  // namespace zor::bridge

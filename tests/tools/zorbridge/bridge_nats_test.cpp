@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "bridge_process.h"
+#include "nats_configs.h"
 #include "feed_link.h"
 #include "feed_split.h"
 #include "marketd_process.h"
@@ -65,11 +66,41 @@ LastValues waitForValues(NatsPeek& peek, const LastValues& expected) {
   return seen;
 }
 
+// What the bridge answers to a snapshot request, by last-value subject.
+LastValues servedValues(natsConnection* connection, const std::string& subject) {
+  LastValues out;
+  natsSubscription* sub = nullptr;
+  natsConnection_SubscribeSync(&sub, connection, "_INBOX.test.snapshot");
+  natsConnection_PublishRequestString(connection, subject.c_str(), "_INBOX.test.snapshot", "");
+  for (int blocks = 0; blocks < 1000; ++blocks) {
+    natsMsg* msg = nullptr;
+    const natsStatus got = natsSubscription_NextMsg(&msg, sub, 5000);
+    if (got != NATS_OK) {
+      EXPECT_EQ(got, NATS_OK) << "after " << blocks << " blocks: " << natsStatus_GetText(got);
+      break;
+    }
+    zor::bridge::FeedMessage message;
+    const bool whole = zor::bridge::parseFeedMessage(reinterpret_cast<const unsigned char*>(natsMsg_GetData(msg)),
+                                                     static_cast<std::size_t>(natsMsg_GetDataLength(msg)), message);
+    EXPECT_TRUE(whole);
+    EXPECT_LE(message.images.size(), zor::bridge::feedImageLimit);
+    for (const auto& image : message.images)
+      out[zor::bridge::lastValueSubject(image)] = std::string(reinterpret_cast<const char*>(image.bytes), image.length);
+    const char* last = nullptr;
+    const bool end = natsMsgHeader_Get(msg, "Zor-Snap-Last", &last) == NATS_OK;
+    natsMsg_Destroy(msg);
+    if (end || !whole) break;
+  }
+  natsSubscription_Destroy(sub);
+  return out;
+}
+
 class BridgeNatsTest : public ::testing::Test {
  protected:
   std::string logFile(const std::string& name) {
-    const std::string path = ::testing::TempDir() + "zorbridge-" + name + "-" + std::to_string(::getpid()) + ".log";
-    std::filesystem::remove(path);
+    const std::string path = (std::filesystem::current_path() / ("zorbridge-" + name + "-" + std::to_string(::getpid()) + ".log")).string();
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
     return path;
   }
 };
@@ -92,6 +123,11 @@ TEST_F(BridgeNatsTest, TheStreamHoldsEveryQuoteOfMarketd) {
   // A venue's filter gives that venue only.
   const std::string venue = expected.begin()->first.substr(0, expected.begin()->first.find('.', 6));
   for (const auto& [subject, value] : peek.lastValues(venue + ".>")) EXPECT_EQ(subject.rfind(venue + ".", 0), 0u);
+  // The bridge serves the same values on request, in blocks of at most 500.
+  LastValues venueValues;
+  for (const auto& [subject, value] : expected)
+    if (subject.rfind(venue + ".", 0) == 0) venueValues[subject] = value;
+  EXPECT_TRUE(servedValues(peek.connection, "zor.snap." + venue.substr(6)) == venueValues);
   EXPECT_EQ(bridge.stop(), 0) << bridge.log();
   EXPECT_NE(bridge.log().find("stopping: SIGTERM"), std::string::npos);
   EXPECT_NE(bridge.log().find("status: messages in"), std::string::npos);
@@ -196,34 +232,11 @@ TEST_F(BridgeNatsTest, AClusterKeepsTheValuesWhenTheBridgesNodeDies) {
   EXPECT_TRUE(waitForValues(peek, expected) == expected);
 }
 
-// An account with the bridge's and the desktop's users, as docs/scale.md gives it.
-std::string rightsConfig(const std::string& dir) {
-  const std::string path = dir + "/rights.conf";
-  std::ofstream(path) << R"(
-accounts {
-  ZOR {
-    jetstream: enabled
-    users: [
-      { user: bridge, password: bridgepw, permissions: {
-          publish: { allow: ["zor.>", "$JS.API.INFO", "$JS.API.STREAM.INFO.ZORQ", "$JS.API.STREAM.CREATE.ZORQ"] }
-          subscribe: { allow: ["_INBOX.>"] } } }
-      { user: desk, password: deskpw, permissions: {
-          publish: { allow: ["$JS.API.INFO", "$JS.API.STREAM.INFO.ZORQ", "$JS.API.CONSUMER.CREATE.ZORQ",
-                             "$JS.API.CONSUMER.CREATE.ZORQ.>", "$JS.API.CONSUMER.DELETE.ZORQ.>",
-                             "$JS.API.CONSUMER.INFO.ZORQ.>", "$JS.FC.ZORQ.>"] }
-          subscribe: { allow: ["zor.>", "_INBOX.>"] } } }
-    ]
-  }
-}
-)";
-  return path;
-}
-
 TEST_F(BridgeNatsTest, UsersHaveOnlyTheirRights) {
   SKIP_WITHOUT_NATS_SERVER();
-  char pattern[] = "/tmp/zor-rights-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const ScratchDirectory scratch("zor-rights");
+  ASSERT_FALSE(scratch.path.empty());
+  const std::string& dir = scratch.path;
   NatsServerProcess nats({"-c", rightsConfig(dir)});
   ASSERT_TRUE(nats.running()) << nats.log();
   MarketdProcess marketd({"--speed", "0", "--at", "10:00"});
@@ -244,6 +257,12 @@ TEST_F(BridgeNatsTest, UsersHaveOnlyTheirRights) {
   NatsPeek desk(nats.url(), "desk", "deskpw");
   ASSERT_EQ(desk.status, NATS_OK);
   ASSERT_FALSE(desk.lastValues("zor.q.>").empty());  // the desk reads the stream
+  // The bridge answers the desk too, once it has taken in the feed's venue 2.
+  bool served = false;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+       !served && std::chrono::steady_clock::now() < until;)
+    served = !servedValues(desk.connection, "zor.snap.2").empty();
+  EXPECT_TRUE(served);
   natsConnection_PublishString(desk.connection, "zor.q.2.1.0.0", "forged");
   natsConnection_Flush(desk.connection);
   jsErrCode code = static_cast<jsErrCode>(0);
@@ -257,27 +276,13 @@ TEST_F(BridgeNatsTest, UsersHaveOnlyTheirRights) {
   EXPECT_EQ(js_GetStreamInfo(&info, bridgeUser.js, "ZORQ", nullptr, nullptr), NATS_OK);  // still there
   if (info != nullptr) jsStreamInfo_Destroy(info);
   for (const auto& [subject, value] : desk.lastValues("zor.q.2.1.0.0")) EXPECT_NE(value, "forged");
-  std::filesystem::remove_all(dir);
-}
-
-// A self-signed CA and a server certificate for 127.0.0.1 made with openssl.
-bool makeCertificates(const std::string& dir, const std::string& name) {
-  const std::string d = dir + "/" + name;
-  const std::string command =
-      "cd '" + dir + "' && timeout 30 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=" + name +
-      "-ca -keyout " + name + "-ca.key -out " + name + "-ca.pem >/dev/null 2>&1 && timeout 30 openssl req -newkey rsa:2048 "
-      "-nodes -subj /CN=127.0.0.1 -keyout " + name + ".key -out " + name + ".csr >/dev/null 2>&1 && printf "
-      "'subjectAltName=IP:127.0.0.1\\n' > " + name + ".ext && timeout 30 openssl x509 -req -in " + name + ".csr -CA " +
-      name + "-ca.pem -CAkey " + name + "-ca.key -CAcreateserial -days 2 -extfile " + name + ".ext -out " + name +
-      ".pem >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0 && std::filesystem::exists(d + ".pem");
 }
 
 TEST_F(BridgeNatsTest, TlsWithTheRightCaWorksAndAWrongCaIsRefused) {
   SKIP_WITHOUT_NATS_SERVER();
-  char pattern[] = "/tmp/zor-tls-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const ScratchDirectory scratch("zor-tls");
+  ASSERT_FALSE(scratch.path.empty());
+  const std::string& dir = scratch.path;
   ASSERT_TRUE(makeCertificates(dir, "server")) << "openssl could not make the certificates";
   ASSERT_TRUE(makeCertificates(dir, "other"));
   std::ofstream(dir + "/tls.conf") << "tls { cert_file: \"" << dir << "/server.pem\"\n key_file: \"" << dir
@@ -297,7 +302,6 @@ TEST_F(BridgeNatsTest, TlsWithTheRightCaWorksAndAWrongCaIsRefused) {
                        logFile("tls"));
   EXPECT_TRUE(bridge.logShows("stream ZORQ created", 10)) << bridge.log();
   EXPECT_TRUE(bridge.logShows("feed connected", 10)) << bridge.log();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <nats/nats.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -102,6 +104,7 @@ class NatsPeek {
   }
   ~NatsPeek() {
     if (js != nullptr) jsCtx_Destroy(js);
+    natsConnection_Close(connection);
     natsConnection_Destroy(connection);
   }
   NatsPeek(const NatsPeek&) = delete;
@@ -134,7 +137,7 @@ class NatsPeek {
   }
 
   natsStatus status = NATS_ERR;
-  natsStatus asyncError = NATS_OK;
+  std::atomic<natsStatus> asyncError{NATS_OK};
   natsConnection* connection = nullptr;
   jsCtx* js = nullptr;
 };

@@ -1,7 +1,9 @@
 // NatsFeedClient (nats_feed_client.h).
 #include "links/nats_feed_client.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <cstring>
 #include <sstream>
 
@@ -84,7 +86,7 @@ bool NatsFeedClient::connect(std::string& reason) {
   }
   jsOptions js;
   jsOptions_Init(&js);
-  js.Wait = 2000;
+  js.Wait = 1000;  // a consumer placed on a node that just died is asked for again soon
   s = natsConnection_JetStream(&m_js, m_connection, &js);
   if (s == NATS_OK) s = natsConnection_Subscribe(&m_liveSub, m_connection, liveSubjects, onLive, this);
   if (s == NATS_OK) s = natsConnection_Subscribe(&m_beatSub, m_connection, heartbeatSubject, onBeat, this);
@@ -100,9 +102,11 @@ bool NatsFeedClient::connect(std::string& reason) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_down.clear();
     m_lastBeat = std::chrono::steady_clock::now();  // the silence limit counts from here
+    m_beatSeen = false;
     for (auto& [number, venue] : m_venues) restart(venue);
   }
   m_dropped = 0;
+  m_bridgeServes = true;
   m_connected = true;
   return true;
 }
@@ -150,14 +154,13 @@ void NatsFeedClient::run() {
     }
     std::vector<std::int32_t> wanted;
     {
+      // Snapshots wait while no server or no bridge is there.
       std::lock_guard<std::mutex> lock(m_mutex);
-      for (auto& [number, venue] : m_venues)
-        if (venue.wanted) wanted.push_back(number);
+      if (m_down.empty() && m_beatSeen && std::chrono::steady_clock::now() - m_lastBeat <= m_silenceLimit)
+        for (auto& [number, venue] : m_venues)
+          if (venue.wanted) wanted.push_back(number);
     }
-    for (std::int32_t venue : wanted) {
-      if (!m_running || !m_connected) break;
-      snapshot(venue);
-    }
+    if (!wanted.empty()) snapshot(wanted);
     updateLink();
     if (!pause(std::chrono::milliseconds(100))) break;
   }
@@ -176,23 +179,63 @@ void NatsFeedClient::restartAll() {
   for (auto& [number, venue] : m_venues) restart(venue);
 }
 
-bool NatsFeedClient::snapshot(std::int32_t number) {
-  unsigned generation = 0;
+bool NatsFeedClient::snapshot(const std::vector<std::int32_t>& venues) {
+  std::map<std::int32_t, unsigned> generations;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Venue& venue = m_venues[number];
-    venue.wanted = false;
-    generation = venue.generation;
+    for (std::int32_t number : venues) {
+      Venue& venue = m_venues[number];
+      venue.wanted = false;
+      generations[number] = venue.generation;
+    }
   }
+  // The bridge serves each venue; when none answers, the stream does.
+  std::set<std::int32_t> failed;
+  std::vector<std::int32_t> fromStream;
+  for (std::int32_t number : venues) {
+    // A bridge that does not answer, or not wholly (a server that lets it
+    // send only part), is not asked again on this connection.
+    if (m_bridgeServes && servedSnapshot(number)) continue;
+    m_bridgeServes = false;
+    fromStream.push_back(number);
+  }
+  if (!fromStream.empty() && !readStream(fromStream)) failed.insert(fromStream.begin(), fromStream.end());
+
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (const auto& [number, generation] : generations) {
+    Venue& venue = m_venues[number];
+    if (failed.count(number) != 0 || venue.generation != generation) {  // to be taken again
+      venue.wanted = true;
+      continue;
+    }
+    for (auto& message : venue.buffered) {  // as a snapshot: merged where newer
+      namespace feed = zor::wire::quotefeed;
+      feed::Header header;
+      if (feed::parseHeader(message.data(), message.size(), &header) == zor::wire::ParseResult::whole) {
+        header.kind = feed::kindSnapshot;
+        feed::encodeHeader(header, message.data());
+      }
+      const QuoteFeedResult applied = applyQuoteFeedMessage(m_store, message.data(), message.size());
+      m_quotes += static_cast<unsigned long>(applied.merged);
+    }
+    venue.buffered.clear();
+    venue.live = venue.wasLive = true;
+  }
+  return failed.empty();
+}
+
+
+bool NatsFeedClient::readStream(const std::vector<std::int32_t>& venues) {
   jsSubOptions options;
   jsSubOptions_Init(&options);
   options.Stream = streamName;
   options.Ordered = true;
   options.Config.DeliverPolicy = js_DeliverLastPerSubject;
   natsSubscription* sub = nullptr;
-  const std::string filter = "zor.q." + std::to_string(number) + ".>";
-  jsErrCode code = static_cast<jsErrCode>(0);
-  bool whole = js_SubscribeSync(&sub, m_js, filter.c_str(), nullptr, &options, &code) == NATS_OK;
+  // One venue reads its own subjects; several (after a reconnect, a new
+  // epoch) read the whole stream through one consumer instead of one each.
+  const std::string filter = venues.size() == 1 ? "zor.q." + std::to_string(venues.front()) + ".>" : "zor.q.>";
+  bool whole = js_SubscribeSync(&sub, m_js, filter.c_str(), nullptr, &options, nullptr) == NATS_OK;
   if (whole) natsSubscription_SetPendingLimits(sub, pendingMessages, pendingBytes);
   std::uint64_t lastTaken = 0;
   unsigned long merged = 0;
@@ -233,25 +276,47 @@ bool NatsFeedClient::snapshot(std::int32_t number) {
   m_quotes += merged;
   if (merged > 0) m_link.received(merged);
 
-  std::lock_guard<std::mutex> lock(m_mutex);
-  Venue& venue = m_venues[number];
-  if (!whole || venue.generation != generation) {  // to be taken again
-    venue.wanted = true;
-    return false;
-  }
-  for (auto& message : venue.buffered) {  // as a snapshot: merged where newer
-    namespace feed = zor::wire::quotefeed;
-    feed::Header header;
-    if (feed::parseHeader(message.data(), message.size(), &header) == zor::wire::ParseResult::whole) {
-      header.kind = feed::kindSnapshot;
-      feed::encodeHeader(header, message.data());
+  return whole;
+}
+
+bool NatsFeedClient::servedSnapshot(std::int32_t number) {
+  char inbox[128];
+  std::snprintf(inbox, sizeof inbox, "_INBOX.zordesk.%p.%d", static_cast<void*>(this), number);
+  natsSubscription* sub = nullptr;
+  if (natsConnection_SubscribeSync(&sub, m_connection, inbox) != NATS_OK) return false;
+  natsSubscription_SetPendingLimits(sub, pendingMessages, pendingBytes);
+  const std::string subject = "zor.snap." + std::to_string(number);
+  bool whole = false;
+  if (natsConnection_PublishRequestString(m_connection, subject.c_str(), inbox, "") == NATS_OK) {
+    unsigned long merged = 0;
+    const auto deadline = std::chrono::steady_clock::now() + snapshotLimit;
+    while (m_running && std::chrono::steady_clock::now() < deadline) {
+      natsMsg* msg = nullptr;
+      if (natsSubscription_NextMsg(&msg, sub, 1000) != NATS_OK) break;
+      const char* last = nullptr;
+      const char* seq = nullptr;
+      const bool fromBridge = natsMsgHeader_Get(msg, "Zor-Seq", &seq) == NATS_OK;  // not "no responders"
+      const bool end = natsMsgHeader_Get(msg, "Zor-Snap-Last", &last) == NATS_OK;
+      if (!fromBridge) {
+        natsMsg_Destroy(msg);
+        break;
+      }
+      const QuoteFeedResult applied = applyQuoteFeedMessage(
+          m_store, reinterpret_cast<const unsigned char*>(natsMsg_GetData(msg)), static_cast<std::size_t>(natsMsg_GetDataLength(msg)));
+      merged += static_cast<unsigned long>(applied.merged);
+      if (!applied.whole) ++m_badMessages;
+      natsMsg_Destroy(msg);
+      if (end) {
+        whole = true;
+        break;
+      }
     }
-    const QuoteFeedResult applied = applyQuoteFeedMessage(m_store, message.data(), message.size());
-    m_quotes += static_cast<unsigned long>(applied.merged);
+    m_quotes += merged;
+    if (merged > 0) m_link.received(merged);
   }
-  venue.buffered.clear();
-  venue.live = venue.wasLive = true;
-  return true;
+  natsSubscription_Unsubscribe(sub);
+  natsSubscription_Destroy(sub);
+  return whole;
 }
 
 void NatsFeedClient::applyLive(const unsigned char* bytes, std::size_t length) {
@@ -295,12 +360,14 @@ void NatsFeedClient::onBeat(natsConnection*, natsSubscription*, natsMsg* msg, vo
   std::istringstream lines(std::string(natsMsg_GetData(msg), static_cast<std::size_t>(natsMsg_GetDataLength(msg))));
   std::lock_guard<std::mutex> lock(client->m_mutex);
   client->m_lastBeat = std::chrono::steady_clock::now();
+  client->m_beatSeen = true;
   long number = 0;
   unsigned long long seq = 0;
   while (lines >> number >> seq) {
     Venue& venue = client->m_venues[static_cast<std::int32_t>(number)];
     if (venue.epoch != epoch) {  // a venue not seen yet, or the bridge began a new run
       if (!venue.epoch.empty()) client->restart(venue);
+      client->m_bridgeServes = true;  // a new bridge may serve snapshots
       venue.epoch = epoch;
       venue.seq = seq;
     } else if (venue.beatSeq > venue.seq && venue.live) {
@@ -328,7 +395,7 @@ void NatsFeedClient::onReconnected(natsConnection*, void* self) {
   auto* client = static_cast<NatsFeedClient*>(self);
   std::lock_guard<std::mutex> lock(client->m_mutex);
   client->m_down.clear();
-  client->m_lastBeat = std::chrono::steady_clock::now();
+  client->m_lastBeat = std::chrono::steady_clock::now();  // the venues are known: no need to wait for a beat
   for (auto& [number, venue] : client->m_venues) client->restart(venue);
 }
 
@@ -357,7 +424,7 @@ void NatsFeedClient::updateLink() {
     } else if (resyncing) {
       show = Show::lost;
       reason = "Daten verloren, Neuaufbau";
-    } else if (!allLive) {
+    } else if (!allLive || !m_beatSeen) {  // the heartbeat names every venue
       show = Show::connecting;
     }
   }

@@ -3,8 +3,13 @@
 // address is nats://... or tls://.... Every venue the bridge announces (in a
 // live message or its heartbeat) is followed the same way:
 //   1. its live messages on zor.v.<venue> are buffered from the start;
-//   2. its last values are read from the stream ZORQ (an ordered consumer,
-//      last message per subject, filter zor.q.<venue>.>; a redelivered
+//   2. its last values are asked of the bridge (a request on
+//      zor.snap.<venue>, answered with blocks of the venue's newest values,
+//      which 50 desktops at once take in a few dozen milliseconds); when no
+//      bridge answers wholly (silent for 1 s) they are read from the stream
+//      ZORQ until a new bridge run is seen (an ordered consumer,
+//      last message per subject, filter zor.q.<venue>.>, or zor.q.> when
+//      several venues want theirs at the same time; a redelivered
 //      message, whose stream sequence is not above the last one taken, is
 //      dropped) and merged where newer;
 //   3. the buffered live messages are merged where newer, and the venue is
@@ -14,8 +19,8 @@
 // messages the library dropped for a slow reader make the venue (all venues
 // for a reconnect or drop) stale and take its snapshot again.
 //
-// The link (LinkState) is connecting until every known venue is live, then
-// connected; lost with the reason when NATS is unreachable or refuses the
+// The link (LinkState) is connecting until a heartbeat (which names every
+// venue) came and every venue is live, then connected; lost with the reason when NATS is unreachable or refuses the
 // login or certificate (tried again with ReconnectBackoff, so a refused
 // login is not retried in a fast loop), when no heartbeat came for the
 // silence limit, and "Daten verloren, Neuaufbau" while a venue that was
@@ -87,8 +92,14 @@ class NatsFeedClient {
   void run();
   bool connect(std::string& reason);
   void disconnect();
-  // Takes one venue's snapshot; false when it could not be read.
-  bool snapshot(std::int32_t venue);
+  // Takes the venues' snapshot; false when it could not be read (they are
+  // wanted again).
+  bool snapshot(const std::vector<std::int32_t>& venues);
+  // The venues' last values from the stream.
+  bool readStream(const std::vector<std::int32_t>& venues);
+  // One venue's values as the bridge serves them (zor.snap.<venue>); false
+  // when no bridge answered wholly.
+  bool servedSnapshot(std::int32_t venue);
   void restart(Venue& venue);  // with m_mutex held
   void restartAll();
   void applyLive(const unsigned char* bytes, std::size_t length);
@@ -113,10 +124,12 @@ class NatsFeedClient {
   natsSubscription* m_liveSub = nullptr;
   natsSubscription* m_beatSub = nullptr;
   std::int64_t m_dropped = 0;
+  std::atomic<bool> m_bridgeServes{true};  // false once no bridge answered a snapshot request
 
-  std::mutex m_mutex;  // guards m_venues, m_lastBeat, m_down
+  std::mutex m_mutex;  // guards m_venues, m_lastBeat, m_beatSeen, m_down
   std::map<std::int32_t, Venue> m_venues;
   std::chrono::steady_clock::time_point m_lastBeat{};
+  bool m_beatSeen = false;  // since the last (re)connection
   std::string m_down;  // why the connection is down now, empty while up
 
   std::thread m_thread;
