@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "desk/monitor_window.h"
+#include "views/clipboard_copy.h"
 #include "views/column_fit.h"
 #include "zor/iexception.h"
 #include "zor/profile_store.h"
@@ -104,6 +105,7 @@ void QuoteDesk::useDesktopFile(const std::string& path) {
 }
 
 QuoteDesk::~QuoteDesk() {
+  setCopyNotice(nullptr);
   delete columnChooser();  // one being closed is deleted by the loop
   viewPort()->setParent(this);  // the viewport is the frame's: back before the layout goes
   setClient(viewPort());
@@ -113,6 +115,7 @@ void QuoteDesk::addStatusBar() {
   m_layout = std::make_unique<IMultiCellCanvas>(statusLayoutId, this, this);
   viewPort()->setParent(m_layout.get());
   m_statusBar = std::make_unique<StatusBar>(statusLayoutId + 1, m_layout.get());
+  setCopyNotice([this](const std::string& notice) { m_statusBar->setNotice(notice); });
   m_layout->addToCell(viewPort(), 1, 1).addToCell(&m_statusBar->window(), 1, 2);
   m_layout->setColumnWidth(1, 0, true).setRowHeight(1, 0, true).setRowHeight(2, StatusBar::height);
   setClient(m_layout.get());

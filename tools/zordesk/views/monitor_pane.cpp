@@ -1,4 +1,5 @@
 // MonitorPane: the filter line's layout, painting and keys.
+#include "views/clipboard_copy.h"
 #include "views/monitor_pane.h"
 
 #include "zor/gui/iclipboard.h"
@@ -153,4 +154,4 @@ void MonitorPane::closeFilter(bool clear) {
   }
 }
 
-void MonitorPane::copySelectedRows() { zor::gui::setClipboardText(m_monitor->selectedRowsText()); }
+void MonitorPane::copySelectedRows() { copyRows(m_monitor->selectedRowsText()); }

@@ -1,4 +1,5 @@
 // QuoteMonitor: table columns, cell painting, keys and the posted row count.
+#include "views/clipboard_copy.h"
 #include "views/quote_monitor.h"
 
 #include <algorithm>
@@ -68,6 +69,7 @@ class QuoteMonitor::Keys : public IKeyboardHandler {
   bool virtualKeyPress(IKeyboardEvent& event) override {
     if (!moveInGrid(m_monitor.m_table, event)) return false;
     m_monitor.rememberSelection();
+    offerSelection(m_monitor.selectedRowsText());
     return true;
   }
 
@@ -101,7 +103,10 @@ class QuoteMonitor::Widths : public bTableHandler {
     if (event.mouseButton() == IMouseClickEvent::button2 && event.mouseAction() == IMouseClickEvent::click)
       requestContext(event, column);
   }
-  void selectionChanged() override { m_monitor.rememberSelection(); }
+  void selectionChanged() override {
+    m_monitor.rememberSelection();
+    offerSelection(m_monitor.selectedRowsText());
+  }
 
  private:
   void requestContext(IMouseClickEvent& event, bColumn* column) {

@@ -1,4 +1,5 @@
 // WatchList: columns, painting, Delete and the instruments' text form.
+#include "views/clipboard_copy.h"
 #include "views/watch_list.h"
 
 #include <algorithm>
@@ -45,7 +46,9 @@ class WatchList::Keys : public IKeyboardHandler {
  protected:
   bool virtualKeyPress(IKeyboardEvent& event) override {
     if (event.virtualKey() == IKeyboardEvent::deleteKey) return m_list.removeSelected(), true;
-    return moveInGrid(m_list.m_table, event);
+    if (!moveInGrid(m_list.m_table, event)) return false;
+    offerSelection(m_list.selectedRowsText());
+    return true;
   }
   bool characterKeyPress(IKeyboardEvent& event) override {
     if (!event.isCtrlDown() || (event.character() != 'c' && event.character() != 'C')) return false;
@@ -90,6 +93,7 @@ class WatchList::Clicks : public bTableHandler, public ICommandHandler {
   explicit Clicks(WatchList& list) : m_list(list) {}
   void columnClicked(IMouseClickEvent& event, bColumn*) override { open(event); }
   void cellClicked(IMouseClickEvent& event, long, bColumn*) override { open(event); }
+  void selectionChanged() override { offerSelection(m_list.selectedRowsText()); }
 
  protected:
   bool command(ICommandEvent& event) override {
@@ -209,7 +213,7 @@ std::string WatchList::selectedRowsText() const {
   return text;
 }
 
-void WatchList::copySelectedRows() { zor::gui::setClipboardText(selectedRowsText()); }
+void WatchList::copySelectedRows() { ::copyRows(selectedRowsText()); }
 
 std::string WatchList::toText(const std::vector<WatchedInstrument>& instruments) {
   std::string text;
