@@ -13,15 +13,12 @@ if(ZOR_SANITIZE)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
-# zor_add_subfolders(): adds every folder directly below the current source
-# folder that has a CMakeLists.txt (bench areas, programs, fuzz areas), so a
-# new one needs no line in its parent.
+# zor_add_subfolders(folder...): adds the named folders below the current
+# source folder (bench areas, programs, fuzz areas); each must have its
+# CMakeLists.txt.
 function(zor_add_subfolders)
-  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  foreach(entry IN LISTS entries)
-    if(IS_DIRECTORY ${entry} AND EXISTS ${entry}/CMakeLists.txt)
-      add_subdirectory(${entry})
-    endif()
+  foreach(folder IN LISTS ARGN)
+    add_subdirectory(${folder})
   endforeach()
 endfunction()
 
@@ -53,31 +50,46 @@ endfunction()
 
 # zor_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
 #                 [PC_DESCRIPTION text] [PC_REQUIRES ...] [PC_REQUIRES_PRIVATE ...]
-#                 [NO_EXPORT] [OWN_VERSION_SCRIPT])
-# Builds lib<name>.so with soname lib<name>.so.<major>, the alias Zor::<name>,
-# installs it into the SDK export set and writes <name>.pc. Users of the
-# library get C++20 with it (the public headers need it). PC_REQUIRES are the
-# packages the public headers use, PC_REQUIRES_PRIVATE the ones only the
-# library itself links. OWN_VERSION_SCRIPT: the library links its own map
-# (zor_version_script) and leaves the hiding to it.
+#                 [FILE_NAME file] [NO_EXPORT] [OWN_VERSION_SCRIPT])
+# Compiles the sources once as the object library <name>_objects, which the
+# shared library and the tests of internal code link (its include path has
+# the library's own folder), and builds lib<name>.so from it with soname
+# lib<name>.so.<major>, the alias Zor::<name>; installs it into the SDK
+# export set and writes <name>.pc. FILE_NAME replaces <name> in the file
+# names where a generic name could clash with another package's. Compile
+# settings of the library's own code (definitions, private include folders)
+# go on <name>_objects. Users of
+# the library get C++20 with it (the public headers need it). PC_REQUIRES
+# are the packages the public headers use, PC_REQUIRES_PRIVATE the ones only
+# the library itself links. OWN_VERSION_SCRIPT: the library links its own
+# map (zor_version_script) and leaves the hiding to it.
 function(zor_add_library name)
-  cmake_parse_arguments(ARG "NO_EXPORT;OWN_VERSION_SCRIPT" "PC_DESCRIPTION"
+  cmake_parse_arguments(ARG "NO_EXPORT;OWN_VERSION_SCRIPT" "PC_DESCRIPTION;FILE_NAME"
                         "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;PC_REQUIRES;PC_REQUIRES_PRIVATE" ${ARGN})
-  add_library(${name} SHARED ${ARG_SOURCES})
+  add_library(${name}_objects OBJECT ${ARG_SOURCES})
+  target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_features(${name}_objects PUBLIC cxx_std_20)
+  target_link_libraries(${name}_objects PUBLIC ${ARG_PUBLIC_LIBS} ${ARG_PRIVATE_LIBS})
+  zor_warnings(${name}_objects)
+
+  add_library(${name} SHARED)
   add_library(Zor::${name} ALIAS ${name})
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
     EXPORT_NAME ${name})
+  set(file_name ${name})
+  if(ARG_FILE_NAME)
+    set(file_name ${ARG_FILE_NAME})
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${file_name})
+  endif()
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
-    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_compile_features(${name} PUBLIC cxx_std_20)
   if(NOT ARG_OWN_VERSION_SCRIPT)
     zor_hide_internals(${name})
   endif()
-  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
-  zor_warnings(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${name}_objects ${ARG_PRIVATE_LIBS})
   if(ARG_NO_EXPORT)
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
     return()
@@ -86,7 +98,7 @@ function(zor_add_library name)
   install(TARGETS ${name} EXPORT ZorTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
           INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-  set(PC_NAME ${name})
+  set(PC_NAME ${file_name})
   set(PC_DESCRIPTION "${ARG_PC_DESCRIPTION}")
   list(JOIN ARG_PC_REQUIRES " " PC_REQUIRES)
   list(JOIN ARG_PC_REQUIRES_PRIVATE " " PC_REQUIRES_PRIVATE)
@@ -95,8 +107,8 @@ function(zor_add_library name)
   file(RELATIVE_PATH PC_RELATIVE_PREFIX "/root/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/root")
   string(REGEX REPLACE "/$" "" PC_RELATIVE_PREFIX "${PC_RELATIVE_PREFIX}")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/zor.pc.in
-                 ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc
+                 ${PROJECT_BINARY_DIR}/pkgconfig/${file_name}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${file_name}.pc
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
 
@@ -129,7 +141,8 @@ endfunction()
 # zor_add_program(name SOURCES ... [SUMMARY text]): a program of tools/ with
 # the shared command-line parser, installed into bin/ with a man page that
 # help2man writes from its --help and --version (the same text, so the two
-# never disagree).
+# never disagree). The paragraphs "Exit status:" and "Signals:" of the help
+# become the page's sections EXIT STATUS and SIGNALS.
 function(zor_add_program name)
   cmake_parse_arguments(ARG "" "SUMMARY" "SOURCES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -143,6 +156,7 @@ function(zor_add_program name)
   set(page ${CMAKE_CURRENT_BINARY_DIR}/${name}.1)
   add_custom_command(OUTPUT ${page}
     COMMAND ${ZOR_HELP2MAN} --no-info --section=1 "--name=${ARG_SUMMARY}" --output=${page} $<TARGET_FILE:${name}>
+    COMMAND sed -i -e "s/^\\.SS \"Exit status:\"/.SH \"EXIT STATUS\"/" -e "s/^\\.SS \"Signals:\"/.SH SIGNALS/" ${page}
     DEPENDS ${name}
     COMMENT "Man page of ${name}"
     VERBATIM)

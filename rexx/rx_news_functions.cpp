@@ -14,6 +14,8 @@
 #include "zor/recordfunctions.h"
 #include "zor/tesselprotocol.h"
 
+namespace zor {
+
 using namespace zor::rexx;
 
 namespace {
@@ -110,3 +112,5 @@ ZOR_REXX_FUNCTION(RXZORREQUESTNEWSPAGE) {
   setResult(result, "0");
   return functionRan;
 }
+
+}  // namespace zor

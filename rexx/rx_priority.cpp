@@ -19,6 +19,8 @@
 
 #include "rexx_package.h"
 
+namespace zor {
+
 using namespace zor::rexx;
 
 namespace {
@@ -70,3 +72,5 @@ ZOR_REXX_FUNCTION(RXZORSETPRIORITY) {
   setResult(result, rc);
   return functionRan;
 }
+
+}  // namespace zor

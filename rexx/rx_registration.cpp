@@ -6,6 +6,8 @@
 // script that registered ZorLoadFuncs alone can drop everything again.
 #include "rexx_package.h"
 
+namespace zor {
+
 using namespace zor::rexx;
 
 namespace {
@@ -51,3 +53,5 @@ ZOR_REXX_FUNCTION(ZORDROPFUNCS) {
   setResult(result, "0");
   return functionRan;
 }
+
+}  // namespace zor

@@ -3,6 +3,8 @@
 #include "call_interrupt.h"
 #include "rexx_package.h"
 
+namespace zor {
+
 using namespace zor::rexx;
 
 // RxZorConnect(host, clientNumber, [timeout seconds]): the new session's
@@ -66,3 +68,5 @@ ZOR_REXX_FUNCTION(RXZORREQUESTSTOCKCOUNT) {
   setResult(result, static_cast<long>(count));
   return functionRan;
 }
+
+}  // namespace zor

@@ -5,6 +5,8 @@
 
 #include "rexx_package.h"
 
+namespace zor {
+
 using namespace zor::rexx;
 
 #ifndef ZOR_REXX_VERSION
@@ -66,3 +68,5 @@ ZOR_REXX_FUNCTION(RXZORVERSION) {
   setResult(result, ZOR_REXX_VERSION);
   return functionRan;
 }
+
+}  // namespace zor

@@ -15,6 +15,8 @@
 #include "stock_pages.h"
 #include "zor/tesselprotocol.h"
 
+namespace zor {
+
 using namespace zor::rexx;
 
 namespace {
@@ -130,3 +132,5 @@ ZOR_REXX_FUNCTION(RXZORREQUESTDIFFSTOCKS) {
   setResult(result, "0");
   return functionRan;
 }
+
+}  // namespace zor

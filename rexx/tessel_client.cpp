@@ -15,6 +15,8 @@
 #include "call_watchdog.h"
 #include "zor/tesselprotocol.h"
 
+namespace zor {
+
 namespace {
 
 // Replies are read in steps of this size while the library answers 234.
@@ -123,11 +125,12 @@ unsigned long TesselClient::openLinks(const char* host) {
   if (rc != 0) return fail(rc);
   unsigned long dataPort = 0;
   if ((rc = query(m_control, "QUERY CLIENTDATA_PORT", &dataPort)) != 0) return rc;
-  std::printf("clientDataPort is %lu\n", dataPort);
+  // The connect trace is a diagnostic: standard error, so that a script's
+  // standard output holds only what the script writes.
+  std::fprintf(stderr, "clientDataPort is %lu\n", dataPort);
   unsigned long requestPort = 0;
   if ((rc = query(m_control, "QUERY CLIENTREQUEST_PORT", &requestPort)) != 0) return rc;
-  std::printf("clientRequestPort is %lu\n", requestPort);
-  std::fflush(stdout);
+  std::fprintf(stderr, "clientRequestPort is %lu\n", requestPort);
   watch(nullptr);
   connClose(m_control);
 
@@ -277,3 +280,5 @@ std::optional<TesselBlock> TesselClient::exchange(short type, const char* text) 
     if (header.type == type && header.transaction == transaction) return reply;
   }
 }
+
+}  // namespace zor

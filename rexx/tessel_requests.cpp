@@ -7,6 +7,8 @@
 #include "zor/tesselclient.h"
 #include "zor/tesselprotocol.h"
 
+namespace zor {
+
 namespace {
 
 // The number's decimal text padded on the left with '0' to width characters;
@@ -108,3 +110,5 @@ std::optional<TesselBlock> TesselClient::requestNewsPage(long page, unsigned lon
   }
   return payload;
 }
+
+}  // namespace zor

@@ -1,13 +1,18 @@
 #include "block_reception.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "file_io.h"
 #include "paths.h"
+#include "receiver_events.h"
 #include "trace.h"
 #include "zor/clock.h"
 
@@ -17,6 +22,20 @@ namespace {
 constexpr int hProfile = -1;  // no block protocol file is kept open
 constexpr std::uint8_t kFiller = 0x30;
 constexpr std::size_t kFillerChunkBlocks = 2048;  // fillers written per system call
+
+// Bytes the regular files directly in directory take on disk.
+std::uint64_t diskUsage(const std::string& directory) {
+  std::uint64_t used = 0;
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) return 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+      used += static_cast<std::uint64_t>(info.st_blocks) * 512;
+  }
+  ::closedir(dir);
+  return used;
+}
 
 }  // namespace
 
@@ -70,15 +89,56 @@ void BlockReceiver::processBlock(ChannelEntry& channel, short id, const std::uin
   }
 }
 
+bool BlockReceiver::workingSpaceFull(std::uint64_t& used) const {
+  used = 0;
+  for (const std::string& directory : m_workingDirectories) used += diskUsage(directory);
+  return used >= m_workingSpaceLimit;
+}
+
+void BlockReceiver::abandon(ChannelEntry& channel, const std::string& reason) {
+  const std::string file = channel.szRecFile;
+  traceLine("%s verworfen: %s", file.c_str(), reason.c_str());
+  CloseRSDatenFile(channel);
+  ::unlink(file.c_str());
+  channel.szRecFile.clear();
+  emitEvent(SATFEED_EVENT_NOT_REBUILT, file, 0, reason);
+}
+
 void BlockReceiver::RSDatenEmpfangStart(ChannelEntry& channel) {
   traceLine("RSDatenEmpfangStart()");
+  std::uint64_t used = 0;
+  if (!m_workingDirectories.empty() && workingSpaceFull(used)) {
+    traceLine("Arbeitsbereich voll: %llu Bytes", static_cast<unsigned long long>(used));
+    channel.szRecFile.clear();
+    emitEvent(SATFEED_EVENT_NOT_REBUILT, m_recdat, 0,
+              "the receiver's working space is full (" + std::to_string(used >> 20) + " MiB in use, limit " +
+                  std::to_string(m_workingSpaceLimit >> 20) + " MiB): a transmission is not received");
+    return;
+  }
   const std::tm now = zor::localNow();
   char base[16];
   std::snprintf(base, sizeof base, "%02u%02u%02u%02u", static_cast<unsigned>(now.tm_mday),
                 static_cast<unsigned>(now.tm_hour), static_cast<unsigned>(now.tm_min),
                 static_cast<unsigned>(now.tm_sec));
   m_lCurRecName.store(static_cast<std::uint32_t>(std::strtoul(base, nullptr, 10)));
-  channel.szRecFile = m_recdat + base + ".rec";
+  // A name whose receive or ready file still exists is never taken again: an
+  // earlier transmission of the same second waits there to be decoded.
+  channel.szRecFile.clear();
+  for (unsigned suffix = 0; suffix <= kMaxNameSuffix && channel.szRecFile.empty(); ++suffix) {
+    char name[32];
+    if (suffix == 0)
+      std::snprintf(name, sizeof name, "%s", base);
+    else
+      std::snprintf(name, sizeof name, "%s_%02u", base, suffix);
+    const std::string rec = m_recdat + name + ".rec";
+    if (!fileExists(rec) && !fileExists(m_recdat + name + ".rdy")) channel.szRecFile = rec;
+  }
+  if (channel.szRecFile.empty()) {
+    traceLine("kein freier Name fuer %s.rec", base);
+    emitEvent(SATFEED_EVENT_NOT_REBUILT, m_recdat + base + ".rec", 0,
+              "every name of this second is taken: the transmission is lost");
+    return;
+  }
   OpenRSDatenFile(channel);
   if (channel.hFile >= 0) channel.bStartBlock = 1;
 }
@@ -87,7 +147,12 @@ void BlockReceiver::OpenRSDatenFile(ChannelEntry& channel) {
   traceLine("OpenRSDatenFile()");
   FileHandle file = createFile(channel.szRecFile, Sharing::denyAll);
   if (!file.isOpen()) {
+    const int error = errno;
     if (m_debugOut) traceLine("%s konnte nicht geoeffnet werden", channel.szRecFile.c_str());
+    emitEvent(SATFEED_EVENT_NOT_REBUILT, channel.szRecFile, 0,
+              std::string("the receive file cannot be created: ") + std::strerror(error) +
+                  "; the transmission is lost");
+    channel.szRecFile.clear();
     return;
   }
   channel.hFile = file.release();
@@ -95,6 +160,7 @@ void BlockReceiver::OpenRSDatenFile(ChannelEntry& channel) {
   channel.FilePtr = 0;
   channel.wGapBlocks = 0;
   channel.lastblk = 0;
+  channel.receivedBlocks = 0;
   channel.bStartBlock = 0;
   channel.wZust = leer;
 }
@@ -111,8 +177,17 @@ void BlockReceiver::RSDatenBlockEmpfang(ChannelEntry& channel, short id, const s
     traceLine("RED-Empfang ignoriert!!");
     return;
   }
-  if (n > last + 1) writeFillers(channel, static_cast<std::uint16_t>(last + 1), n - 1);
+  if (n > last + 1) {
+    const std::uint32_t gap = n - last - 1u;
+    if (channel.wGapBlocks + gap > kGapAllowanceBlocks + kGapBlocksPerReceived * channel.receivedBlocks) {
+      abandon(channel, "the transmission skipped " + std::to_string(gap) + " blocks after " +
+                           std::to_string(channel.receivedBlocks) + " received: not a real transmission");
+      return;
+    }
+    writeFillers(channel, static_cast<std::uint16_t>(last + 1), n - 1);
+  }
   RSWriteBlockToDatenfile(channel, n, block + 2);
+  if (n != last || channel.receivedBlocks == 0) ++channel.receivedBlocks;
   channel.lastblk = n;
 }
 
@@ -157,7 +232,7 @@ int BlockReceiver::RSWriteBlockToDatenfile(ChannelEntry& channel, std::uint16_t 
 void BlockReceiver::RSDatenEmpfangEnde(ChannelEntry& channel) {
   traceLine("RSDatenEmpfangEnde()");
   traceLine("close %s", channel.szRecFile.c_str());
-  if (channel.szRecFile.empty()) return;  // no receive file was ever named
+  if (channel.hFile < 0) return;  // no receive file is open: nothing to make ready
   const std::string ready = withExtension(channel.szRecFile, "rdy");
   traceLine("open %s", ready.c_str());
   CloseRSDatenFile(channel);
@@ -173,6 +248,7 @@ void BlockReceiver::CloseRSDatenFile(ChannelEntry& channel) {
   channel.FilePtr = 0;
   channel.wGapBlocks = 0;
   channel.lastblk = 0;
+  channel.receivedBlocks = 0;
   channel.bStartBlock = 0;
   channel.wZust = leer;
 }

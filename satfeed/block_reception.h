@@ -1,10 +1,19 @@
 // Block reception: collects the numbered 33-byte blocks of one broadcast
-// channel into a receive file ("DDhhmmss.rec" in the recdat directory), fills
+// channel into a receive file ("DDhhmmss.rec" in the recdat directory, with a
+// suffix "_NN" while that name's receive or ready file exists), fills
 // the places of lost blocks with 31 bytes of '0' (0x30) and, on the end block,
-// closes the file and creates its empty ready file ("DDhhmmss.rdy").
+// closes the file and creates its empty ready file ("DDhhmmss.rdy"). A
+// transmission whose receive file cannot be created is reported as lost.
 //
 // Block: 0 block number u16 LE (0 START_BLOCK, 1..0xFFEF data, 0xFFF0..0xFFFF
 // end) | 2 payload[31]. The payload of block n belongs at offset n * 31.
+//
+// What a transmission may cost before it has shown it is real is bounded: a
+// gap would make the fillers of the file more than kGapAllowanceBlocks plus
+// kGapBlocksPerReceived for every block received, and the receive file is
+// abandoned (deleted, reported as not rebuilt). A new receive file is refused
+// (one report) while the receiver's working space (recdat/ with refused/, and
+// work/) holds its limit or more.
 //
 // NewFileBlock32 may be called from any thread; a call that begins while
 // another is running is refused (-1) instead of waiting. The receiver owns the
@@ -14,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace satfeed {
 
@@ -23,6 +33,13 @@ inline constexpr std::uint16_t START_BLOCK = 0;
 inline constexpr std::uint16_t kFirstEndBlock = 0xFFF0;
 inline constexpr short kReceivedChannel = 46;
 inline constexpr std::size_t kChannelCount = 2;
+// Receive files of the same second: "DDhhmmss.rec", then "DDhhmmss_01.rec"
+// up to this suffix.
+inline constexpr unsigned kMaxNameSuffix = 99;
+inline constexpr std::uint32_t kGapAllowanceBlocks = 2048;
+inline constexpr std::uint32_t kGapBlocksPerReceived = 4;
+// Default of the setting "workingSpaceMiB".
+inline constexpr std::uint64_t kDefaultWorkingSpace = 256u << 20;
 
 // Reception states of a channel (wZust).
 inline constexpr std::uint16_t leer = 0;
@@ -36,6 +53,7 @@ struct ChannelEntry {
   std::uint16_t wZust = leer;
   std::string szRecFile;      // path of the receive file
   std::uint16_t lastblk = 0;  // number of the last block stored
+  std::uint32_t receivedBlocks = 0;  // blocks stored in the current file (fillers not counted)
 };
 
 class BlockReceiver {
@@ -53,6 +71,14 @@ class BlockReceiver {
   // Whether opening and failing receive files is traced (INI "debugout").
   void setDebugOut(bool on) { m_debugOut = on; }
 
+  // The directories whose files count as the receiver's working space (each
+  // ending in '/', the files directly in them), and its limit in bytes. Set
+  // before the first block.
+  void setWorkingSpace(std::vector<std::string> directories, std::uint64_t limit) {
+    m_workingDirectories = std::move(directories);
+    m_workingSpaceLimit = limit;
+  }
+
   // Numeric value of the base name of the receive file opened last.
   std::uint32_t lCurRecName() const { return m_lCurRecName.load(); }
 
@@ -68,12 +94,16 @@ class BlockReceiver {
   void writeFillers(ChannelEntry& channel, std::uint16_t first, std::uint16_t last);
   void RSDatenEmpfangEnde(ChannelEntry& channel);
   void CloseRSDatenFile(ChannelEntry& channel);
+  void abandon(ChannelEntry& channel, const std::string& reason);
+  bool workingSpaceFull(std::uint64_t& used) const;
 
   std::string m_recdat;
   ChannelEntry m_channels[kChannelCount];
   std::atomic<std::uint32_t> m_lCurRecName{0};
   std::atomic_flag m_busy = ATOMIC_FLAG_INIT;  // the re-entry flag
   bool m_debugOut = true;
+  std::vector<std::string> m_workingDirectories;
+  std::uint64_t m_workingSpaceLimit = kDefaultWorkingSpace;
 };
 
 }  // namespace satfeed

@@ -1,6 +1,12 @@
 // The exports of libsatfeed.so (zor/satfeed.h), with C linkage.
+#include <cstring>
+#include <filesystem>
+#include <string>
+
 #include "receiver.h"
+#include "receiver_directories.h"
 #include "receiver_events.h"
+#include "settings.h"
 #include "zor/satfeed.h"
 
 namespace {
@@ -26,6 +32,17 @@ int SATFEED_Ordinal1(void) { return ordinalValue; }
 
 void SATFEED_SetEventHandler(SATFEED_EventHandler handler, void* context) {
   satfeed::setEventHandler(handler, context);
+}
+
+int SATFEED_DeliveryRoot(char* buffer, int size) {
+  std::error_code error;
+  const std::string cwd = std::filesystem::current_path(error).string();
+  const satfeed::SatfeedSettings settings(satfeed::userProfilePath());
+  const std::string root =
+      satfeed::makeReceiverDirectories(error ? "." : cwd, settings, satfeed::defaultDeliveryRoot()).deliveryRoot;
+  if (!buffer || size < 0 || root.size() >= static_cast<std::size_t>(size)) return -1;
+  std::memcpy(buffer, root.c_str(), root.size() + 1);
+  return static_cast<int>(root.size());
 }
 
 }  // extern "C"

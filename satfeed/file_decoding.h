@@ -3,10 +3,13 @@
 // splits the data and redundancy regions into the working files "test.dat" and
 // "test.red", puts the interleaved codewords into "test.enc", corrects them,
 // rebuilds "test.clo" and works out the destination by group; RSCopyFile then
-// delivers it atomically and unpacks archives (header version 2).
+// delivers it atomically and unpacks archives (header version 2). The steps
+// stand in line in RSCopyFile, each handing on to the next or ending the
+// decoding with its result.
 //
 // Working files are written whole, each with one system call; the receive file
-// is read once. Only the auto-decode thread decodes; bDecoderActive keeps a
+// is read once. A working file that cannot be written leaves the receive file
+// to be decoded again at the next poll. Only the auto-decode thread decodes; bDecoderActive keeps a
 // second decoding from starting while one runs.
 #pragma once
 
@@ -24,10 +27,17 @@
 
 namespace satfeed {
 
-// Results of RSCopyFile.
-inline constexpr int kRetryLater = 0;  // nothing was done, or a passing failure of the delivery
-inline constexpr int kFinished = 1;    // the receive file is finished with (delivered or not)
-inline constexpr int kSetAside = 2;    // refused for good: the receive file is kept aside, not retried
+// Results of RSCopyFile, and of each step of the decoding that ends it.
+enum DecodeResult : int {
+  kRetryLater = 0,  // nothing was done, or a passing failure (working files, delivery)
+  kFinished = 1,    // the receive file is finished with (delivered or not)
+  kSetAside = 2,    // refused for good: the receive file is kept aside, not retried
+};
+
+// What a step of the decoding leaves: the next step follows (kNextStep), or
+// the decoding ends with a result.
+using DecodeStep = std::optional<DecodeResult>;
+inline constexpr DecodeStep kNextStep = std::nullopt;
 
 // The largest receive file block reception can write: 65521 blocks of 31 bytes.
 inline constexpr std::size_t kMaxReceiveFileSize = 65521u * 31u;
@@ -36,9 +46,9 @@ class FileDecoder {
  public:
   FileDecoder(ReceiverDirectories directories, const SatfeedSettings& settings);
 
-  // Decodes and delivers the receive file at recPath: kRetryLater,
-  // kFinished or kSetAside. Each outcome is also an event (receiver_events.h).
-  int RSCopyFile(const std::string& recPath);
+  // Decodes and delivers the receive file at recPath. Each outcome is also an
+  // event (receiver_events.h).
+  DecodeResult RSCopyFile(const std::string& recPath);
 
   // INI "fenster": adds the per-codeword lines to the decode report.
   void setFenster(bool on) { m_fenster = on; }
@@ -51,27 +61,34 @@ class FileDecoder {
   std::uint32_t failedCodewords() const { return m_failedCodewords; }
 
  private:
-  int Decoding(const std::string& recPath);
-  bool GetReduFileFromReceive(std::int64_t red);
-  void Fehlerkorrektur(const CodewordRegions& regions);
-  bool MakeOriginDataFile(const CodewordRegions& regions, const std::vector<std::uint32_t>& changed);
+  // The steps of RSCopyFile, in their order.
+  DecodeStep Decoding(const std::string& recPath);  // reads the receive file, its header and destination
+  DecodeStep GetReduFileFromReceive();             // "test.dat" and "test.red"
+  DecodeStep Fehlerkorrektur();                    // "test.enc", the codewords corrected
+  DecodeStep MakeOriginDataFile();                 // "test.clo"
+  DecodeResult deliver();
+
+  void traceDestination();
   std::string work(const char* name) const { return m_dirs.work + name; }
-  int refuse(const std::string& reason);
+  DecodeResult workingFilesFailed();
+  DecodeResult refuse(const std::string& reason);
   void notRebuilt(const std::string& subject, const std::string& reason);
 
   ReceiverDirectories m_dirs;
   const SatfeedSettings& m_settings;
   bool m_fenster = false;
-  std::atomic<bool> m_active{false};
+  std::atomic<bool> m_active{false};  // while RSCopyFile runs
 
   // State of the decoding in progress.
+  std::string m_recPath;
   std::vector<std::uint8_t> m_rec;
   std::optional<AcceptedHeader> m_header;
   Destination m_destination;
   Geometry m_geometry;
+  CodewordRegions m_regions;
+  std::vector<std::uint32_t> m_changed;  // codewords corrected
   std::vector<std::uint8_t> m_enc;
   std::vector<std::uint8_t> m_original;
-  bool m_decodeSuccess = false;
   std::uint32_t m_correctedBytes = 0;
   std::uint32_t m_failedCodewords = 0;
 };

@@ -2,9 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -43,14 +43,36 @@ void setFileTimes(const std::string& path, const DosDateTime& when) {
   ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
+// Whether the file system of directory keeps the reserve free after bytes
+// more are written; true when it cannot be asked (the write reports then).
+bool roomFor(const std::string& directory, std::uint64_t bytes) {
+  struct statvfs info {};
+  if (::statvfs(directory.c_str(), &info) != 0) return true;
+  const std::uint64_t free = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+  return free >= bytes + kLzhFreeSpaceReserve;
+}
+
+// Creates the folders of a member's name (checked by refusedNameReason: no
+// absolute name, no "..") below directory; false with errno when one fails.
+bool createMemberFolders(const std::string& directory, const std::string& name) {
+  for (auto slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+    const std::string level = directory + name.substr(0, slash);
+    if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int EACFi(const std::uint8_t* member, std::size_t available, const std::string& archivePath,
-          const std::string& targetDirectory) {
+          const std::string& targetDirectory, ArchiveBudget& budget) {
   LzhMemberHeader header;
   if (parseLzhMemberHeader(member, available, header) != LzhStatus::ok) return 0;
   if (header.nameLength == 0 || header.nameLength >= kLzhMaxNameLength) {
     traceLine("EACFi(error) FnLen=%d", header.nameLength);
+    emitEvent(SATFEED_EVENT_REFUSED, header.name, header.unpackedSize,
+              "archive member: name length " + std::to_string(header.nameLength) + " outside 1.." +
+                  std::to_string(kLzhMaxNameLength - 1));
     return 0;
   }
   const std::string name = toLinuxPath(header.name);
@@ -61,6 +83,18 @@ int EACFi(const std::uint8_t* member, std::size_t available, const std::string& 
     emitEvent(SATFEED_EVENT_REFUSED, header.name, header.unpackedSize, "archive member: " + why);
     return 0;
   }
+  if (header.unpackedSize > budget.outputLeft) {
+    budget.exhausted = true;
+    emitEvent(SATFEED_EVENT_REFUSED, header.name, header.unpackedSize,
+              "archive member: the archive unpacks to more than its limit allows; the rest is not unpacked");
+    return 0;
+  }
+  if (!roomFor(targetDirectory, header.unpackedSize)) {
+    emitEvent(SATFEED_EVENT_NOT_REBUILT, header.name, 0,
+              "archive member: not enough free space on the destination's file system");
+    return 0;
+  }
+  budget.outputLeft -= header.unpackedSize;
   traceLine("vor DECOMPRESSLZH() sizeOrg=%d size=%d", static_cast<int>(header.unpackedSize),
             static_cast<int>(header.packedSize));
   std::vector<std::uint8_t> unpacked;
@@ -72,7 +106,8 @@ int EACFi(const std::uint8_t* member, std::size_t available, const std::string& 
               std::string("archive member: ") + lzhStatusText(status));
     return 0;
   }
-  if (!writeFileAtomically(output, unpacked.data(), unpacked.size())) {
+  if (!createMemberFolders(targetDirectory, name) ||
+      !writeFileAtomically(output, unpacked.data(), unpacked.size())) {
     emitEvent(SATFEED_EVENT_NOT_REBUILT, header.name, 0,
               std::string("archive member cannot be written: ") + std::strerror(errno));
     return 0;
@@ -90,42 +125,45 @@ int EACFi(const std::uint8_t* member, std::size_t available, const std::string& 
 }
 
 int MLZHLi(const std::uint8_t* archive, std::size_t length, const std::string& archivePath,
-           const std::string& targetDirectory) {
+           const std::string& targetDirectory, const ArchiveLimits& limits) {
   int result = 0;
-  std::size_t offset = 0;
-  std::size_t previous = 1;
-  for (;;) {
-    if (offset == previous || offset >= length) {
-      traceLine("MLZHLi(00) i=%d %s fehlerhaft size=%u , kein decom.", static_cast<int>(offset),
-                archivePath.c_str(), static_cast<unsigned>(length));
-      break;
-    }
-    previous = offset;
-    std::uint8_t head[kMemberHeaderCopy] = {};
-    std::memcpy(head, archive + offset, std::min(kMemberHeaderCopy, length - offset));
-    if (head[0] == 0) break;  // end of archive
-    const unsigned nameLength = head[21];
-    if (nameLength == 0 || nameLength > kLzhMaxNameLength) {
+  ArchiveBudget budget;
+  budget.outputLeft = limits.maxOutput;
+  std::size_t members = 0;
+  for (std::size_t offset = 0; offset < length;) {
+    LzhMemberHeader header;
+    const LzhStatus found = parseLzhMemberHeader(archive + offset, length - offset, header);
+    if (found == LzhStatus::endOfArchive) break;
+    if (found != LzhStatus::ok) {
+      // Without a sound header the member after it cannot be found.
       traceLine("MLZHLi(0) i=%d %s fehlerhaft size=%u , kein decom.", static_cast<int>(offset),
                 archivePath.c_str(), static_cast<unsigned>(length));
+      emitEvent(SATFEED_EVENT_NOT_REBUILT, archivePath, 0,
+                "archive broken at byte " + std::to_string(offset) + " (" + lzhStatusText(found) +
+                    "): the members from there on are lost");
+      result = 0;
       break;
     }
-    const std::uint32_t packed =
-        head[7] | head[8] << 8 | head[9] << 16 | static_cast<std::uint32_t>(head[10]) << 24;
-    traceLine("MLZHLi(1) i=%d %.*s %u %s %s", static_cast<int>(offset),
-              static_cast<int>(std::min<unsigned>(nameLength, kMemberHeaderCopy - 22)),
-              reinterpret_cast<const char*>(head + 22), packed, archivePath.c_str(), targetDirectory.c_str());
-    traceLine("MLZHLi(2) FnLen=%d headersize=%u", nameLength, head[0]);
-    result = EACFi(archive + offset, length - offset, archivePath, targetDirectory);
-    const std::size_t next = offset + head[0] + static_cast<std::size_t>(packed) + 2;
-    if (!result || next >= length) break;
-    offset = next;
+    traceLine("MLZHLi(1) i=%d %s %u %s %s", static_cast<int>(offset), header.name.c_str(), header.packedSize,
+              archivePath.c_str(), targetDirectory.c_str());
+    traceLine("MLZHLi(2) FnLen=%d headersize=%u", header.nameLength, header.headerSize);
+    if (members++ == limits.maxMembers) {
+      emitEvent(SATFEED_EVENT_REFUSED, archivePath, static_cast<long long>(length),
+                "archive holds more than " + std::to_string(limits.maxMembers) +
+                    " members; the rest is not unpacked");
+      result = 0;
+      break;
+    }
+    // A refused or damaged member is reported by EACFi; the next one follows.
+    result = EACFi(archive + offset, length - offset, archivePath, targetDirectory, budget);
+    if (budget.exhausted) break;
+    offset += header.headerSize + std::size_t{2} + header.packedSize;
   }
   traceLine("MLZHLi(3) nach free(%X) res=%d size=%u", 0u, result, static_cast<unsigned>(length));
   return result;
 }
 
-int MNOS2Ex(const std::string& archivePath) {
+int MNOS2Ex(const std::string& archivePath, const ArchiveLimits& limits) {
   const std::string target = directoryOf(archivePath);
   traceLine("MNOS2Ex() woher=%s wohin=%s", archivePath.c_str(), target.c_str());
   {
@@ -133,7 +171,7 @@ int MNOS2Ex(const std::string& archivePath) {
     std::vector<std::uint8_t> archive;
     if (file.isOpen() && readWholeFile(file.fd(), kMaxArchiveSize, archive)) {
       traceLine("MNOS2Ex() open=%s size=%d", archivePath.c_str(), static_cast<int>(archive.size()));
-      if (!archive.empty()) MLZHLi(archive.data(), archive.size(), archivePath, target);
+      if (!archive.empty()) MLZHLi(archive.data(), archive.size(), archivePath, target, limits);
     }
   }
   return ::unlink(archivePath.c_str());

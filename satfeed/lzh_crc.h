@@ -1,5 +1,5 @@
 // CRC-16 of the LHA format: reflected polynomial 0xA001, initial value 0, no
-// final XOR, one 256-entry table. Thread safe.
+// final XOR; eight bytes a step through eight 256-entry tables. Thread safe.
 #pragma once
 
 #include <cstddef>

@@ -93,15 +93,15 @@ LzhStatus unpackLzhMember(const std::uint8_t* member, std::size_t available, std
     return LzhStatus::tooShort;
   const std::uint8_t* packed = member + header.dataOffset;
 
-  out.assign(header.unpackedSize, 0);
+  out.resize(header.unpackedSize);  // every byte is written below, or the member fails
   if (stored) {
-    // Stored members carry no CRC check.
     if (header.dataLength < header.unpackedSize) return LzhStatus::tooShort;
     if (!out.empty()) std::memcpy(out.data(), packed, out.size());
-    return LzhStatus::ok;
+  } else {
+    const LzhStatus decoded = decodeLzhStream(packed, header.dataLength, out.data(), out.size());
+    if (decoded != LzhStatus::ok) return decoded;
   }
-  const LzhStatus decoded = decodeLzhStream(packed, header.dataLength, out.data(), out.size());
-  if (decoded != LzhStatus::ok) return decoded;
+  // Every method carries the CRC of the unpacked bytes.
   if (lzhCrc16(0, out.data(), out.size()) != header.crc) return LzhStatus::crcMismatch;
   return LzhStatus::ok;
 }

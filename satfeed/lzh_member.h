@@ -53,7 +53,7 @@ LzhStatus parseLzhMemberHeader(const std::uint8_t* member, std::size_t available
 
 // Unpacks the member at member[0..available) into out (resized to the
 // unpacked size). The decoder never reads or writes outside its buffers,
-// whatever the stream says. The CRC is checked for -lh4- and -lh5-.
+// whatever the stream says. The CRC is checked for every method.
 LzhStatus unpackLzhMember(const std::uint8_t* member, std::size_t available, std::vector<std::uint8_t>& out,
                           LzhMemberHeader* headerOut = nullptr);
 

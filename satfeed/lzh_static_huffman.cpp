@@ -127,7 +127,11 @@ LzhStatus StreamDecoder::run(std::uint8_t* out, std::size_t outLength) {
       const std::uint8_t* from = out + pos - back;
       std::uint8_t* to = out + pos;
       pos += length;
-      if (back >= length) {
+      if (back >= 16 && outLength - pos >= 16) {
+        // 16 bytes a step, inline: the source stays 16 bytes behind, and the
+        // last step may write up to 15 bytes past the match, never past out.
+        for (std::size_t done = 0; done < length; done += 16) std::memcpy(to + done, from + done, 16);
+      } else if (back >= length) {
         std::memcpy(to, from, length);
       } else if (back >= 8) {
         while (length >= 8) {

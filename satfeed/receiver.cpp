@@ -38,6 +38,12 @@ std::string currentDirectory() {
   return withFinalSlash(buffer.data());
 }
 
+// The setting "workingSpaceMiB": what recdat/ and work/ may hold together.
+std::uint64_t workingSpaceLimit(const SatfeedSettings& settings) {
+  const long mib = settings.readInteger("workingSpaceMiB", static_cast<long>(kDefaultWorkingSpace >> 20));
+  return static_cast<std::uint64_t>(std::clamp(mib, 1L, 1L << 30)) << 20;
+}
+
 std::vector<std::string> readyFiles(const std::string& recdat) {
   std::vector<std::string> found;
   DIR* dir = ::opendir(recdat.c_str());
@@ -71,8 +77,6 @@ class Receiver {
   bool m_started = false;
   std::unique_ptr<SatfeedSettings> m_settings;
   ReceiverDirectories m_dirs;
-  std::string m_protocolFile;
-  int m_hProfile = -1;
   std::unique_ptr<BlockReceiver> m_blockStorage;
   std::atomic<BlockReceiver*> m_blocks{nullptr};
   std::unique_ptr<FileDecoder> m_decoder;
@@ -91,7 +95,6 @@ int Receiver::StartSATFEED() {
   if (const std::string why = unsafeReceiverDirectories(m_dirs); !why.empty()) return refuseToStart(why);
   if (!m_dirs.traceFile.empty()) setTraceFile(m_dirs.traceFile);
   if (first) {
-    CreatePathDirs(m_dirs.transaFile);
     CreatePathDirs(m_dirs.work);
     CreatePathDirs(m_dirs.deliveryRoot);
   }
@@ -100,33 +103,27 @@ int Receiver::StartSATFEED() {
   char proName[32];
   std::snprintf(proName, sizeof proName, "%04u%02u%02u.pro", static_cast<unsigned>(today.tm_year + 1900),
                 static_cast<unsigned>(today.tm_mon + 1), static_cast<unsigned>(today.tm_mday));
-  m_protocolFile = directoryOf(m_dirs.transaFile) + proName;
+  const std::string protocolFile = directoryOf(m_dirs.transaFile) + proName;
 
   CreatePathDirs(m_dirs.transaFile);
   CreatePathDirs(m_dirs.chartUpdates);
   CreatePathDirs(m_dirs.user);
 
-  if (m_hProfile < 0) {
-    const bool fenster = m_settings->readInteger("fenster", 0) != 0;
-    if (first) CreatePathDirs(m_dirs.recdat);
-    const bool debugout = m_settings->readInteger("debugout", 1) != 0;
-    if (m_settings->readInteger("pro", 0) != 0) {
-      // Created if new, left as it was otherwise.
-      FileHandle protocol(::open(m_protocolFile.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
-      m_hProfile = protocol.release();
-    }
-    if (m_decoder) m_decoder->setFenster(fenster);
-    if (first) {
-      m_blockStorage = std::make_unique<BlockReceiver>(m_dirs.recdat);
-      m_decoder = std::make_unique<FileDecoder>(m_dirs, *m_settings);
-      m_decoder->setFenster(fenster);
-    }
-    m_blockStorage->setDebugOut(debugout);
+  const bool fenster = m_settings->readInteger("fenster", 0) != 0;
+  if (first) CreatePathDirs(m_dirs.recdat);
+  const bool debugout = m_settings->readInteger("debugout", 1) != 0;
+  // The day's protocol file: created if new, left as it was otherwise.
+  if (m_settings->readInteger("pro", 0) != 0) {
+    const FileHandle protocol(::open(protocolFile.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    if (!protocol.isOpen()) traceLine("%s konnte nicht angelegt werden", protocolFile.c_str());
   }
-  if (m_hProfile >= 0) {
-    ::close(m_hProfile);
-    m_hProfile = -1;
+  if (first) {
+    m_blockStorage = std::make_unique<BlockReceiver>(m_dirs.recdat);
+    m_blockStorage->setWorkingSpace({m_dirs.recdat, m_dirs.refused, m_dirs.work}, workingSpaceLimit(*m_settings));
+    m_decoder = std::make_unique<FileDecoder>(m_dirs, *m_settings);
   }
+  m_decoder->setFenster(fenster);
+  m_blockStorage->setDebugOut(debugout);
   if (first) {
     m_blocks.store(m_blockStorage.get(), std::memory_order_release);
     std::thread([this] { AutoDecode(); }).detach();
@@ -185,15 +182,18 @@ void Receiver::pollOnce(int& quietCycles) {
     traceLine("..finde: %s size=%lu", readyFile.c_str(), static_cast<unsigned long>(info.st_size));
     traceLine("szTempName=%s szReceiveFile=%s", readyFile.c_str(), receiveFile.c_str());
     traceLine(".. decodiere");
+    if (!fileExists(receiveFile)) {
+      // Nothing can bring it back: report it once and stop looking for it.
+      emitEvent(SATFEED_EVENT_NOT_REBUILT, receiveFile, 0, "the receive file of a ready file is missing");
+      ::unlink(readyFile.c_str());
+      continue;
+    }
     const int result = m_decoder->RSCopyFile(receiveFile);
     if (result == kSetAside) {
       setAside(receiveFile, readyFile);
-      return;
-    }
-    if (result != kRetryLater) {
+    } else if (result != kRetryLater) {
       ::unlink(receiveFile.c_str());
       ::unlink(readyFile.c_str());
-      return;
     }
   }
   traceLine("%s gerade in Empf.", ready.back().c_str());

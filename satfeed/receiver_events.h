@@ -4,7 +4,8 @@
 // the receiver refused to start. The application registers one handler
 // (SATFEED_SetEventHandler in zor/satfeed.h); without one, events go only to
 // the trace. Events come from the auto-decode thread (start refusals from the
-// caller of StartSATFEED); the handler is called with no lock held by the
+// caller of StartSATFEED, abandoned or refused transmissions from the thread
+// handing in the blocks); the handler is called with no lock held by the
 // receiver. Any thread may set the handler.
 #pragma once
 

@@ -1,4 +1,4 @@
-// RS(255,239) decoding: syndromes, the key equation by Euclid's algorithm,
+// RS(255,239) decoding: syndromes, the error locator by Berlekamp-Massey,
 // Chien search and Forney's error values. A bounded-distance decoder: it
 // corrects a word only to the codeword within 8 bytes of it and answers -1
 // when there is none, so every solution is checked before it is applied and
@@ -6,11 +6,12 @@
 // product table and every quotient a multiplication by the inverse table.
 #include "rs_decoder.h"
 
+#include <array>
 #include <cstring>
-#include <utility>
 
 #include "galois_field.h"
 #include "reed_solomon.h"
+#include "rs_chien.h"
 #include "rs_remainder.h"
 
 namespace satfeed {
@@ -28,44 +29,6 @@ struct Poly {
     while (degree >= 0 && c[degree] == 0) --degree;
   }
 };
-
-// Divides dividend by divisor in place: dividend becomes the remainder and
-// quotient receives the quotient.
-void divide(Poly& dividend, const Poly& divisor, Poly& quotient) {
-  const auto& t = gf();
-  quotient = Poly{};
-  const std::uint8_t leadInverse = t.inverse[divisor.c[divisor.degree]];
-  quotient.degree = dividend.degree - divisor.degree;
-  if (quotient.degree < 0) {
-    quotient.degree = -1;
-    return;
-  }
-  for (int top = dividend.degree; top >= divisor.degree; --top) {
-    const std::uint8_t q = t.product[dividend.c[top]][leadInverse];
-    const int shift = top - divisor.degree;
-    quotient.c[shift] = q;
-    if (q == 0) continue;
-    const auto* row = t.product[q];
-    for (int k = 0; k <= divisor.degree; ++k) dividend.c[k + shift] ^= row[divisor.c[k]];
-  }
-  dividend.degree = divisor.degree - 1;
-  dividend.normalise();
-  quotient.normalise();
-}
-
-// sum + a * b, clipped to the largest degree the decoder ever needs.
-Poly multiplyAdd(const Poly& sum, const Poly& a, const Poly& b) {
-  const auto& t = gf();
-  Poly result = sum;
-  for (int i = 0; i <= a.degree; ++i) {
-    if (a.c[i] == 0) continue;
-    const auto* row = t.product[a.c[i]];
-    for (int k = 0; k <= b.degree && i + k <= kMaxDegree; ++k) result.c[i + k] ^= row[b.c[k]];
-  }
-  result.degree = kMaxDegree;
-  result.normalise();
-  return result;
-}
 
 std::uint8_t evaluate(const Poly& p, std::uint8_t x) {
   const auto* row = gf().product[x];
@@ -96,18 +59,8 @@ struct ErrorList {
 bool locateErrors(const Poly& sigma, const Poly& omega, ErrorList& errors) {
   const auto& t = gf();
   const int e = sigma.degree;
-  // term_k holds sigma_k * alpha^(i*k) for the current i.
   std::uint8_t roots[T];
-  int rootCount = 0;
-  std::uint8_t term[kMaxDegree + 1];
-  std::memcpy(term, sigma.c, e + 1);
-  for (unsigned i = 0; i < N && rootCount < e; ++i) {
-    std::uint8_t sum = 0;
-    for (int k = 0; k <= e; ++k) sum ^= term[k];
-    if (sum == 0) roots[rootCount++] = t.exp[i];
-    for (int k = 1; k <= e; ++k) term[k] = t.product[t.exp[k]][term[k]];
-  }
-  if (rootCount != e) return false;
+  if (chienRoots(sigma.c, e, roots) != e) return false;
 
   const std::uint8_t sigmaLeadInverse = t.inverse[sigma.c[e]];
   for (int m = 0; m < e; ++m) {
@@ -121,6 +74,37 @@ bool locateErrors(const Poly& sigma, const Poly& omega, ErrorList& errors) {
   return true;
 }
 
+// x^i mod g(x) for i = 0..254: the remainder of a word with one byte 1.
+const CodewordRemainder& unitRemainder(unsigned i) {
+  static const auto table = [] {
+    std::array<CodewordRemainder, N> rows{};
+    std::uint8_t word[N] = {};
+    for (unsigned k = 0; k < N; ++k) {
+      word[k] = 1;
+      rows[k] = codewordRemainder(word);
+      word[k] = 0;
+    }
+    return rows;
+  }();
+  return table[i];
+}
+
+// Whether the word whose remainder is before becomes a codeword once the
+// errors are applied: rem(r + E) = rem(r) + sum of Y * (x^position mod g).
+bool correctsToCodeword(const CodewordRemainder& before, const ErrorList& errors) {
+  const auto& t = gf();
+  std::uint8_t sum[NROOTS];
+  std::memcpy(sum, before.coefficient.data(), NROOTS);
+  for (int m = 0; m < errors.count; ++m) {
+    const auto* times = t.product[errors.value[m]];
+    const auto& unit = unitRemainder(errors.position[m]).coefficient;
+    for (unsigned k = 0; k < NROOTS; ++k) sum[k] ^= times[unit[k]];
+  }
+  std::uint8_t any = 0;
+  for (const std::uint8_t c : sum) any |= c;
+  return any == 0;
+}
+
 }  // namespace
 
 bool computeSyndromes(const std::uint8_t* codeword, std::uint8_t syndromes[16]) {
@@ -130,37 +114,63 @@ bool computeSyndromes(const std::uint8_t* codeword, std::uint8_t syndromes[16]) 
 }
 
 int decodeWithSyndromes(std::uint8_t* codeword, const std::uint8_t syndromes[16]) {
-  const auto& t = gf();
-  Poly rPrev;
-  rPrev.degree = NROOTS;
-  rPrev.c[NROOTS] = 1;
-  Poly r;
-  std::memcpy(r.c, syndromes, NROOTS);
-  r.degree = NROOTS - 1;
-  r.normalise();
-  if (r.degree < 0) return 0;
-  Poly lambdaPrev;  // 0
-  Poly lambda;
-  lambda.degree = 0;
-  lambda.c[0] = 1;
+  return decodeWithSyndromes(codeword, syndromes, nullptr);
+}
 
-  while (r.degree >= static_cast<int>(T)) {
-    Poly quotient;
-    divide(rPrev, r, quotient);  // rPrev becomes the remainder
-    Poly lambdaNew = multiplyAdd(lambdaPrev, quotient, lambda);
-    std::swap(rPrev, r);  // (R_prev, R) <- (R, remainder)
-    lambdaPrev = lambda;
-    lambda = lambdaNew;
+int decodeWithSyndromes(std::uint8_t* codeword, const std::uint8_t syndromes[16],
+                        const CodewordRemainder* remainder) {
+  const auto& t = gf();
+  std::uint8_t any = 0;
+  for (unsigned j = 0; j < NROOTS; ++j) any |= syndromes[j];
+  if (any == 0) return 0;
+
+  // Berlekamp-Massey: the shortest linear recurrence (lambda, length L) that
+  // generates S_0 .. S_15. Degrees beyond 16 are cut off: such words have
+  // far more than 8 errors and fail the checks below.
+  std::uint8_t lambda[kMaxDegree + 1] = {1};
+  std::uint8_t previous[kMaxDegree + 1] = {1};
+  int length = 0;
+  int shift = 1;
+  std::uint8_t lastDiscrepancy = 1;
+  for (int r = 0; r < static_cast<int>(NROOTS); ++r) {
+    std::uint8_t delta = syndromes[r];
+    for (int i = 1; i <= length; ++i) delta ^= t.product[lambda[i]][syndromes[r - i]];
+    if (delta == 0) {
+      ++shift;
+      continue;
+    }
+    const auto* factor = t.product[t.product[delta][t.inverse[lastDiscrepancy]]];
+    if (2 * length <= r) {
+      std::uint8_t saved[kMaxDegree + 1];
+      std::memcpy(saved, lambda, sizeof lambda);
+      for (int i = 0; i + shift <= kMaxDegree; ++i) lambda[i + shift] ^= factor[previous[i]];
+      std::memcpy(previous, saved, sizeof previous);
+      length = r + 1 - length;
+      lastDiscrepancy = delta;
+      shift = 1;
+    } else {
+      for (int i = 0; i + shift <= kMaxDegree; ++i) lambda[i + shift] ^= factor[previous[i]];
+      ++shift;
+    }
   }
 
-  // Euclid always ends with some pair; it describes e errors only when
-  // Omega / Lambda is a proper fraction and Lambda(0) != 0 (then the power
-  // series Omega / Lambda reproduces all 16 syndromes) and Lambda has e
-  // distinct roots (checked by the Chien search).
-  const Poly& sigma = lambda;
-  const Poly& omega = r;
+  // The recurrence describes e errors only when its length is at most 8 and
+  // is the degree of lambda, and lambda has e distinct roots (checked by the
+  // Chien search); omega = S * lambda mod x^16 then has a degree below e.
+  Poly sigma;
+  std::memcpy(sigma.c, lambda, sizeof lambda);
+  sigma.degree = kMaxDegree;
+  sigma.normalise();
   const int e = sigma.degree;
-  if (e < 1 || e > static_cast<int>(T) || omega.degree >= e || sigma.c[0] == 0) return -1;
+  if (e < 1 || e > static_cast<int>(T) || e != length) return -1;
+  Poly omega;
+  for (int i = 0; i < e; ++i) {
+    std::uint8_t sum = 0;
+    for (int j = 0; j <= i; ++j) sum ^= t.product[syndromes[j]][sigma.c[i - j]];
+    omega.c[i] = sum;
+  }
+  omega.degree = e - 1;
+  omega.normalise();
 
   ErrorList errors;
   if (e == 1) {
@@ -173,8 +183,14 @@ int decodeWithSyndromes(std::uint8_t* codeword, const std::uint8_t syndromes[16]
   } else if (!locateErrors(sigma, omega, errors)) {
     return -1;
   }
+  // A guard: the result must be a codeword. With the word's remainder known it
+  // follows from the errors alone; otherwise it costs one remainder.
+  if (remainder) {
+    if (!correctsToCodeword(*remainder, errors)) return -1;
+    errors.applyTo(codeword);
+    return e;
+  }
   errors.applyTo(codeword);
-  // A guard that costs one remainder: the result must be a codeword.
   if (!codewordRemainder(codeword).isZero()) {
     errors.applyTo(codeword);
     return -1;
@@ -190,5 +206,5 @@ extern "C" int RSDecodeCodeword(unsigned char* codeword) {
   if (remainder.isZero()) return 0;
   std::uint8_t syndromes[satfeed::NROOTS];
   satfeed::syndromesFromRemainder(remainder, syndromes);
-  return satfeed::decodeWithSyndromes(codeword, syndromes);
+  return satfeed::decodeWithSyndromes(codeword, syndromes, &remainder);
 }

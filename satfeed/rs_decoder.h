@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "rs_remainder.h"
+
 namespace satfeed {
 
 // S_j = r(alpha^j) for j = 0..15 (from the remainder modulo g). Returns true
@@ -17,5 +19,10 @@ bool computeSyndromes(const std::uint8_t* codeword, std::uint8_t syndromes[16]);
 // or -1 with the codeword unchanged when there is none. A result that is no
 // codeword (syndromes that do not belong to the word) is undone and gives -1.
 int decodeWithSyndromes(std::uint8_t* codeword, const std::uint8_t syndromes[16]);
+
+// The same for syndromes known to belong to the word whose remainder modulo
+// g is given (null: as above): the final check needs no pass over the word.
+int decodeWithSyndromes(std::uint8_t* codeword, const std::uint8_t syndromes[16],
+                        const CodewordRemainder* remainder);
 
 }  // namespace satfeed

@@ -125,15 +125,31 @@ CodewordRemainder codewordRemainder(const std::uint8_t* word) {
 }
 
 void syndromesFromRemainder(const CodewordRemainder& remainder, std::uint8_t syndromes[16]) {
-  const auto& t = gf();
-  const auto& c = remainder.coefficient;
-  std::uint8_t s0 = 0;
-  for (const std::uint8_t value : c) s0 ^= value;
-  syndromes[0] = s0;
-  for (unsigned j = 1; j < NROOTS; ++j) {
-    const auto* times = t.product[t.exp[j]];
-    std::uint8_t s = c[NROOTS - 1];
-    for (int k = NROOTS - 2; k >= 0; --k) s = times[s] ^ c[k];
+  // S_j = sum of c_k alpha^(j*k): independent look-ups in the log domain
+  // instead of sixteen chains of dependent products. expOrZero continues the
+  // exp table with zeros, where the log of a zero coefficient points.
+  struct Tables {
+    std::uint8_t expOrZero[768] = {};
+    std::uint8_t logOrZero[FIELDSZ] = {};
+    std::uint16_t jk[NROOTS][NROOTS] = {};  // j * k mod 255
+  };
+  static const Tables tables = [] {
+    const auto& t = gf();
+    Tables tab;
+    for (unsigned i = 0; i < 2 * MAXELT; ++i) tab.expOrZero[i] = t.exp[i];
+    for (unsigned a = 0; a < FIELDSZ; ++a) tab.logOrZero[a] = a == 0 ? 0 : t.log[a];
+    for (unsigned j = 0; j < NROOTS; ++j)
+      for (unsigned k = 0; k < NROOTS; ++k) tab.jk[j][k] = static_cast<std::uint16_t>(j * k % MAXELT);
+    return tab;
+  }();
+  unsigned logs[NROOTS];
+  for (unsigned k = 0; k < NROOTS; ++k) {
+    const std::uint8_t c = remainder.coefficient[k];
+    logs[k] = c == 0 ? 2 * MAXELT : tables.logOrZero[c];
+  }
+  for (unsigned j = 0; j < NROOTS; ++j) {
+    std::uint8_t s = 0;
+    for (unsigned k = 0; k < NROOTS; ++k) s ^= tables.expOrZero[logs[k] + tables.jk[j][k]];
     syndromes[j] = s;
   }
 }

@@ -30,9 +30,10 @@
 #include <thread>
 #include <vector>
 
-#include "quote_feed_client.h"
-#include "quote_feed_message.h"
-#include "quote_monitor.h"
+#include "links/quote_feed_client.h"
+#include "links/quote_feed_message.h"
+#include "wire/quote_feed_codec.h"
+#include "views/quote_monitor.h"
 #include "zor/fanout.h"
 #include "zor/gui/ieventloop.h"
 #include "zor/gui_testing.h"
@@ -88,13 +89,9 @@ std::string updateMessage(long hapl, long row, float last, float time) {
   for (int v = 0; v < kursValueCount; ++v) kurs.values[v] = -1.0f;
   kurs.values[kvLast] = last;
   kurs.values[kvTime] = time;
-  PackedKurs packed(&kurs);
-  std::string message(quoteFeedHeaderSize, '\0');
-  message[0] = static_cast<char>(quoteFeedUpdate & 0xFF);
-  message[1] = static_cast<char>(quoteFeedUpdate >> 8);
-  message[2] = 1;
-  message.append(reinterpret_cast<const char*>(packed.packedData()), packed.packedLength());
-  return message;
+  const std::vector<unsigned char> message =
+      zor::wire::quotefeed::encodeMessage(zor::wire::quotefeed::kindUpdate, 0, {PackedKurs(&kurs)});
+  return std::string(message.begin(), message.end());
 }
 
 class FeedServer : public multiServer {
@@ -327,8 +324,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Until the client hears the server: empty updates.
-  std::string empty(quoteFeedHeaderSize, '\0');
-  empty[0] = static_cast<char>(quoteFeedUpdate);
+  const std::vector<unsigned char> empty = zor::wire::quotefeed::encodeMessage(zor::wire::quotefeed::kindUpdate, 0, {});
   for (int i = 0; i < 1000 && desk.client.messages() == 0; ++i) {
     server.broadcastMsg(empty.data(), empty.size(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "monitor_order.h"
-#include "quote_monitor.h"
+#include "views/monitor_order.h"
+#include "views/quote_monitor.h"
 #include "zor/gui_testing.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "quote_monitor.h"
+#include "views/quote_monitor.h"
 #include "zor/gui_testing.h"
 
 namespace {

@@ -61,12 +61,12 @@ struct Scene {
         table(10, &client, &client, IRectangle(0, 0, 1200, 800), btsRowSelect | btsMultiRowSelect) {
     frame.setClient(&client);
     painter.handleEventsFor(&table);
-    for (int i = 0; i < 12; ++i) table.resizeColumn(table.addColumn("Spalte", nullptr, 0), 86, 0);
-    table.setFixer(1, 0);
-    table.setnRows(rows, 1);
-    if (rows > 1000) table.showRow(rows / 2, 3);  // the middle of a long table; a short one from its top
+    for (int i = 0; i < 12; ++i) table.resizeColumn(table.addColumn("Spalte", nullptr, 0), 86, btfNone);
+    table.setFixer(1, btfNone);
+    table.setnRows(rows, btfRepaint);
+    if (rows > 1000) table.showRow(rows / 2, btfRepaint | btfSynchronous);  // the middle of a long table; a short one from its top
     long first = table.firstVisibleRow();
-    for (long r = first; r < first + 60; r += 7) table.selectRow(r, 2);
+    for (long r = first; r < first + 60; r += 7) table.selectRow(r, btfSynchronous);
     frame.show();
     zor::gui::processEvents(10000);
   }
@@ -126,7 +126,7 @@ void BM_PostedRefreshRow(benchmark::State& state) {
         std::this_thread::sleep_until(start + std::chrono::milliseconds(ms));
         for (int i = 0; i < 10; ++i) {
           auto postStart = Clock::now();
-          scene.table.refreshRow(first + (ms * 10 + i) % (visible - 1), 1);
+          scene.table.refreshRow(first + (ms * 10 + i) % (visible - 1), btfRepaint);
           postMax =
               std::max(postMax, std::chrono::duration<double, std::micro>(Clock::now() - postStart).count());
         }

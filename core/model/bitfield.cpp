@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace zor {
+
 namespace {
 
 constexpr unsigned bitsPerWord = 32;
@@ -62,3 +64,5 @@ int BitField::isEmpty() const {
 void BitField::setBits() { std::fill_n(m_words, m_wordCount, ~std::uint32_t{0}); }
 
 void BitField::clearBits() { std::fill_n(m_words, m_wordCount, std::uint32_t{0}); }
+
+}  // namespace zor

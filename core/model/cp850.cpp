@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace zor {
+
 namespace {
 
 // Unicode code points of the bytes 0x80..0xFF; 0x00..0x7F are ASCII.
@@ -47,3 +49,5 @@ std::string cp850ToUtf8(const char* text, std::size_t length) {
 }
 
 IString cp850ToUtf8(const IString& text) { return IString(cp850ToUtf8(text.c_str(), text.length())); }
+
+}  // namespace zor

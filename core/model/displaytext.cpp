@@ -10,6 +10,8 @@
 #include "zor/idate.h"
 #include "zor/identifiers.h"
 
+namespace zor {
+
 namespace displaytext {
 
 namespace {
@@ -91,16 +93,18 @@ IString priceText(double value, int decimals) {
 
 IString fractionText(double value) {
   if (!std::isfinite(value)) return IString(value);
-  double whole = std::trunc(value) + 0.0;  // + 0.0 turns -0 into 0
-  double fraction = value - whole;
+  double magnitude = std::fabs(value);
+  double whole = std::trunc(magnitude);
   // The smallest k with the fraction strictly closer to k/64 than to (k+1)/64.
-  double k = std::floor(fraction * 64 + 0.5);
-  if (k < 0) k = 0;
+  double k = std::floor((magnitude - whole) * 64 + 0.5);
   if (k >= 64) {
     whole += 1;
     k = 0;
   }
-  return formatted("%.0f", whole) + " " + fractions[static_cast<int>(k)];
+  // A negative value is the minus sign before the text of its magnitude; one
+  // that rounds to nothing has no sign.
+  bool negative = value < 0 && (whole > 0 || k > 0);
+  return IString(negative ? "-" : "") + formatted("%.0f", whole) + " " + fractions[static_cast<int>(k)];
 }
 
 IString quantityText(double value) { return formatted("%.0f", value); }
@@ -160,3 +164,5 @@ IString expiryText(long hapl, long expiry, long strike, int format) {
 }
 
 }  // namespace displaytext
+
+}  // namespace zor

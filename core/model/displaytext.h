@@ -5,6 +5,8 @@
 
 #include "zor/istring.h"
 
+namespace zor {
+
 namespace displaytext {
 
 // The integer part of a record value, 0 for NaN, held to the 32-bit range the
@@ -19,7 +21,8 @@ int venueDecimals(long hapl);
 // double for any other value.
 IString priceText(double value, int decimals);
 
-// "n k/64" with the fraction reduced, "n    " for a whole number.
+// "n k/64" with the fraction reduced, "n    " for a whole number; a negative
+// value is "-" and the text of its magnitude ("-0 3/64", "-1 1/2").
 IString fractionText(double value);
 
 IString quantityText(double value);  // "%.0f"
@@ -36,3 +39,5 @@ IString timeText(long hours, long minutes, long seconds, int format);
 IString expiryText(long hapl, long expiry, long strike, int format);
 
 }  // namespace displaytext
+
+}  // namespace zor

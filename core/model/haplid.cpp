@@ -8,6 +8,8 @@
 #include "venuetables.h"
 #include "zor/identifiers.h"
 
+namespace zor {
+
 namespace {
 
 constexpr long firstVenue = 1;
@@ -95,3 +97,5 @@ IString HaPlId::asString(int format) const {
   if (format == -3) return resourceText(3000 + id) + resourceText(3200 + id);
   return resourceText(3200 + id);
 }
+
+}  // namespace zor

@@ -5,6 +5,8 @@
 #include "zor/identifiers.h"
 #include "zor/quoteclasses.h"
 
+namespace zor {
+
 namespace {
 
 Kurs emptyKurs(long hapl, long securityNumber, long expiryCode, long strike) {
@@ -93,3 +95,5 @@ void KursClass::assign(const Kurs& kurs) {
     m_kurs.values[kvLast] = static_cast<float>(bid + (ask - bid) * 0.5);
   }
 }
+
+}  // namespace zor

@@ -7,6 +7,8 @@
 #include "zor/identifiers.h"
 #include "zor/quoteclasses.h"
 
+namespace zor {
+
 using namespace displaytext;
 
 namespace {
@@ -43,3 +45,5 @@ IString KursClass::asString(int column, int format) const {
       return valueColumnText(k.hapl, valuesOf(k), column, format, PercentOrder::divideFirst);
   }
 }
+
+}  // namespace zor

@@ -3,6 +3,8 @@
 // the day's values are cleared.
 #include "zor/quoteclasses.h"
 
+namespace zor {
+
 namespace {
 
 constexpr long haplKeepingLast = 42;
@@ -49,3 +51,5 @@ int KursClass::reorg(const IDate& date) {
   k.day = 0;
   return 1;
 }
+
+}  // namespace zor

@@ -2,6 +2,8 @@
 // assignment rules.
 #include "zor/quoteclasses.h"
 
+namespace zor {
+
 KursStammClass::KursStammClass(long hapl, long securityNumber, long expiryCode, long strike)
     : KursClass(hapl, securityNumber, expiryCode, strike), StammClass() {}
 
@@ -65,3 +67,5 @@ IString KursStammClass::asString(int column, int format) const {
   }
   return KursClass::asString(column, format);
 }
+
+}  // namespace zor

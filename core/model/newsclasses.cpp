@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace zor {
+
 PageClass::PageClass(const Page* page) : m_page() { *this = page; }
 
 PageClass::PageClass(const PageClass& other) : m_page(other.m_page) {}
@@ -35,3 +37,5 @@ HeadLineClass& HeadLineClass::operator=(const HeadLineClass& other) {
   std::memmove(&m_headLine, &other.m_headLine, sizeof m_headLine);
   return *this;
 }
+
+}  // namespace zor

@@ -3,6 +3,8 @@
 #include "resourcetext.h"
 #include "zor/identifiers.h"
 
+namespace zor {
+
 namespace {
 
 constexpr long contributorFirstPages[] = {9000,  9100,  9200,  9300,  10000, 9400,  9500,  10100,
@@ -52,3 +54,5 @@ IString HaPlColumnId::asString(int /*format*/) const { return rangedText(m_id, 0
 IString StammColumnId::asString(int /*format*/) const { return rangedText(m_id, 0, 2, 5050); }
 
 IString NewsColumnId::asString(int /*format*/) const { return rangedText(m_id, 0, 2, 5000); }
+
+}  // namespace zor

@@ -6,6 +6,8 @@
 
 #include "zor/quoteclasses.h"
 
+namespace zor {
+
 namespace {
 
 constexpr std::size_t quoteHeaderLength = offsetof(Kurs, values);  // 26 bytes
@@ -66,3 +68,5 @@ bool PackedKurs::unpack(const PackedData* image, std::size_t availableBytes) {
   m_packedLength = static_cast<long>(length);
   return true;
 }
+
+}  // namespace zor

@@ -6,6 +6,8 @@
 
 #include "displaytext.h"
 
+namespace zor {
+
 namespace displaytext {
 
 namespace {
@@ -99,3 +101,5 @@ IString valueColumnText(long hapl, const QuoteValues& values, int column, int fo
 }
 
 }  // namespace displaytext
+
+}  // namespace zor

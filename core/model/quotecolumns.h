@@ -13,6 +13,8 @@
 #include "zor/istring.h"
 #include "zor/records.h"
 
+namespace zor {
+
 namespace displaytext {
 
 // The 21 values of a quote, aligned (record values are packed and are copied
@@ -33,3 +35,5 @@ enum class PercentOrder {
 IString valueColumnText(long hapl, const QuoteValues& values, int column, int format, PercentOrder order);
 
 }  // namespace displaytext
+
+}  // namespace zor

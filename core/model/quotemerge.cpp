@@ -12,6 +12,8 @@
 #include "zor/idate.h"
 #include "zor/quoteclasses.h"
 
+namespace zor {
+
 namespace {
 
 constexpr std::uint32_t newerOpenWins = 1;
@@ -130,3 +132,5 @@ KursStammClass& KursStammClass::operator<<=(const KursStammClass* newer) { retur
 KursStammClass& KursStammClass::operator<<=(const KursStammClass& newer) { return *this = *this << &newer; }
 KursStammClass& KursStammClass::operator<<=(const ExtKurs* newer) { return *this = *this << newer; }
 KursStammClass& KursStammClass::operator<<=(const ExtKurs& newer) { return *this = *this << &newer; }
+
+}  // namespace zor

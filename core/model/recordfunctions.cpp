@@ -6,6 +6,8 @@
 
 #include "displaytext.h"
 
+namespace zor {
+
 namespace {
 
 constexpr std::size_t floatDateSize = 6;  // "dd.mm"
@@ -83,3 +85,5 @@ void intTime2Str(char* buffer, short value) {
   std::snprintf(buffer, timeSize, "%.02i:%.02i:%.02i", bits >> 11, (bits >> 5) & 0x3F, (bits & 0x1F) * 2);
 }
 }
+
+}  // namespace zor

@@ -4,7 +4,11 @@
 
 #include "zor/iresourcelibrary.h"
 
+namespace zor {
+
 IString resourceText(unsigned long id) {
   IResourceLibrary library("txtres");
   return library.loadString(id);
 }
+
+}  // namespace zor

@@ -4,5 +4,9 @@
 
 #include "zor/istring.h"
 
+namespace zor {
+
 // The text of one resource of txtres; "" when there is none.
 IString resourceText(unsigned long id);
+
+}  // namespace zor

@@ -3,6 +3,8 @@
 
 #include "zor/quoteclasses.h"
 
+namespace zor {
+
 namespace {
 
 // A text field up to its NUL, never beyond its width.
@@ -75,3 +77,5 @@ IString StammClass::asString(int column, int /*format*/) const {
       return IString();
   }
 }
+
+}  // namespace zor

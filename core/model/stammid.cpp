@@ -3,6 +3,8 @@
 #include "venuetables.h"
 #include "zor/identifiers.h"
 
+namespace zor {
+
 namespace {
 constexpr long emptyGroup = venuetables::groupCount;  // the pseudo-group 80
 }
@@ -50,3 +52,5 @@ int StammId::HaPlIdCursor::isValid() const {
 }
 
 void StammId::HaPlIdCursor::invalidate() { m_position = -1; }
+
+}  // namespace zor

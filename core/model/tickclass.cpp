@@ -6,6 +6,8 @@
 #include "displaytext.h"
 #include "zor/idate.h"
 
+namespace zor {
+
 namespace {
 
 Tick defaultTick() {
@@ -67,3 +69,5 @@ void TickClass::convert(const Kurs& kurs) {
   m_tick.bid = kurs.values[kvBid];
   m_tick.ask = kurs.values[kvAsk];
 }
+
+}  // namespace zor

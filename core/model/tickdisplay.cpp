@@ -7,6 +7,8 @@
 #include "zor/idate.h"
 #include "zor/tickclass.h"
 
+namespace zor {
+
 using namespace displaytext;
 
 namespace {
@@ -67,3 +69,5 @@ IString TickClass::asString(int hapl, int column, int format) {
       return IString();
   }
 }
+
+}  // namespace zor

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+namespace zor {
+
 TokenString::TokenString(const IString text) : IString(text), m_position(text.isEmpty() ? 0 : 1) {}
 
 IString TokenString::tokenAtPos(const unsigned long n, const char separator, const char* defaultValue) {
@@ -54,3 +56,5 @@ unsigned long TokenString::numberOfTokens(const char separator) const {
 }
 
 int TokenString::hasMoreTokens() const { return m_position != 0 ? 1 : 0; }
+
+}  // namespace zor

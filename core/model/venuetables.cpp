@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace zor {
+
 namespace venuetables {
 
 // clang-format off
@@ -89,3 +91,5 @@ bool isReutersOnlyGroup(long group) { return contains(reutersOnly, group); }
 bool isZorOnlyGroup(long group) { return contains(zorOnly, group); }
 
 }  // namespace venuetables
+
+}  // namespace zor

@@ -2,6 +2,8 @@
 // index tables derived from them. Internal to ZORSTD.
 #pragma once
 
+namespace zor {
+
 namespace venuetables {
 
 constexpr long venueLimit = 184;  // venues 0..183
@@ -25,3 +27,5 @@ struct DerivedTables {
 const DerivedTables& derivedTables();
 
 }  // namespace venuetables
+
+}  // namespace zor

@@ -12,6 +12,8 @@
 #include "zor/token_string.h"
 #include "zor/wpkurs.h"
 
+namespace zor {
+
 namespace {
 
 // Decimal text to a 32-bit field as the C library reads a long: leading
@@ -95,3 +97,5 @@ IString WPKey::string(long column, long format) const {
 
 KursClass::KursClass(const WPKey& key)
     : KursClass(key.hapl, key.securityNumber, key.expiryCode, key.strike) {}
+
+}  // namespace zor

@@ -9,6 +9,8 @@
 
 #include "zor/identifiers.h"
 
+namespace zor {
+
 namespace {
 
 constexpr std::uint32_t keepOpenFlag = 1;
@@ -116,3 +118,5 @@ void WPExtKurs::updateExtKurs(const ExtKurs& extKurs) {
   updateKurs(extKurs.kurs);
   setStamm(extKurs.stamm);
 }
+
+}  // namespace zor

@@ -6,6 +6,8 @@
 #include "quotecolumns.h"
 #include "zor/wpkurs.h"
 
+namespace zor {
+
 using namespace displaytext;
 
 IString WPKurs::string(long column, long format) const {
@@ -30,3 +32,5 @@ IString WPExtKurs::string(long column, long format) const {
   if (column == 23) return IString(name, strnlen(name, sizeof name));
   return WPKurs::string(column, format);
 }
+
+}  // namespace zor

@@ -9,6 +9,8 @@
 
 #include "zor/idate.h"
 
+namespace zor {
+
 namespace {
 
 const char* const notAvailable = "#N/A";
@@ -135,3 +137,5 @@ void RequestIDNDDEObject::decodeData() {
   std::memcpy(output, line.c_str(), line.size() + 1);
   m_outputLine = output;
 }
+
+}  // namespace zor

@@ -7,6 +7,8 @@
 
 #include "zor/idndde.h"
 
+namespace zor {
+
 namespace {
 
 struct VenueCode {
@@ -84,3 +86,5 @@ IString RequestIDNDDEObject::reutersZusatz(const Kurs& quote) {
   IString text(qualifierTexts[code]);
   return text.length() < 3 ? text.rightJustified(3) : text;
 }
+
+}  // namespace zor

@@ -9,6 +9,8 @@
 #include "zor/recordfunctions.h"
 #include "zor/requestobjects.h"
 
+namespace zor {
+
 namespace {
 
 constexpr unsigned long kursHeadSize = 6;
@@ -63,3 +65,5 @@ void RequestTickObject::decodeData() {
   block->count = static_cast<std::uint16_t>(whole);
   m_tickBlock = block;
 }
+
+}  // namespace zor

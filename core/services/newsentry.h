@@ -10,6 +10,8 @@
 #include "payload.h"
 #include "zor/requestobjects.h"
 
+namespace zor {
+
 struct NewsEntry {
   static constexpr unsigned long headSize = 16;
 
@@ -68,3 +70,5 @@ unsigned long walkNewsEntries(const Payload& payload, unsigned long claimed, uns
   }
   return count;
 }
+
+}  // namespace zor

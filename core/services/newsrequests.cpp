@@ -7,6 +7,8 @@
 #include "newsentry.h"
 #include "zor/requestobjects.h"
 
+namespace zor {
+
 void copyCutText(char* field, std::size_t capacity, const char* text, std::size_t length) {
   std::size_t copied = length < capacity - 1 ? length : capacity - 1;
   std::memset(field, 0, capacity);
@@ -97,3 +99,5 @@ void RequestNewsPageObject::decodeData() {
   pageText[length - start] = '\0';
   m_pageText = pageText;
 }
+
+}  // namespace zor

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace zor {
+
 class Payload {
  public:
   Payload(const void* data, unsigned long size)
@@ -47,3 +49,5 @@ class Payload {
   const unsigned char* m_data;
   unsigned long m_size;
 };
+
+}  // namespace zor

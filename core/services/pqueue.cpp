@@ -9,6 +9,8 @@
 
 #include "pqueue_node_pool.h"
 
+namespace zor {
+
 namespace {
 
 // Counts a reader inside read or peek for the destructor; the count drops as
@@ -187,3 +189,5 @@ unsigned long PQueue::peek(void** data, unsigned long* length, unsigned char* pr
   if (priority) *priority = static_cast<unsigned char>(levelCount - 1 - level);
   return 0;
 }
+
+}  // namespace zor

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <new>
 
+namespace zor {
+
 PQueue::NodePool::~NodePool() {
   while (m_blocks) {
     Block* next = m_blocks->next;
@@ -61,3 +63,5 @@ void PQueue::NodePool::trimWhileEmpty() {
   m_spares.reserve(keptBlocks * nodesPerBlock);  // no larger than before: cannot fail
   for (Block* block = m_blocks; block; block = block->next) addSpares(block);
 }
+
+}  // namespace zor

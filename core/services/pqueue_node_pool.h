@@ -10,6 +10,8 @@
 
 #include "zor/pqueue.h"
 
+namespace zor {
+
 class PQueue::NodePool {
  public:
   static constexpr unsigned nodesPerBlock = 128;
@@ -40,3 +42,5 @@ class PQueue::NodePool {
   // node, which another thread may have written last.
   std::vector<Node*> m_spares;
 };
+
+}  // namespace zor

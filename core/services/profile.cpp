@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace zor {
+
 namespace {
 
 const char* const nullProfileText = "NULL-Profile";
@@ -241,3 +243,5 @@ IString Profile::savingErrorText(IString fileName) {
   std::snprintf(hex, sizeof hex, "%lX", m_lastError);
   return text + "\n(Fehler 0x" + hex + ")";
 }
+
+}  // namespace zor

@@ -5,6 +5,8 @@
 
 #include "zor/requestobjects.h"
 
+namespace zor {
+
 std::atomic<long> RequestObject::m_tacOffset{0};
 
 long RequestObject::tacOffset() { return m_tacOffset.fetch_add(1) + 1; }
@@ -47,3 +49,5 @@ void RequestObject::setBuffer(void* data, unsigned long size) {
   std::memcpy(m_buffer, data, size);
   m_size = size;
 }
+
+}  // namespace zor

@@ -10,6 +10,8 @@
 #include "payload.h"
 #include "zor/requestobjects.h"
 
+namespace zor {
+
 namespace {
 
 struct StammEntryLayout {
@@ -62,3 +64,5 @@ void RequestSymbolObject::decodeData() {
   m_stammBlock = decodeStammEntries(Payload(m_buffer, m_size), symbolEntries, &m_error);
   if (!m_stammBlock) m_error = notEnoughMemory;
 }
+
+}  // namespace zor

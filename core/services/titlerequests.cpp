@@ -7,6 +7,8 @@
 #include "newsentry.h"
 #include "zor/requestobjects.h"
 
+namespace zor {
+
 namespace {
 
 enum class TitleForm { titleOnly, titleAndText };
@@ -66,3 +68,5 @@ void RequestTitlesObject::decodeData() {
 void RequestFullTitlesObject::decodeData() {
   m_pageBlock = decodeTitles(Payload(m_buffer, m_size), TitleForm::titleAndText, &m_error, &m_blockSize);
 }
+
+}  // namespace zor

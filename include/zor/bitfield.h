@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace zor {
+
 class BitField {
  public:
   explicit BitField(unsigned short highestBit);  // all bits clear
@@ -39,3 +41,9 @@ class BitField {
   unsigned short m_highestBit;
   unsigned short m_wordCount;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::BitField;
+#endif

@@ -42,6 +42,8 @@
 
 #include "zor/ithread.h"
 
+namespace zor {
+
 // Result codes of the library. Codes of the socket layer (errno numbers) are
 // passed up unchanged beside these.
 enum : unsigned long {
@@ -83,9 +85,9 @@ char connTransportCode(const char* address);
 
 // --- Client side -----------------------------------------------------------
 
-namespace zor::connect_detail {
+namespace connect_detail {
 class MessageReader;
-}
+}  // namespace connect_detail
 
 class Connection {
 public:
@@ -131,9 +133,10 @@ void connStop(Connection& link);
 // --- Server side -----------------------------------------------------------
 
 class ServerConnection;
-namespace zor::connect_detail {
+
+namespace connect_detail {
 class ClientRegistry;
-}
+}  // namespace connect_detail
 
 class ConnServer {
 public:
@@ -215,6 +218,19 @@ public:
   void setMaxClientsPerPeer(unsigned long clients);
   unsigned long maxClientsPerPeer() const;
 
+  // What the server holds now and whom it has cut so far, for an operator's
+  // status view. Counters start at 0 with the server and only grow.
+  struct Statistics {
+    unsigned long clients = 0;                 // connected now
+    unsigned long subscribers = 0;             // receiving broadcasts now
+    unsigned long long queuedBytes = 0;        // held for clients: own queues and unsent broadcasts
+    unsigned long long cutQueueLimit = 0;      // disconnected over their own queue limit
+    unsigned long long cutTotalLimit = 0;      // disconnected while all queues were over the total limit
+    unsigned long long cutFrameTime = 0;       // disconnected for a message slower than frameTimeLimit
+    unsigned long long refusedMaxClients = 0;  // refused at the maximum of clients
+  };
+  Statistics statistics() const;
+
   // Ends every client link, waits for their threads and refuses new clients.
   // Call it (or multiServer::stopServers) before the object whose handleClient
   // the clients run begins to be destroyed. Idempotent.
@@ -275,3 +291,27 @@ private:
   std::string m_peerName;
   std::unique_ptr<zor::connect_detail::MessageReader> m_reader;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::connOk;
+using zor::connErrorInvalidHandle;
+using zor::connErrorInvalidParameter;
+using zor::connErrorLinkClosed;
+using zor::connErrorModuleNotFound;
+using zor::connErrorEntryNotFound;
+using zor::connErrorBadMessage;
+using zor::connErrorMoreData;
+using zor::ConnTransport;
+using zor::connTransport;
+using zor::connTransportCode;
+using zor::Connection;
+using zor::connOpen;
+using zor::connClose;
+using zor::connWriteMsg;
+using zor::connReadMsg;
+using zor::connStop;
+using zor::ServerConnection;
+using zor::ConnServer;
+#endif

@@ -9,7 +9,15 @@
 
 #include "zor/istring.h"
 
+namespace zor {
+
 // The UTF-8 text of code page 850 bytes: at most length bytes, ending early
 // at a NUL (so a fixed-width record field can be passed with its width).
 std::string cp850ToUtf8(const char* text, std::size_t length);
 IString cp850ToUtf8(const IString& text);
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::cp850ToUtf8;
+#endif

@@ -26,6 +26,8 @@
 #include "zor/istring.h"
 #include "zor/ithread.h"
 
+namespace zor {
+
 class multiServer {
 public:
   multiServer(const char* pipeName, long port);
@@ -71,3 +73,9 @@ private:
   std::mutex m_lifeMutex;  // orders server creation against stopServers
   bool m_stopping = false;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::multiServer;
+#endif

@@ -12,7 +12,11 @@
 
 #include "zor/gui/igeometry.h"
 
+namespace zor {
+
 class IWindow;
+
+}  // namespace zor
 
 namespace zor::gui {
 // Selects the headless backend with a screen of this size; called before the
@@ -39,3 +43,7 @@ void mouseMove(IWindow* window, const IPoint& point);
 // key: a character or an IKeyboardEvent::VirtualKey; delivered to the window.
 void keyPress(IWindow* window, int key, bool shift, bool ctrl);
 }  // namespace zor::gui
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IWindow;
+#endif

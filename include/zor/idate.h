@@ -5,6 +5,8 @@
 
 #include "zor/istring.h"
 
+namespace zor {
+
 class IDate {
 public:
   enum DayOfWeek { monday = 0, tuesday, wednesday, thursday, friday, saturday, sunday };
@@ -65,3 +67,10 @@ public:
 private:
   long m_seconds = 0;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IDate;
+using zor::ITime;
+#endif

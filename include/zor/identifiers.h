@@ -16,6 +16,8 @@
 
 #include "zor/istring.h"
 
+namespace zor {
+
 class StammId;
 
 class HaPlId {
@@ -155,3 +157,15 @@ class NewsColumnId {
  private:
   long m_id;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::StammId;
+using zor::HaPlId;
+using zor::ContributorId;
+using zor::NewsId;
+using zor::HaPlColumnId;
+using zor::StammColumnId;
+using zor::NewsColumnId;
+#endif

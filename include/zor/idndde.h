@@ -15,6 +15,8 @@
 #include "zor/records.h"
 #include "zor/requestobjects.h"
 
+namespace zor {
+
 class RequestIDNDDEObject : public RequestKursObject {
  public:
   // The long argument is not used.
@@ -39,3 +41,9 @@ class RequestIDNDDEObject : public RequestKursObject {
   unsigned short m_fieldCount;
   char* m_outputLine = nullptr;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::RequestIDNDDEObject;
+#endif

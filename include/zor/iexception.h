@@ -6,6 +6,8 @@
 #include <exception>
 #include <string>
 
+namespace zor {
+
 class IException : public std::exception {
 public:
   explicit IException(const char* text, unsigned long errorId = 0,
@@ -24,3 +26,9 @@ private:
   unsigned long m_errorId;
   std::string m_name;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IException;
+#endif

@@ -21,6 +21,8 @@ namespace zor {
 class ProfileStore;
 }
 
+namespace zor {
+
 class IProfile {
 public:
   // Opens the named settings file; raises 4384 when its directory does not
@@ -76,3 +78,9 @@ private:
   std::unique_ptr<zor::ProfileStore> m_store;
   std::string m_defaultApplication;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IProfile;
+#endif

@@ -3,8 +3,9 @@
 // library object, load a string by number, release the object).
 //
 // A resource library named N is the shared object "libN.so", looked for first
-// in the directory libzorbase itself was loaded from (install it beside the
-// Zor libraries), then on the dynamic linker's search path. It exports one C
+// in the folder zor/ below the directory libzorbase itself was loaded from
+// (where the Zor modules are installed), then in that directory, then on the
+// dynamic linker's search path. It exports one C
 // function,
 //     const char* zorResourceString(unsigned long id);
 // answering the UTF-8 text of resource id or null when it has none.
@@ -15,6 +16,8 @@
 #pragma once
 
 #include "zor/istring.h"
+
+namespace zor {
 
 class IResourceLibrary {
  public:
@@ -32,3 +35,9 @@ class IResourceLibrary {
  private:
   Lookup m_lookup;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IResourceLibrary;
+#endif

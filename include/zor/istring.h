@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+namespace zor {
+
 class IString {
 public:
   IString() = default;
@@ -108,7 +110,14 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const IString& text);
 
+}  // namespace zor
+
 template <>
-struct std::hash<IString> {
-  std::size_t operator()(const IString& s) const noexcept { return std::hash<std::string>()(s.str()); }
+struct std::hash<zor::IString> {
+  std::size_t operator()(const zor::IString& s) const noexcept { return std::hash<std::string>()(s.str()); }
 };
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IString;
+using zor::operator<<;
+#endif

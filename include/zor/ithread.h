@@ -14,6 +14,8 @@
 #include <functional>
 #include <pthread.h>
 
+namespace zor {
+
 class IThread {
 public:
   IThread() = default;
@@ -39,3 +41,9 @@ private:
   unsigned long m_stackSize = 0;
   bool m_started = false;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IThread;
+#endif

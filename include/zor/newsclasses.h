@@ -6,6 +6,8 @@
 
 #include "zor/records.h"
 
+namespace zor {
+
 class PageClass {
  public:
   PageClass(const Page* page = nullptr);  // NOLINT: null gives an empty page
@@ -39,3 +41,10 @@ class HeadLineClass {
  private:
   HeadLine m_headLine;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::PageClass;
+using zor::HeadLineClass;
+#endif

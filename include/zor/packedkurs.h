@@ -24,6 +24,8 @@
 
 #include "zor/records.h"
 
+namespace zor {
+
 #pragma pack(push, 1)
 
 struct PackedData {
@@ -89,3 +91,10 @@ class PackedKurs {
   PackedData m_image;
   long m_packedLength;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::PackedData;
+using zor::PackedKurs;
+#endif

@@ -20,6 +20,8 @@
 
 #include "zor/connect.h"
 
+namespace zor {
+
 class PipeLinkServer : public ConnServer {
 public:
   // pipeName: "\PIPE\name" or just "name".
@@ -40,3 +42,9 @@ private:
   int m_listenSocket = -1;
   mutable std::mutex m_listenMutex;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::PipeLinkServer;
+#endif

@@ -23,6 +23,8 @@
 
 #include "zor/semaphores.h"
 
+namespace zor {
+
 class PQueue {
  public:
   static constexpr unsigned long queueClosing = 337;
@@ -89,3 +91,9 @@ class PQueue {
   NodePool* m_pool;  // owns the nodes
   std::atomic<unsigned long> m_readersInside{0};
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::PQueue;
+#endif

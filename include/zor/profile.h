@@ -23,6 +23,8 @@
 #include "zor/istring.h"
 #include "zor/token_string.h"
 
+namespace zor {
+
 class InvalidProfileException : public IException {
  public:
   explicit InvalidProfileException(const char* text) : IException(text, 0, "InvalidProfileException") {}
@@ -89,3 +91,10 @@ class Profile {
   unsigned long m_lastError = 0;
   std::unique_ptr<ActualElement> m_element;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::InvalidProfileException;
+using zor::Profile;
+#endif

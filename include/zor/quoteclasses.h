@@ -18,6 +18,8 @@
 #include "zor/istring.h"
 #include "zor/records.h"
 
+namespace zor {
+
 class WPKey;
 
 class KursClass {
@@ -152,3 +154,12 @@ class KursStammClass : public KursClass, public StammClass {
   KursStammClass& operator<<=(const ExtKurs* newer);
   KursStammClass& operator<<=(const ExtKurs& newer);
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::WPKey;
+using zor::KursClass;
+using zor::StammClass;
+using zor::KursStammClass;
+#endif

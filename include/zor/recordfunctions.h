@@ -11,7 +11,7 @@ extern "C" {
 // and day, values (the previous-close date gets +0.005 so that splitting it
 // into day and month by truncation is exact), flags 1, auxValue -1, group,
 // symbol and name. Either pointer null: nothing happens.
-void TKR2EK(const TKR* source, ExtKurs* target);
+void TKR2EK(const zor::TKR* source, zor::ExtKurs* target);
 
 // Each writes a NUL-terminated text into buffer and never more than the
 // stated number of bytes: floatDate2Str 6 ("dd.mm", day + month / 100),

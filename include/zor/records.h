@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zor {
+
 static_assert(std::endian::native == std::endian::little,
               "the records are stored little-endian and read in place");
 
@@ -44,6 +46,22 @@ enum KursValueIndex {
   kvSettlement = 19,     // XSMP    settlement price
   kvSecondSuffix = 20,   // XZUKA   second notation suffix
   kursValueCount = 21
+};
+
+// The display columns after the quote values (0..20 are KursValueIndex),
+// derived from the quote, its master data or a tick.
+enum KursDisplayColumn {
+  dcSecurityNumber = 21,  // XWPKN     security number
+  dcSymbol = 22,          // XSYMBOL   symbol (master data)
+  dcName = 23,            // XNAME     name (master data)
+  dcExpiry = 24,          // XEXMO     expiry designation
+  dcStrike = 25,          // XEXPR     strike
+  dcVenue = 26,           // XTABLE    venue name
+  dcTrend = 27,           // XTREND    always empty
+  dcChangePercent = 28,   // XPERCENT  change against the previous close in %
+  dcChange = 29,          // XCHANGE   change against the previous close as a price
+  dcTickDate = 30,        //           date of a tick
+  displayColumnCount = 31
 };
 
 #pragma pack(push, 1)
@@ -165,3 +183,50 @@ static_assert(offsetof(TKR, expiryCode) == 8 && offsetof(TKR, strike) == 10);
 static_assert(offsetof(TKR, month) == 14 && offsetof(TKR, day) == 15);
 static_assert(offsetof(TKR, symbol) == 16 && offsetof(TKR, values) == 25);
 static_assert(offsetof(TKR, name) == 109);
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::KursValueIndex;
+using zor::kvPrevClose;
+using zor::kvPrevSuffix;
+using zor::kvPrevVolume;
+using zor::kvPrevDate;
+using zor::kvOpen;
+using zor::kvHigh;
+using zor::kvLow;
+using zor::kvLast;
+using zor::kvTime;
+using zor::kvLastSuffix;
+using zor::kvLastQuantity;
+using zor::kvVolume;
+using zor::kvBid;
+using zor::kvBidQuantity;
+using zor::kvAsk;
+using zor::kvAskQuantity;
+using zor::kvExpiryStandIn;
+using zor::kvStrikeStandIn;
+using zor::kvOpenInterest;
+using zor::kvSettlement;
+using zor::kvSecondSuffix;
+using zor::kursValueCount;
+using zor::KursDisplayColumn;
+using zor::dcSecurityNumber;
+using zor::dcSymbol;
+using zor::dcName;
+using zor::dcExpiry;
+using zor::dcStrike;
+using zor::dcVenue;
+using zor::dcTrend;
+using zor::dcChangePercent;
+using zor::dcChange;
+using zor::dcTickDate;
+using zor::displayColumnCount;
+using zor::Kurs;
+using zor::Tick;
+using zor::Stamm;
+using zor::ExtKurs;
+using zor::Page;
+using zor::HeadLine;
+using zor::TKR;
+#endif

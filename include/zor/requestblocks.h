@@ -12,6 +12,8 @@
 
 #include "zor/records.h"
 
+namespace zor {
+
 #pragma pack(push, 1)
 
 // Request header: kind 4, four reserved zero bytes, transaction number, request
@@ -73,3 +75,20 @@ inline Stamm* stammRecords(StammBlock* block) { return reinterpret_cast<Stamm*>(
 inline HeadLine* headLineRecords(HeadLineBlock* block) { return reinterpret_cast<HeadLine*>(block + 1); }
 inline Page* pageRecords(PageBlock* block) { return reinterpret_cast<Page*>(block + 1); }
 inline unsigned char* tickEntries(TickBlock* block) { return reinterpret_cast<unsigned char*>(block + 1); }
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::RequestHeader;
+using zor::KursBlock;
+using zor::StammBlock;
+using zor::HeadLineBlock;
+using zor::PageBlock;
+using zor::TickBlock;
+using zor::tickEntrySize;
+using zor::kursRecords;
+using zor::stammRecords;
+using zor::headLineRecords;
+using zor::pageRecords;
+using zor::tickEntries;
+#endif

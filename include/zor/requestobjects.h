@@ -25,6 +25,8 @@
 #include "zor/requestblocks.h"
 #include "zor/semaphores.h"
 
+namespace zor {
+
 class RequestObject {
  public:
   static constexpr unsigned long bufferSize = 65535;
@@ -204,3 +206,21 @@ class RequestOrbiPlotObject : public RequestObject {
   using RequestObject::RequestObject;
   void decodeData() override {}
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::RequestObject;
+using zor::RequestKursObject;
+using zor::RequestHaplObject;
+using zor::RequestCountHaplObject;
+using zor::RequestTickObject;
+using zor::RequestCountObject;
+using zor::RequestStammObject;
+using zor::RequestSymbolObject;
+using zor::RequestHeadlinesObject;
+using zor::RequestNewsPageObject;
+using zor::RequestTitlesObject;
+using zor::RequestFullTitlesObject;
+using zor::RequestOrbiPlotObject;
+#endif

@@ -46,16 +46,26 @@ SATFEED_EXPORT int SATFEED_Ordinal1(void);
 #define SATFEED_EVENT_REFUSED 3       /* subject: the name as transmitted; reason: why */
 #define SATFEED_EVENT_NOT_REBUILT 4   /* subject: the receive file or member; reason: why */
 #define SATFEED_EVENT_START_REFUSED 5 /* subject: the receiver's directory; reason: why */
+#define SATFEED_EVENT_DELIVERY_WAITS 6 /* subject: the destination; reason: the passing failure
+                                          (no permission, no space); tried again at the next poll */
 
 /* context as registered; reason is NULL where there is none. The strings live
  * only during the call. Called on the auto-decode thread (START_REFUSED on the
- * thread calling StartSATFEED); the handler must not call into SATFEED. */
+ * thread calling StartSATFEED; a transmission abandoned or not received on the
+ * thread calling NewFileBlock32); the handler must not call into SATFEED. */
 typedef void (*SATFEED_EventHandler)(void* context, int event, const char* subject, long long size,
                                      const char* reason);
 
 /* Registers the handler (NULL: none). Set it before StartSATFEED to see
  * every event. */
 SATFEED_EXPORT void SATFEED_SetEventHandler(SATFEED_EventHandler handler, void* context);
+
+/* Writes the directory the receiver delivers below (its delivery root, with
+ * a final '/') into buffer, NUL-terminated, as StartSATFEED works it out in
+ * the current directory from the settings. Returns its length without the
+ * NUL; -1 when buffer is NULL or size is too small (nothing written). The
+ * receiver need not be started. */
+SATFEED_EXPORT int SATFEED_DeliveryRoot(char* buffer, int size);
 
 /* Exported data an importing program may read and write (initially 0, 453). */
 SATFEED_EXPORT extern int data1;

@@ -23,11 +23,13 @@
 // semaphore must not be used after the Close that succeeded.
 #pragma once
 
+namespace zor {
+
 typedef struct ZorEventSem* HEV;
 typedef struct ZorMutexSem* HMTX;
 typedef unsigned long APIRET;
 
-namespace zor::semrc {
+namespace semrc {
 constexpr APIRET noError = 0;
 constexpr APIRET invalidHandle = 6;
 constexpr APIRET notEnoughMemory = 8;
@@ -37,13 +39,13 @@ constexpr APIRET alreadyPosted = 299;
 constexpr APIRET alreadyReset = 300;
 constexpr APIRET semBusy = 301;
 constexpr APIRET timeout = 640;
-}  // namespace zor::semrc
-
-namespace zor {
+}  // namespace semrc
 constexpr unsigned long semIndefiniteWait = 0xFFFFFFFFUL;
 constexpr unsigned long semImmediateReturn = 0;
 constexpr unsigned long semShared = 0x20;  // DC_SEM_SHARED: refused with 87
 }  // namespace zor
+
+namespace zor {
 
 // Event semaphores.
 APIRET DosCreateEventSem(const char* name, HEV* event, unsigned long attributes, bool posted);
@@ -58,3 +60,22 @@ APIRET DosCreateMutexSem(const char* name, HMTX* mutex, unsigned long attributes
 APIRET DosRequestMutexSem(HMTX mutex, unsigned long timeoutMs);
 APIRET DosReleaseMutexSem(HMTX mutex);
 APIRET DosCloseMutexSem(HMTX mutex);
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::ZorEventSem;
+using zor::HEV;
+using zor::ZorMutexSem;
+using zor::HMTX;
+using zor::APIRET;
+using zor::DosCreateEventSem;
+using zor::DosPostEventSem;
+using zor::DosWaitEventSem;
+using zor::DosResetEventSem;
+using zor::DosCloseEventSem;
+using zor::DosCreateMutexSem;
+using zor::DosRequestMutexSem;
+using zor::DosReleaseMutexSem;
+using zor::DosCloseMutexSem;
+#endif

@@ -23,6 +23,8 @@
 
 #include "zor/connect.h"
 
+namespace zor {
+
 class TCPLinkServer : public ConnServer {
 public:
   explicit TCPLinkServer(long port);
@@ -53,3 +55,9 @@ private:
   std::uint32_t m_listenAddress;  // network byte order
   mutable std::mutex m_listenMutex;  // guards the socket against a concurrent stop
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::TCPLinkServer;
+#endif

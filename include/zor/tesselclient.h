@@ -49,6 +49,8 @@ namespace zor::rexx_detail {
 class CallWatchdog;
 }
 
+namespace zor {
+
 // A whole reply message or a payload; the caller owns it.
 using TesselBlock = std::vector<unsigned char>;
 
@@ -152,3 +154,10 @@ class TesselClient {
   std::string m_lastErrorText;
   std::unique_ptr<zor::rexx_detail::CallWatchdog> m_watchdog;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::TesselBlock;
+using zor::TesselClient;
+#endif

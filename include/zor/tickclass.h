@@ -7,6 +7,8 @@
 #include "zor/quoteclasses.h"
 #include "zor/records.h"
 
+namespace zor {
+
 class TickClass {
  public:
   TickClass();                        // date and time bytes 0, the five values -1.0
@@ -45,3 +47,9 @@ class TickClass {
   bool isRecent() const;
   Tick m_tick;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::TickClass;
+#endif

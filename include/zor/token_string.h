@@ -13,6 +13,8 @@
 #include "zor/iexception.h"
 #include "zor/istring.h"
 
+namespace zor {
+
 class NoSuchTokenException : public IException {
 public:
   explicit NoSuchTokenException(const char* text) : IException(text, 0, "NoSuchTokenException") {}
@@ -40,3 +42,10 @@ public:
 private:
   unsigned long m_position;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::NoSuchTokenException;
+using zor::TokenString;
+#endif

@@ -15,6 +15,8 @@
 #include "zor/istring.h"
 #include "zor/records.h"
 
+namespace zor {
+
 class WPKey {
  public:
   WPKey() = default;  // all four fields 0
@@ -110,3 +112,11 @@ class WPExtKurs : public WPKurs {
   char symbol[9];
   char name[41];
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::WPKey;
+using zor::WPKurs;
+using zor::WPExtKurs;
+#endif

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "zor/gui.h"
+#include "zor/ui/bcelltext.h"
 #include "zor/ui/bcolumn.h"
 #include "zor/ui/btable.h"
 #include "zor/ui/btablehandler.h"

@@ -11,6 +11,8 @@ TCPServer::~TCPServer() = default;
 PipeServer::~PipeServer() = default;
 }  // namespace zor::fanout
 
+namespace zor {
+
 multiServer::multiServer(const char* pipeName, long port) : m_pipeName(pipeName), m_port(port) {
   try {
     m_tcpThread.start([this] { startTCP(); });
@@ -97,3 +99,5 @@ long multiServer::tcpPort() const {
   auto* tcp = static_cast<TCPLinkServer*>(m_tcpServer.load());
   return tcp != nullptr ? tcp->listeningPort() : 0;
 }
+
+}  // namespace zor

@@ -22,6 +22,8 @@
 
 #include "linkio.h"
 
+namespace zor {
+
 namespace {
 
 constexpr const char* module = "TCPLink";
@@ -127,3 +129,5 @@ unsigned long tcplink_open(int* handle, const char* address) {
 __asm__(".symver tcplink_open,open@TCPLINK_1.0");
 
 ZOR_LINKIO_ENTRY_POINTS(tcplink, module, "TCPLINK_1.0");
+
+}  // namespace zor

@@ -15,6 +15,8 @@
 #include "zor/iexception.h"
 #include "zor/tcplink.h"
 
+namespace zor {
+
 namespace {
 std::atomic<std::uint32_t> listenAddress{htonl(INADDR_ANY)};
 
@@ -137,3 +139,5 @@ void TCPLinkServer::acceptClients() {
   m_listenSocket = -1;
   setState(2);
 }
+
+}  // namespace zor

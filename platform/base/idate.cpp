@@ -5,6 +5,8 @@
 
 #include "zor/clock.h"
 
+namespace zor {
+
 namespace {
 
 // Julian day number of a proleptic Gregorian date (Fliegel and Van Flandern).
@@ -103,3 +105,5 @@ IString ITime::asString(const char* pattern) const {
   moment.tm_year = 100;
   return format(moment, pattern);
 }
+
+}  // namespace zor

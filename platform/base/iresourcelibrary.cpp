@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+namespace zor {
+
 namespace {
 
 // The directory libzorbase was loaded from, with a trailing '/'; "" when it
@@ -22,12 +24,14 @@ std::string ownDirectory() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The library from the directory of libzorbase first, then wherever the
-// dynamic linker finds it.
+// The library from the modules' folder zor/ beside libzorbase first, then
+// from libzorbase's directory, then wherever the dynamic linker finds it.
 void* openFile(const std::string& file) {
   std::string besideUs = ownDirectory();
   if (!besideUs.empty()) {
-    if (void* handle = dlopen((besideUs + file).c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+    for (const std::string& path : {besideUs + "zor/" + file, besideUs + file}) {
+      if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+    }
   }
   return dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
@@ -65,3 +69,5 @@ IString IResourceLibrary::loadString(unsigned long id) const {
   if (!m_lookup) return IString();
   return IString(m_lookup(id));
 }
+
+}  // namespace zor

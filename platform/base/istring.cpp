@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ostream>
 
+namespace zor {
+
 namespace {
 
 template <typename T>
@@ -160,3 +162,5 @@ IString IString::rightJustified(std::size_t length, char pad) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const IString& text) { return out << text.str(); }
+
+}  // namespace zor

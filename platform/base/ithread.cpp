@@ -6,6 +6,8 @@
 
 #include "zor/iexception.h"
 
+namespace zor {
+
 IThread::~IThread() { join(); }
 
 IThread& IThread::setStackSize(unsigned long bytes) {
@@ -41,3 +43,5 @@ void* IThread::threadMain(void* self) {
   static_cast<IThread*>(self)->m_body();
   return nullptr;
 }
+
+}  // namespace zor

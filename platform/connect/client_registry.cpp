@@ -45,11 +45,13 @@ unsigned long ClientRegistry::add(ServerConnection* client, const ConnTransport*
                       std::to_string(perPeer) + " clients of one host at most)");
   }
   if (m_live.size() >= m_maxClients.load()) {
-    if (!dropIdleLongest(std::string()))
+    if (!dropIdleLongest(std::string())) {
+      ++m_refusedMaxClients;
       throw IException(("ConnServer: a client was refused: the server already has its maximum of " +
                         std::to_string(m_maxClients.load()) + " clients")
                            .c_str(),
                        0, "IException");
+    }
     droppedLine.write("ConnServer: the link idle longest was dropped for a new client (" +
                       std::to_string(m_maxClients.load()) + " clients at most)");
   }

@@ -23,7 +23,11 @@
 #include "message_reader.h"
 #include "zor/connect.h"
 
+namespace zor {
+
 class ServerConnection;
+
+}  // namespace zor
 
 namespace zor::connect_detail {
 
@@ -55,6 +59,10 @@ public:
   unsigned long maxClients() const { return m_maxClients.load(); }
   void setFrameTimeLimit(unsigned long milliseconds) { m_frameTimeLimit.store(milliseconds); }
   unsigned long frameTimeLimit() const { return m_frameTimeLimit.load(); }
+  unsigned long long refusedMaxClients() const { return m_refusedMaxClients.load(); }
+  unsigned long long cutFrameTime() const { return m_cutFrameTime.load(); }
+  // Counts the clients cut for a message slower than the frame time limit.
+  std::atomic<unsigned long long>& frameTimeCuts() { return m_cutFrameTime; }
   void setIdleLimit(unsigned long milliseconds) { m_idleLimit.store(milliseconds); }
   unsigned long idleLimit() const { return m_idleLimit.load(); }
   void setMaxClientsPerPeer(unsigned long clients) { m_maxClientsPerPeer.store(clients); }
@@ -84,6 +92,8 @@ private:
   bool m_closing = false;
   std::atomic<unsigned long> m_maxClients{ConnServer::defaultMaxClients};
   std::atomic<unsigned long> m_frameTimeLimit{ConnServer::defaultFrameTimeLimit};
+  std::atomic<unsigned long long> m_refusedMaxClients{0};
+  std::atomic<unsigned long long> m_cutFrameTime{0};
   std::atomic<unsigned long> m_idleLimit{0};
   std::atomic<unsigned long> m_maxClientsPerPeer{0};
   ClientSender m_sender;

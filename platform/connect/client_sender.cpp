@@ -177,6 +177,14 @@ unsigned long long ClientSender::totalLimit() const {
   return m_totalLimit;
 }
 
+void ClientSender::fillStatistics(ConnServer::Statistics& statistics) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  statistics.subscribers = m_joined;
+  statistics.queuedBytes = heldBytes();
+  statistics.cutQueueLimit = m_cutQueueLimit;
+  statistics.cutTotalLimit = m_cutTotalLimit;
+}
+
 std::uint64_t ClientSender::heldBytes() const { return m_ownTotal + (m_log.end() - m_lowestPosition); }
 
 void ClientSender::dropClient(Client& client) {
@@ -210,6 +218,7 @@ void ClientSender::evictOverLimit() {
     std::fprintf(stderr,
                  "ConnServer: client %s exceeded its send queue limit of %llu bytes and was disconnected\n",
                  client.name.c_str(), m_queueLimit);
+    ++m_cutQueueLimit;
     dropClient(client);
   }
 }
@@ -237,6 +246,7 @@ void ClientSender::evictOverTotal() {
                  "ConnServer: client %s was disconnected: %llu bytes were queued for it while the queues of "
                  "all clients held over their total limit of %llu bytes\n",
                  furthest->name.c_str(), static_cast<unsigned long long>(most), m_totalLimit);
+    ++m_cutTotalLimit;
     dropClient(*furthest);
   }
 }

@@ -31,6 +31,7 @@
 #include <unordered_map>
 
 #include "broadcast_log.h"
+#include "zor/connect.h"
 #include "zor/ithread.h"
 
 namespace zor::connect_detail {
@@ -57,6 +58,8 @@ public:
 
   // Clients that receive broadcasts now (joined, not dropped).
   unsigned long joinedCount() const;
+  // Subscribers, the bytes held now and the clients cut over the limits.
+  void fillStatistics(ConnServer::Statistics& statistics) const;
 
   void setQueueLimit(unsigned long long bytes);
   unsigned long long queueLimit() const;
@@ -87,6 +90,8 @@ private:
   std::uint64_t m_lowestPosition = 0;  // lowest position of a joined client
   unsigned long m_joined = 0;          // joined clients still being served
   std::uint64_t m_wakeAbove = 0;       // a sleeping I/O thread is woken once the log passes this
+  unsigned long long m_cutQueueLimit = 0;
+  unsigned long long m_cutTotalLimit = 0;
   bool m_idle = false;                 // the I/O thread sleeps in epoll
   bool m_wakePending = false;
   bool m_stopping = false;

@@ -8,6 +8,8 @@
 #include "zor/connect.h"
 #include "zor/connframe.h"
 
+namespace zor {
+
 using zor::connect_detail::ClientRegistry;
 
 ConnServer::ConnServer()
@@ -64,6 +66,15 @@ void ConnServer::setFrameTimeLimit(unsigned long milliseconds) { m_clients->setF
 
 unsigned long ConnServer::frameTimeLimit() const { return m_clients->frameTimeLimit(); }
 
+ConnServer::Statistics ConnServer::statistics() const {
+  Statistics statistics;
+  statistics.clients = m_clients->count();
+  m_clients->sender().fillStatistics(statistics);
+  statistics.refusedMaxClients = m_clients->refusedMaxClients();
+  statistics.cutFrameTime = m_clients->cutFrameTime();
+  return statistics;
+}
+
 void ConnServer::setIdleLimit(unsigned long milliseconds) { m_clients->setIdleLimit(milliseconds); }
 
 unsigned long ConnServer::idleLimit() const { return m_clients->idleLimit(); }
@@ -73,3 +84,5 @@ void ConnServer::setMaxClientsPerPeer(unsigned long clients) { m_clients->setMax
 unsigned long ConnServer::maxClientsPerPeer() const { return m_clients->maxClientsPerPeer(); }
 
 void ConnServer::closeClients() { m_clients->closeAll(); }
+
+}  // namespace zor

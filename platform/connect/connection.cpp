@@ -7,6 +7,8 @@
 #include "zor/connect.h"
 #include "zor/connframe.h"
 
+namespace zor {
+
 using zor::connect_detail::MessageReader;
 
 Connection::Connection() = default;
@@ -66,3 +68,5 @@ unsigned long connReadMsg(Connection& link, void* buffer, unsigned long size, un
   if (size > 0 && buffer == nullptr) return connErrorInvalidParameter;
   return link.m_reader->read(buffer, size, got);
 }
+
+}  // namespace zor

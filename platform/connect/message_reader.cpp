@@ -21,9 +21,11 @@ unsigned long MessageReader::fail(unsigned long code) {
   return code;
 }
 
-void MessageReader::setFrameTimeLimit(unsigned long milliseconds, const std::string& peerName) {
+void MessageReader::setFrameTimeLimit(unsigned long milliseconds, const std::string& peerName,
+                                      std::atomic<unsigned long long>* cuts) {
   m_frameTimeLimit = std::chrono::milliseconds(milliseconds);
   m_peerName = peerName;
+  m_cuts = cuts;
 }
 
 void MessageReader::setIdleLimit(unsigned long milliseconds) { m_idleLimit = std::chrono::milliseconds(milliseconds); }
@@ -56,6 +58,7 @@ unsigned long MessageReader::awaitBytes() {
   else
     silentLine.write("ConnServer: client " + m_peerName + " sent nothing within " + std::to_string(limit.count()) +
                      " ms of connecting and was disconnected");
+  if (m_cuts != nullptr && messagePending()) ++*m_cuts;  // counted as cut for slowness
   m_transport->stop(m_handle);
   return fail(ETIMEDOUT);
 }

@@ -37,7 +37,9 @@ public:
   bool failed() const { return m_failure != connOk; }
   // milliseconds 0: no limit. peerName names the peer in the line written
   // when it misses the limit.
-  void setFrameTimeLimit(unsigned long milliseconds, const std::string& peerName);
+  // cuts, when given, counts the peers disconnected so.
+  void setFrameTimeLimit(unsigned long milliseconds, const std::string& peerName,
+                         std::atomic<unsigned long long>* cuts = nullptr);
   // milliseconds 0: a link may wait as long as it likes before its first message.
   void setIdleLimit(unsigned long milliseconds);
   // Whether a whole message has arrived on the link.
@@ -65,6 +67,7 @@ private:
   std::chrono::milliseconds m_frameTimeLimit{0};
   std::chrono::steady_clock::time_point m_frameStart{};
   std::string m_peerName;
+  std::atomic<unsigned long long>* m_cuts = nullptr;
   std::chrono::milliseconds m_idleLimit{0};
   std::chrono::steady_clock::time_point m_opened = std::chrono::steady_clock::now();
   std::atomic<bool> m_spoken{false};

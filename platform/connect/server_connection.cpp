@@ -11,6 +11,8 @@
 #include "zor/connect.h"
 #include "zor/iexception.h"
 
+namespace zor {
+
 using zor::connect_detail::ClientRegistry;
 using zor::connect_detail::MessageReader;
 
@@ -47,7 +49,7 @@ ServerConnection::ServerConnection(char transport, int handle, ConnServer* serve
     : m_transport(transportOrThrow(transport, handle)), m_handle(handle), m_server(server) {
   m_peerName = describePeer(handle);
   m_reader = std::make_unique<MessageReader>(m_transport, handle);
-  m_reader->setFrameTimeLimit(server->m_clients->frameTimeLimit(), m_peerName);
+  m_reader->setFrameTimeLimit(server->m_clients->frameTimeLimit(), m_peerName, &server->m_clients->frameTimeCuts());
   m_reader->setIdleLimit(server->m_clients->idleLimit());
   try {
     m_id = server->m_clients->add(this, m_transport, m_reader.get(), m_peerName.substr(0, m_peerName.rfind(':')));
@@ -102,3 +104,5 @@ void ServerConnection::joinBroadcasts() { m_server->m_clients->sender().join(m_i
 unsigned long ServerConnection::writeMsg(const void* data, unsigned long length) {
   return m_server->broadcastMsg(data, length, m_id);
 }
+
+}  // namespace zor

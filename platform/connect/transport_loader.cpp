@@ -17,6 +17,8 @@
 
 #include "zor/connect.h"
 
+namespace zor {
+
 namespace {
 
 struct TransportModule {
@@ -30,7 +32,7 @@ struct TransportModule {
 
 TransportModule modules[] = {
     {'T', "libtcplink" ZOR_SOVERSION_SUFFIX, "TCPLINK_1.0", {}, {}, 0},
-    {'P', "libpipelink" ZOR_SOVERSION_SUFFIX, "PIPELINK_1.0", {}, {}, 0},
+    {'P', "libzorpipelink" ZOR_SOVERSION_SUFFIX, "PIPELINK_1.0", {}, {}, 0},
 };
 
 template <typename Entry>
@@ -91,3 +93,5 @@ char connTransportCode(const char* address) {
   }
   return 'P';
 }
+
+}  // namespace zor

@@ -39,8 +39,19 @@ public:
   virtual bool hasPendingEvents() { return false; }
   // Turns pending native events into input; returns whether there were any.
   virtual bool pumpEvents() { return false; }
-  // Offers the text to other programs as the clipboard (zor/gui/iclipboard.h).
-  virtual void offerClipboard(const std::string&) {}
+  // Offers the text to other programs as the clipboard or the primary
+  // selection (zor/gui/iclipboard.h); false when the display refused it.
+  enum class Selection { clipboard, primary };
+  virtual bool offerSelection(Selection, const std::string&) { return true; }
+
+  // Top-level frames: whether a window manager keeps their maximised and
+  // minimised state (then the frame asks it and follows what it reports
+  // through IFrameWindow::followWindowManager); the requests.
+  enum class FrameRequest { maximize, unmaximize, iconify, deiconify };
+  virtual bool windowManagerKeepsFrameState() { return false; }
+  virtual void requestFrameState(TopLevel&, FrameRequest) {}
+  // A dialog the layer runs modally, for the window manager.
+  virtual void setModal(TopLevel&, bool) {}
 };
 
 enum class BackendKind { unset, headless, x11 };

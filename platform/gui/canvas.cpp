@@ -4,6 +4,8 @@
 #include "thread_loop.h"
 #include "zor/gui/icanvas.h"
 
+namespace zor {
+
 ICanvas::ICanvas(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
     : IWindow(id, parent, owner, rect) {}
 
@@ -153,3 +155,5 @@ void IMultiCellCanvas::arrange() {
     cell.window->moveSizeTo(IRectangle(x, top - height, x + width, top));
   }
 }
+
+}  // namespace zor

@@ -1,5 +1,5 @@
 // The clipboard: the text kept in the process, and the backend told to
-// offer it (the X11 backend takes the CLIPBOARD selection).
+// offer it (the X11 backend takes the CLIPBOARD or PRIMARY selection).
 #include <mutex>
 
 #include "backend.h"
@@ -15,12 +15,16 @@ std::string& clipboard() {
 }
 }  // namespace
 
-void setClipboardText(const std::string& text) {
-  {
-    std::lock_guard<std::mutex> lock(clipboardMutex);
-    clipboard() = text;
-  }
-  detail::ThreadLoop::current().backend().offerClipboard(text);
+bool setClipboardText(const std::string& text) {
+  if (!detail::ThreadLoop::current().backend().offerSelection(detail::Backend::Selection::clipboard, text))
+    return false;
+  std::lock_guard<std::mutex> lock(clipboardMutex);
+  clipboard() = text;
+  return true;
+}
+
+bool setPrimarySelectionText(const std::string& text) {
+  return detail::ThreadLoop::current().backend().offerSelection(detail::Backend::Selection::primary, text);
 }
 
 std::string clipboardText() {

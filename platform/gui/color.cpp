@@ -1,6 +1,8 @@
 // IColor: the named colours of the system palette.
 #include "zor/gui/icolor.h"
 
+namespace zor {
+
 namespace {
 struct Rgb {
   unsigned char r, g, b;
@@ -18,3 +20,5 @@ IColor::IColor(Color color) {
   m_green = rgb.g;
   m_blue = rgb.b;
 }
+
+}  // namespace zor

@@ -5,7 +5,11 @@
 #include "zor/gui/iscrollbar.h"
 #include "zor/gui/iwindow.h"
 
+namespace zor {
+
 IEvent::~IEvent() = default;
+
+}  // namespace zor
 
 namespace zor::gui {
 namespace {
@@ -22,6 +26,8 @@ IPoint unpackPoint(unsigned long value) { return IPoint(low(value), high(value))
 unsigned long packSize(const ISize& size) { return pack(size.width(), size.height()); }
 ISize unpackSize(unsigned long value) { return ISize(low(value), high(value)); }
 }  // namespace zor::gui
+
+namespace zor {
 
 void IPaintEvent::clearBackground(const IColor& color) const {
   IGraphicContext& gc = graphicContext();
@@ -84,3 +90,5 @@ long IScrollEvent::newScrollBoxPosition() const {
 long IScrollEvent::oldScrollBoxPosition() const {
   return static_cast<std::int32_t>(parameter2().asUnsignedLong() >> 32);
 }
+
+}  // namespace zor

@@ -9,6 +9,8 @@
 #include "utf8.h"
 #include "zor/gui/ifont.h"
 
+namespace zor {
+
 namespace {
 const char* const kDefaultFace = "DejaVu Sans";
 
@@ -42,6 +44,8 @@ cairo_font_extents_t extents(const IFont& font) {
 }
 }  // namespace
 
+}  // namespace zor
+
 namespace zor::gui::detail {
 void selectFont(cairo_t* cr, const IFont& font) {
   std::string family = font.cairoFamily();
@@ -50,6 +54,8 @@ void selectFont(cairo_t* cr, const IFont& font) {
   cairo_set_font_size(cr, static_cast<double>(std::max(1UL, font.pointSize())));
 }
 }  // namespace zor::gui::detail
+
+namespace zor {
 
 IFont::IFont() : m_face(kDefaultFace) {}
 
@@ -113,3 +119,5 @@ bool operator==(const IFont& a, const IFont& b) {
          a.m_bitmapOnly == b.m_bitmapOnly && a.m_nonPropOnly == b.m_nonPropOnly &&
          a.m_proportionalOnly == b.m_proportionalOnly;
 }
+
+}  // namespace zor

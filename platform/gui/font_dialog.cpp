@@ -9,6 +9,8 @@
 #include "zor/gui/ifontdialog.h"
 #include "zor/gui/ipushbutton.h"
 
+namespace zor {
+
 using zor::gui::detail::ListBox;
 
 std::atomic<IFontDialog*> IFontDialog::s_active{nullptr};
@@ -61,9 +63,10 @@ IFontDialog::IFontDialog(IWindow* parent, IWindow* owner, Settings& settings, co
   m_faceList = faces;
   m_sizeList = sizes;
   m_ok = new IPushButton(okId, client, this, IRectangle(area.width() - 180, 10, area.width() - 100, 36), "OK");
-  m_cancel = new IPushButton(cancelId, client, this, IRectangle(area.width() - 90, 10, area.width() - 10, 36), "Cancel");
+  m_cancel = new IPushButton(cancelId, client, this, IRectangle(area.width() - 90, 10, area.width() - 10, 36), "Abbrechen");
   m_clientCanvas = client;
 
+  if (auto* data = topLevelData()) loop().backend().setModal(*data, true);
   show();
   m_faceList->setFocus();
   IFontDialog* none = nullptr;
@@ -122,3 +125,5 @@ bool IFontDialog::defaultProcedure(IEvent& event) {
       return IFrameWindow::defaultProcedure(event);
   }
 }
+
+}  // namespace zor

@@ -11,6 +11,8 @@
 #include "zor/gui/iframewindow.h"
 #include "zor/gui/igraphiccontext.h"
 
+namespace zor {
+
 namespace {
 constexpr long kSizingBorder = 4;
 constexpr long kThinBorder = 1;
@@ -113,8 +115,16 @@ void IFrameWindow::setMenuBar(IMenuBar* menuBar, IWindow* menuWindow) {
 
 IFrameWindow& IFrameWindow::setTitleText(const char* text) {
   if (m_titleBar) m_titleBar->IWindow::setText(text);
-  if (auto* data = topLevelData()) loop().backend().titleChanged(*data, text ? text : "");
+  titleShown();
+  // A frame inside another may be part of the top-level frame's title.
+  if (!isTopLevel())
+    if (auto* top = dynamic_cast<IFrameWindow*>(topLevelWindow()); top && top != this) top->titleShown();
   return *this;
+}
+
+void IFrameWindow::titleShown() {
+  if (m_titleBar) m_titleBar->refresh();
+  if (auto* data = topLevelData()) loop().backend().titleChanged(*data, displayTitle().c_str());
 }
 
 IString IFrameWindow::titleText() const { return m_titleBar ? m_titleBar->IWindow::text() : IString(); }
@@ -131,7 +141,58 @@ IWindow& IFrameWindow::setStyle(unsigned long bits) {
   return *this;
 }
 
+bool IFrameWindow::askWindowManager(unsigned long command) {
+  using Request = zor::gui::detail::Backend::FrameRequest;
+  zor::gui::detail::TopLevel* data = topLevelData();
+  if (data == nullptr || !loop().backend().windowManagerKeepsFrameState()) return false;
+  zor::gui::detail::Backend& backend = loop().backend();
+  switch (command) {
+    case scMinimize:
+      if (m_state == minimized) return true;
+      m_stateBeforeMinimize = m_state;
+      m_state = minimized;
+      backend.requestFrameState(*data, Request::iconify);
+      break;
+    case scMaximize:
+      if (m_state == maximized) return true;
+      if (m_state == normal) m_restoreRect = rect();
+      if (m_state == minimized) backend.requestFrameState(*data, Request::deiconify);
+      m_state = maximized;
+      backend.requestFrameState(*data, Request::maximize);
+      break;
+    case scRestore:
+      if (m_state == normal) return true;
+      if (m_state == minimized) {
+        m_state = m_stateBeforeMinimize;
+        backend.requestFrameState(*data, Request::deiconify);
+      } else {
+        m_state = normal;
+        backend.requestFrameState(*data, Request::unmaximize);
+        moveSizeTo(m_restoreRect);  // also where a maximised start came back to
+      }
+      break;
+    default:
+      return false;
+  }
+  formatFrame();
+  if (m_titleBar) m_titleBar->refresh();
+  return true;
+}
+
+void IFrameWindow::followWindowManager(bool isMinimized, bool isMaximized) {
+  State reported = isMinimized ? minimized : isMaximized ? maximized : normal;
+  if (reported == m_state) return;
+  // A frame the manager maximised by itself comes back to where it was;
+  // one already covering the screen (a stale report) keeps its restore rectangle.
+  if (reported == maximized && m_state == normal && size() != zor::gui::detail::screenSize()) m_restoreRect = rect();
+  if (reported == minimized) m_stateBeforeMinimize = m_state;
+  m_state = reported;
+  formatFrame();
+  if (m_titleBar) m_titleBar->refresh();
+}
+
 void IFrameWindow::systemCommandDefault(unsigned long command) {
+  if (isTopLevel() && askWindowManager(command)) return;
   switch (command) {
     case scMinimize: {
       if (m_state == minimized) return;
@@ -302,3 +363,5 @@ IString ITitle::text() const {
 void ITitle::apply() {
   if (m_frame && m_frame->isValid()) m_frame->setTitleText(text());
 }
+
+}  // namespace zor

@@ -4,6 +4,8 @@
 
 #include "zor/gui/igeometry.h"
 
+namespace zor {
+
 IRectangle::IRectangle(long left, long bottom, long right, long top)
     : m_left(std::min(left, right)), m_bottom(std::min(bottom, top)),
       m_right(std::max(left, right)), m_top(std::max(bottom, top)) {}
@@ -68,3 +70,5 @@ std::ostream& operator<<(std::ostream& out, const ISize& s) { return out << s.wi
 std::ostream& operator<<(std::ostream& out, const IRectangle& r) {
   return out << '(' << r.left() << ',' << r.bottom() << ")-(" << r.right() << ',' << r.top() << ')';
 }
+
+}  // namespace zor

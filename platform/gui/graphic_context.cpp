@@ -52,6 +52,8 @@ std::unique_ptr<GraphicTarget> surfaceTarget(cairo_surface_t* surface, long surf
 }
 }  // namespace zor::gui::detail
 
+namespace zor {
+
 using zor::gui::detail::GraphicTarget;
 
 namespace {
@@ -276,3 +278,5 @@ unsigned long IGraphicContext::pixel(const IPoint& point) const {
   const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface));
   return row[x] & 0xFFFFFFUL;
 }
+
+}  // namespace zor

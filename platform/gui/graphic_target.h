@@ -12,7 +12,11 @@
 
 #include "zor/gui/igeometry.h"
 
+namespace zor {
+
 class IWindow;
+
+}  // namespace zor
 
 namespace zor::gui::detail {
 struct TopLevel;

@@ -8,6 +8,8 @@
 #include "zor/gui/iscrollbar.h"
 #include "zor/gui/iwindow.h"
 
+namespace zor {
+
 IHandler::~IHandler() {
   std::vector<IWindow*> windows = m_windows;
   for (IWindow* window : windows) window->detachHandler(this);
@@ -130,3 +132,5 @@ bool IKeyboardHandler::key(IKeyboardEvent& event) {
 }
 bool IKeyboardHandler::virtualKeyPress(IKeyboardEvent&) { return false; }
 bool IKeyboardHandler::characterKeyPress(IKeyboardEvent&) { return false; }
+
+}  // namespace zor

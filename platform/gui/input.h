@@ -4,13 +4,19 @@
 // (or to the window that captured the pointer); it activates the frames
 // around that window and gives it the focus. A release where the press was,
 // without the pointer moving more than 2 pixels, is followed by the click
-// event. Before every mouse move the window is asked for its pointer shape.
+// event. A second press of the same button on the same window within 400 ms
+// and 4 pixels of the first is followed by the double-click event (after its
+// down event). Before every mouse move the window is asked for its pointer shape.
 // Internal; owner thread of the top-level window.
 #pragma once
 
 #include "zor/gui/igeometry.h"
 
+namespace zor {
+
 class IWindow;
+
+}  // namespace zor
 
 namespace zor::gui::detail {
 // point: in the top-level window's coordinates; button 1, 2 or 3; keys as

@@ -78,6 +78,8 @@ private:
 };
 }  // namespace zor::gui::detail
 
+namespace zor {
+
 using zor::gui::detail::PopupMenuWindow;
 
 IPopupMenu::IPopupMenu(IWindow* owner) : m_owner(owner) {
@@ -124,3 +126,5 @@ IRectangle IPopupMenu::itemRect(unsigned long itemId) const {
 void IPopupMenu::changed() {
   if (isShown()) m_window->refresh();
 }
+
+}  // namespace zor

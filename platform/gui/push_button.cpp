@@ -3,6 +3,8 @@
 
 #include "zor/gui/igraphiccontext.h"
 
+namespace zor {
+
 IPushButton::IPushButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect, const char* text)
     : IWindow(id, parent, owner, rect) {
   IWindow::setText(text);
@@ -27,3 +29,5 @@ bool IPushButton::defaultProcedure(IEvent& event) {
       return IWindow::defaultProcedure(event);
   }
 }
+
+}  // namespace zor

@@ -5,6 +5,8 @@
 #include "zor/gui/igraphiccontext.h"
 #include "zor/gui/iscrollbar.h"
 
+namespace zor {
+
 namespace {
 constexpr long kSystemWidth = 16;
 constexpr long kMinimumBox = 8;
@@ -172,3 +174,5 @@ void IScrollBar::paint(IGraphicContext& gc) {
     gc.drawPolygon(left, 3).drawPolygon(right, 3);
   }
 }
+
+}  // namespace zor

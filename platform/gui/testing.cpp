@@ -13,7 +13,11 @@
 #include "zor/gui/iwindow.h"
 #include "zor/gui_testing.h"
 
+namespace zor {
+
 using zor::gui::detail::ThreadLoop;
+
+}  // namespace zor
 
 namespace zor::gui {
 namespace {

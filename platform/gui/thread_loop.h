@@ -24,8 +24,12 @@
 #include <unordered_map>
 #include <vector>
 
+namespace zor {
+
 class IEvent;
 class IWindow;
+
+}  // namespace zor
 
 namespace zor::gui::detail {
 class Backend;

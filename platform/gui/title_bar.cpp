@@ -1,6 +1,9 @@
 // TitleBar: title text, frame buttons and moving by dragging.
 #include "title_bar.h"
 
+#include <algorithm>
+#include <string>
+
 #include "zor/gui/iframewindow.h"
 #include "zor/gui/igraphiccontext.h"
 
@@ -23,6 +26,20 @@ IRectangle TitleBar::buttonRect(unsigned long command) const {
   found |= next(style & IFrameWindow::maximizeButton.asUnsignedLong(), m_frame->isMaximized() ? scRestore : scMaximize);
   found |= next(style & IFrameWindow::minimizeButton.asUnsignedLong(), scMinimize);
   return found;
+}
+
+std::string TitleBar::fitted(const char* text, long width) const {
+  std::string title = text;
+  IFont f = font();
+  if (f.textWidth(title.c_str()) <= width) return title;
+  const std::string ellipsis = "\xE2\x80\xA6";
+  while (!title.empty()) {
+    do title.pop_back();  // whole UTF-8 characters
+    while (!title.empty() && (static_cast<unsigned char>(title.back()) & 0xC0) == 0x80);
+    if (!title.empty() && (static_cast<unsigned char>(title.back()) & 0xC0) == 0xC0) title.pop_back();
+    if (f.textWidth((title + ellipsis).c_str()) <= width) return title + ellipsis;
+  }
+  return f.textWidth(ellipsis.c_str()) <= width ? ellipsis : std::string();
 }
 
 unsigned long TitleBar::buttonAt(const IPoint& point) const {
@@ -72,7 +89,15 @@ void TitleBar::paint(IGraphicContext& gc) {
   gc.setPenColor(IColor::darkGray).drawLine(IPoint(0, 0), IPoint(all.right() - 1, 0));
   gc.setFont(font()).setPenColor(active ? IColor::white : IColor::black);
   gc.setTextAlignment(IGraphicContext::alignCenter, IGraphicContext::alignHalf);
-  gc.drawString(m_frame->titleText(), IPoint(all.width() / 2, all.height() / 2));
+  // Centred in the room left of the buttons; a title too long for it is
+  // cut at a character and ends in an ellipsis.
+  long room = all.width() - 4;
+  for (unsigned long command : {scClose, scMaximize, scRestore, scMinimize}) {
+    IRectangle r = buttonRect(command);
+    if (!r.isEmpty()) room = std::min(room, r.left() - 4);
+  }
+  std::string title = fitted(m_frame->displayTitle().c_str(), std::max(0L, room - 4));
+  gc.drawString(title.c_str(), IPoint(2 + std::max(0L, room) / 2, all.height() / 2));
   for (unsigned long command : {scClose, scMaximize, scRestore, scMinimize}) {
     IRectangle r = buttonRect(command);
     if (r.isEmpty()) continue;

@@ -3,9 +3,15 @@
 // frame by dragging. Internal.
 #pragma once
 
+#include <string>
+
 #include "zor/gui/iwindow.h"
 
+namespace zor {
+
 class IFrameWindow;
+
+}  // namespace zor
 
 namespace zor::gui::detail {
 class TitleBar : public IWindow {
@@ -14,6 +20,8 @@ public:
   // The button at a point, as the system command it sends, or 0.
   unsigned long buttonAt(const IPoint& point) const;
   IRectangle buttonRect(unsigned long command) const;
+  // The text as it fits the width: whole, or cut and ending in an ellipsis.
+  std::string fitted(const char* text, long width) const;
 
 protected:
   bool defaultProcedure(IEvent& event) override;

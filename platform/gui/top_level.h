@@ -5,11 +5,16 @@
 
 #include <cairo.h>
 
+#include <chrono>
 #include <memory>
 
 #include "zor/gui/igeometry.h"
 
+namespace zor {
+
 class IWindow;
+
+}  // namespace zor
 
 namespace zor::gui::detail {
 struct TopLevel {
@@ -32,6 +37,10 @@ struct TopLevel {
   cairo_region_t* unpresented;
   unsigned long native = 0;  // the backend's window
   bool nativeVisible = false;
+  bool modal = false;
+  // While the layer follows a geometry the display reports: the backend
+  // asks for no change back (a request per report would never settle).
+  bool followingNative = false;
 
   // Mouse: the window that got the first button press keeps the pointer
   // until every button is up.
@@ -40,6 +49,13 @@ struct TopLevel {
   unsigned buttonsDown = 0;
   IPoint pressPoint;
   bool movedSincePress = false;
+  // The last press, for telling a double click (same button and window,
+  // close in time and place); button 0 after a double click.
+  int lastClickButton = 0;
+  IWindow* lastClickTarget = nullptr;
+  std::shared_ptr<bool> lastClickAlive;
+  std::chrono::steady_clock::time_point lastClickTime;
+  IPoint lastClickPoint;
 };
 
 // Paints what is invalid in a top-level window; returns whether it did.

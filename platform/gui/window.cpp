@@ -10,6 +10,8 @@
 #include "zor/gui/iwindow.h"
 #include "zor/iexception.h"
 
+namespace zor {
+
 using zor::gui::detail::ThreadLoop;
 using zor::gui::detail::TopLevel;
 
@@ -317,6 +319,7 @@ bool IWindow::defaultProcedure(IEvent& event) {
       return true;
     }
     case wmChar:
+    case wmContextMenu:
       // Keys nobody took go on to the owner.
       if (m_owner && m_owner != this && m_owner->isValid() && m_owner->isOwnerThread()) {
         IEvent forwarded(m_owner, event.eventId(), event.parameter1(), event.parameter2());
@@ -339,3 +342,5 @@ IPoint IWindow::pointerPosition() { return ThreadLoop::current().backend().point
 void IWindow::movePointerTo(const IPoint& desktopPoint) { ThreadLoop::current().backend().movePointer(desktopPoint); }
 
 ISystemPointerHandle::Identifier IWindow::pointerShape() { return zor::gui::detail::recordedPointerShape(); }
+
+}  // namespace zor

@@ -11,6 +11,8 @@
 #include "zor/gui/igraphiccontext.h"
 #include "zor/gui/iwindow.h"
 
+namespace zor {
+
 using zor::gui::detail::ThreadLoop;
 using zor::gui::detail::TopLevel;
 
@@ -51,6 +53,8 @@ void paintTree(TopLevel& topLevel, IWindow* window, const cairo_region_t* dirty)
     if (*tokens[i]) paintTree(topLevel, children[i], dirty);
 }
 }  // namespace
+
+}  // namespace zor
 
 namespace zor::gui::detail {
 cairo_region_t* visibleRegion(const IWindow* window) {
@@ -105,6 +109,8 @@ std::unique_ptr<GraphicTarget> windowTarget(IWindow* window) {
   return target;
 }
 }  // namespace zor::gui::detail
+
+namespace zor {
 
 void IWindow::invalidateInParent() {
   IWindow* top = topLevelWindow();
@@ -180,3 +186,5 @@ IWindow& IWindow::scroll(long horizontal, long vertical, const IRectangle& area)
   data->markUnpresented(abs);
   return *this;
 }
+
+}  // namespace zor

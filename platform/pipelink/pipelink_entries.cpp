@@ -14,6 +14,8 @@
 #include "linkio.h"
 #include "pipe_path.h"
 
+namespace zor {
+
 namespace {
 constexpr const char* module = "PipeLink";
 }
@@ -42,3 +44,5 @@ unsigned long pipelink_open(int* handle, const char* address) {
 __asm__(".symver pipelink_open,open@PIPELINK_1.0");
 
 ZOR_LINKIO_ENTRY_POINTS(pipelink, module, "PIPELINK_1.0");
+
+}  // namespace zor

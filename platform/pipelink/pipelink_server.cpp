@@ -15,6 +15,8 @@
 #include "zor/iexception.h"
 #include "zor/pipelink.h"
 
+namespace zor {
+
 namespace {
 
 unsigned long addressText(const void* object) {
@@ -135,3 +137,5 @@ void PipeLinkServer::acceptClients() {
   m_path.clear();
   setState(2);
 }
+
+}  // namespace zor

@@ -6,6 +6,8 @@
 #include "zor/iexception.h"
 #include "zor/profile_store.h"
 
+namespace zor {
+
 namespace {
 
 [[noreturn]] void notFound(const std::string& what) {
@@ -116,3 +118,5 @@ IString IProfile::applicationOrKeyAt(const Cursor& cursor) const {
   if (!cursor.isValid()) throw IException("cursor is not valid", EINVAL, "ICursorInvalid");
   return IString(cursor.m_names[cursor.m_position]);
 }
+
+}  // namespace zor

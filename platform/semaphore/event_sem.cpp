@@ -8,6 +8,8 @@
 
 #include "zor/semaphores.h"
 
+namespace zor {
+
 struct ZorEventSem {
   std::mutex lock;
   std::condition_variable wakeUp;
@@ -74,3 +76,5 @@ APIRET DosCloseEventSem(HEV event) {
   delete event;
   return zor::semrc::noError;
 }
+
+}  // namespace zor

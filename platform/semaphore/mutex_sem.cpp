@@ -9,6 +9,8 @@
 
 #include "zor/semaphores.h"
 
+namespace zor {
+
 struct ZorMutexSem {
   std::timed_mutex mutex;
   std::atomic<std::thread::id> owner{};
@@ -74,3 +76,5 @@ APIRET DosCloseMutexSem(HMTX mutex) {
   delete mutex;
   return zor::semrc::noError;
 }
+
+}  // namespace zor

@@ -9,6 +9,8 @@
 // titles. Any other number has no text.
 #include "texts.h"
 
+namespace zor {
+
 namespace {
 
 using namespace txtres;
@@ -42,3 +44,5 @@ extern "C" __attribute__((visibility("default"))) const char* zorResourceString(
   }
   return nullptr;
 }
+
+}  // namespace zor

@@ -2,6 +2,8 @@
 // titles of the quote, master-data and news columns.
 #include "texts.h"
 
+namespace zor {
+
 namespace txtres {
 
 const char* const groupNames[groupCount] = {
@@ -160,3 +162,5 @@ const char* const newsColumnTitles[smallColumnCount] = {"Datum", "Zeit", "Übers
 const char* const stammColumnTitles[smallColumnCount] = {"WKN", "Kürzel", "Name"};
 
 }  // namespace txtres
+
+}  // namespace zor

@@ -2,6 +2,8 @@
 // the library; its only export is zorResourceString (see lookup.cpp).
 #pragma once
 
+namespace zor {
+
 namespace txtres {
 
 struct VenueText {
@@ -27,3 +29,5 @@ extern const char* const newsColumnTitles[smallColumnCount];
 extern const char* const stammColumnTitles[smallColumnCount];
 
 }  // namespace txtres
+
+}  // namespace zor

@@ -3,6 +3,8 @@
 // (resource 3200 + id) of every venue 1..183.
 #include "texts.h"
 
+namespace zor {
+
 namespace txtres {
 
 const VenueText venueTexts[venueCount] = {
@@ -192,3 +194,5 @@ const VenueText venueTexts[venueCount] = {
 };
 
 }  // namespace txtres
+
+}  // namespace zor

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace rexx_test {
 
@@ -17,13 +18,17 @@ std::string reginaUnavailable() {
   return "";
 }
 
-ScriptRun runRexx(const std::string& directory, const std::string& script, const std::string& arguments) {
+namespace {
+
+std::string interpreterCommand(const std::string& directory, const std::string& script, const std::string& arguments) {
   std::string environment = "LD_LIBRARY_PATH='" ZOR_REXX_LIBRARY_DIR "' LC_ALL=C";
 #ifdef ZOR_ASAN_RUNTIME
   environment += " LD_PRELOAD='" ZOR_ASAN_RUNTIME "' ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";
 #endif
-  std::string command = "cd '" + directory + "' && env " + environment + " '" ZOR_REGINA "' ./" + script + " " +
-                        arguments + " 2>&1";
+  return "cd '" + directory + "' && env " + environment + " '" ZOR_REGINA "' ./" + script + " " + arguments;
+}
+
+ScriptRun capture(const std::string& command) {
   ScriptRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -43,6 +48,29 @@ ScriptRun runRexx(const std::string& directory, const std::string& script, const
     start = end + 1;
   }
   return run;
+}
+
+}  // namespace
+
+ScriptRun runRexx(const std::string& directory, const std::string& script, const std::string& arguments) {
+  return capture(interpreterCommand(directory, script, arguments) + " 2>&1");
+}
+
+SplitRun runRexxSplit(const std::string& directory, const std::string& script, const std::string& arguments) {
+  char errorPath[] = "/tmp/zor-rexx-stderr-XXXXXX";
+  int fd = mkstemp(errorPath);
+  if (fd < 0) return {};
+  close(fd);
+  SplitRun split;
+  split.standardOutput = capture(interpreterCommand(directory, script, arguments) + " 2>'" + errorPath + "'");
+  if (FILE* file = std::fopen(errorPath, "r")) {
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) split.standardError.append(buffer, got);
+    std::fclose(file);
+  }
+  unlink(errorPath);
+  return split;
 }
 
 }  // namespace rexx_test

@@ -24,6 +24,14 @@ struct ScriptRun {
 std::string reginaUnavailable();
 ScriptRun runRexx(const std::string& directory, const std::string& script, const std::string& arguments);
 
+// The same run with the two streams apart, as "regina script > file" sees
+// them: output and lines hold the standard output alone.
+struct SplitRun {
+  ScriptRun standardOutput;
+  std::string standardError;
+};
+SplitRun runRexxSplit(const std::string& directory, const std::string& script, const std::string& arguments);
+
 const char* scriptsDirectory();
 const char* examplesDirectory();
 

@@ -21,9 +21,9 @@ class RexxScripts : public ::testing::Test {
     std::string reason = reginaUnavailable();
     if (!reason.empty()) GTEST_SKIP() << reason;
     ASSERT_TRUE(server.running());
-    testing::internal::CaptureStdout();  // the session's port lines
+    testing::internal::CaptureStderr();  // the session's port lines
     ASSERT_EQ(client.connect(server.host().c_str()), 0u);
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
   }
   // The lines a script prints for a stem filled from this stock list payload.
   static void expectStem(const ScriptRun& run, const std::string& stem, const TesselBlock& payload) {
@@ -113,6 +113,19 @@ TEST_F(RexxScripts, HeadlinesAndANewsPage) {
 
   TesselBlock yesterday = *client.requestHeadLines(2000, 5, 1);
   EXPECT_EQ(run.values.at("yesterday"), "0 " + std::to_string(zor::tessel::readU16(yesterday.data())));
+}
+
+// "regina quotes.rexx > table.txt": the file holds the script's lines and
+// nothing of the library's; the connect trace is on standard error.
+TEST_F(RexxScripts, StandardOutputHoldsOnlyWhatTheScriptSays) {
+  SplitRun run = runRexxSplit(examplesDirectory(), "quotes.rexx", server.host() + " 2 3");
+  ASSERT_EQ(run.standardOutput.exitCode, 0) << run.standardError;
+  const std::vector<std::string>& lines = run.standardOutput.lines;
+  ASSERT_EQ(lines.size(), 5u) << run.standardOutput.output;  // title, column heads, three rows
+  EXPECT_EQ(lines[0].rfind("Venue 2 (", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("Symbol", 0), 0u) << lines[1];
+  EXPECT_NE(run.standardError.find("clientDataPort is " + std::to_string(server.dataPort())), std::string::npos)
+      << run.standardError;
 }
 
 TEST_F(RexxScripts, TheExamplesPrintTheirTables) {

@@ -20,9 +20,9 @@ class RexxLargeStems : public ::testing::Test {
     std::string reason = reginaUnavailable();
     if (!reason.empty()) GTEST_SKIP() << reason;
     ASSERT_TRUE(server.running());
-    testing::internal::CaptureStdout();  // the session's port lines
+    testing::internal::CaptureStderr();  // the session's port lines
     ASSERT_EQ(client.connect(server.host().c_str()), 0u);
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
   }
   void TearDown() override { unsetenv("ZORREXX_STEM_RESERVE"); }
 

@@ -11,9 +11,11 @@ TEST(TesselClientWithMarketd, RequestsStocksHeadlinesAndPages) {
   ASSERT_TRUE(server.running());
   TesselClient client(3);
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   ASSERT_EQ(client.connect(server.host().c_str()), 0u);
-  std::string said = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(said, "clientDataPort is " + std::to_string(server.dataPort()) + "\nclientRequestPort is " +
+  std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // a library never writes to standard output
+  EXPECT_EQ(told, "clientDataPort is " + std::to_string(server.dataPort()) + "\nclientRequestPort is " +
                       std::to_string(server.requestPort()) + "\n");
 
   EXPECT_EQ(client.requestStockCount(2), 5600);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 
+#include "event_log.h"
 #include "test_support.h"
 #include "zor/clock.h"
 
@@ -77,6 +79,59 @@ TEST_F(BlockReceptionTest, LostBlocksBecomeFillersOfCharacterZero) {
   EXPECT_EQ(bytes[5 * 31], 'z');
 }
 
+TEST_F(BlockReceptionTest, AGapFarBeyondTheBlocksReceivedAbandonsTheFile) {
+  satfeed_test::EventLog events;
+  // The sparse stream: a start block, the last data block, an end block.
+  send(0, 'a');
+  send(0xFFEF, 'b');
+  EXPECT_FALSE(exists(rec()));
+  EXPECT_EQ(receiver.channel(0).hFile, -1);
+  send(0xFFF0, 'z');
+  EXPECT_FALSE(exists(rdy()));
+  const auto lost = events.of(SATFEED_EVENT_NOT_REBUILT);
+  ASSERT_EQ(lost.size(), 1u);
+  EXPECT_EQ(lost[0].subject, rec());
+  EXPECT_NE(lost[0].reason.find("skipped 65518 blocks after 1 received"), std::string::npos) << lost[0].reason;
+
+  // The allowance grows with the blocks received: 100 blocks, then a gap of
+  // 2048 + 4 * 100 is filled, one more block beyond it is not.
+  struct Case {
+    std::uint16_t jump;
+    bool kept;
+  };
+  for (const Case c : {Case{100 + kGapAllowanceBlocks + 400, true}, Case{100 + kGapAllowanceBlocks + 401, false}}) {
+    for (std::uint16_t n = 0; n < 100; ++n) send(n, 'a');
+    send(c.jump, 'j');
+    EXPECT_EQ(exists(rec()), c.kept) << c.jump;
+    send(0xFFF0, 'z');
+    EXPECT_EQ(exists(rdy()), c.kept) << c.jump;
+    std::filesystem::remove(rdy());
+    std::filesystem::remove(rec());
+  }
+}
+
+TEST_F(BlockReceptionTest, NoNewReceiveFileWhileTheWorkingSpaceIsFull) {
+  satfeed_test::EventLog events;
+  const std::string work = dir.path() + "work/";
+  std::filesystem::create_directory(work);
+  satfeed_test::writeBytes(work + "test.dat", std::vector<std::uint8_t>(3u << 20, 1));
+  receiver.setWorkingSpace({dir.path(), work}, 2u << 20);
+  send(0, 'a');
+  send(1, 'b');
+  send(0xFFF0, 'z');
+  EXPECT_FALSE(exists(rec()));
+  EXPECT_FALSE(exists(rdy()));
+  const auto refused = events.of(SATFEED_EVENT_NOT_REBUILT);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].reason.find("working space is full (3 MiB in use, limit 2 MiB)"), std::string::npos)
+      << refused[0].reason;
+
+  std::filesystem::remove(work + "test.dat");
+  send(0, 'a');
+  send(0xFFF0, 'z');
+  EXPECT_TRUE(exists(rdy()));
+}
+
 TEST_F(BlockReceptionTest, EarlierBlocksAreDroppedAndTheLastOneRewritten) {
   send(0, 'a');
   send(1, 'b');
@@ -99,20 +154,28 @@ TEST_F(BlockReceptionTest, EndBlockWithoutStartWritesNothing) {
   EXPECT_FALSE(exists(rdy()));
 }
 
-TEST_F(BlockReceptionTest, SameSecondReplacesTheEarlierTransmission) {
+TEST_F(BlockReceptionTest, TransmissionsOfTheSameSecondGetNamesOfTheirOwn) {
   send(0, 'a');
   send(1, 'b');
   send(2, 'c');
   send(0xFFFF, 'z');
   send(0, 'A');
   send(0xFFFF, 'Z');
-  const auto bytes = readBytes(rec());
-  ASSERT_EQ(bytes.size(), 62u);
-  EXPECT_EQ(bytes[0], 'A');
-  EXPECT_EQ(bytes[31], 'Z');
+  std::filesystem::remove(rdy());  // decoded meanwhile, its receive file not yet removed
+  send(0, 'X');
+  send(0xFFFF, 'Y');
+  EXPECT_EQ(readBytes(rec()).size(), 124u);
+  EXPECT_EQ(readBytes(rec())[0], 'a');
+  const std::string second = dir.path() + "07090806_01.rec";
+  ASSERT_EQ(readBytes(second).size(), 62u);
+  EXPECT_EQ(readBytes(second)[0], 'A');
+  EXPECT_TRUE(exists(dir.path() + "07090806_01.rdy"));
+  EXPECT_EQ(readBytes(dir.path() + "07090806_02.rec")[0], 'X');
+  EXPECT_EQ(receiver.lCurRecName(), 7090806u);
 }
 
-TEST_F(BlockReceptionTest, UncreatableReceiveFileDropsTheTransmission) {
+TEST_F(BlockReceptionTest, UncreatableReceiveFileDropsTheTransmissionWithAReport) {
+  satfeed_test::EventLog events;
   BlockReceiver nowhere(dir.path() + "missing/");
   auto b = block(0, 'a');
   EXPECT_EQ(nowhere.NewFileBlock32(46, reinterpret_cast<unsigned short*>(b.data())), 46);
@@ -121,6 +184,10 @@ TEST_F(BlockReceptionTest, UncreatableReceiveFileDropsTheTransmission) {
   auto end = block(0xFFFF, 'z');
   nowhere.NewFileBlock32(46, reinterpret_cast<unsigned short*>(end.data()));
   EXPECT_FALSE(exists(dir.path() + "missing/07090806.rdy"));
+  const auto lost = events.of(SATFEED_EVENT_NOT_REBUILT);
+  ASSERT_EQ(lost.size(), 1u);
+  EXPECT_EQ(lost[0].subject, dir.path() + "missing/07090806.rec");
+  EXPECT_NE(lost[0].reason.find("cannot be created: No such file or directory"), std::string::npos);
 }
 
 }  // namespace

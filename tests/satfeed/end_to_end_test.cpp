@@ -50,7 +50,7 @@ class ReceiverEnvironment : public ::testing::Environment {
     home = new TempDir;
     ::setenv("ZOR_USER_PROFILE", (home->path() + "os2user.ini").c_str(), 1);
     std::ofstream(home->path() + "os2user.ini")
-        << "[SATFEED]\ntraceFile=" << home->path() << "trace.txt\npathDelivery=received\n";
+        << "[SATFEED]\ntraceFile=" << home->path() << "trace.txt\npathDelivery=received\npro=1\n";
     if (::chdir(home->path().c_str()) != 0) throw std::runtime_error("chdir failed");
     library = new Library;
     library->handle = ::dlopen(SATFEED_LIBRARY, RTLD_NOW);
@@ -126,6 +126,19 @@ TEST(SatfeedExports, DataAndFunctions) {
   EXPECT_TRUE(fs::is_directory(home->path() + "TRANSA"));
   EXPECT_TRUE(fs::is_directory(home->path() + "received/USER"));
   EXPECT_TRUE(fs::is_directory(home->path() + "received/ORBIPLOT/UPDATES"));
+}
+
+// Every start creates the day's protocol file and keeps nothing of it open.
+TEST(SatfeedExports, ProtocolFileIsCreatedAndClosedAtEveryStart) {
+  EXPECT_EQ(library->StartSATFEED(), 0);
+  std::size_t protocols = 0;
+  for (const auto& entry : fs::directory_iterator(home->path() + "TRANSA"))
+    protocols += entry.path().extension() == ".pro";
+  EXPECT_EQ(protocols, 1u);
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ignored;
+    EXPECT_NE(fs::read_symlink(fd.path(), ignored).extension(), ".pro") << fd.path();
+  }
 }
 
 TEST(SatfeedEndToEnd, CleanChannelDeliversTheFile) {

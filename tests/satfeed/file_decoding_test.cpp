@@ -213,6 +213,25 @@ TEST_F(DecodingTest, FailedDeliveryIsRetried) {
   EXPECT_TRUE(exists(dirs.update + "r.dat"));
 }
 
+TEST_F(DecodingTest, WorkingFilesThatCannotBeWrittenAreRetried) {
+  const auto original = content(3000, 10);
+  const auto image = buildReceiveImage(TransmitFile{"w.dat", 1, 0, original});
+  // Earlier copies kept aside: what is in the way stays where it is.
+  std::filesystem::create_directories(dirs.work);
+  writeBytes(dirs.work + "test.en", {1});
+  for (const char* blocked : {"test.dat", "test.enc", "test.clo"}) {
+    SCOPED_TRACE(blocked);
+    std::filesystem::remove(dirs.work + blocked);
+    std::filesystem::create_directories(dirs.work + blocked + "/in-the-way");
+    EXPECT_EQ(decode(image), kRetryLater);
+    EXPECT_FALSE(exists(dirs.deliveryRoot + "w.dat"));
+    std::filesystem::remove_all(dirs.work + blocked);
+    EXPECT_EQ(decode(image), kFinished);
+    EXPECT_EQ(readBytes(dirs.deliveryRoot + "w.dat"), original);
+    std::filesystem::remove(dirs.deliveryRoot + "w.dat");
+  }
+}
+
 // A delivery that can never succeed is refused once and set aside, not
 // decoded again every polling cycle.
 TEST_F(DecodingTest, DeliveryThatCannotSucceedIsSetAside) {

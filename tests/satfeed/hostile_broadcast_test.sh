@@ -108,6 +108,36 @@ receive s
 ls w/recdat/refused/*.rec > /dev/null 2>&1 || fail "long name not set aside"
 [ -z "$(ls w/recdat/*.rdy 2>/dev/null)" ] || fail "long name left waiting"
 
+# 6. The sparse stream (a start block, block 0xFFEF, an end block, again and
+# again) costs no disk: each transmission is abandoned at its gap, reported.
+python3 - > s <<'PY'
+import struct, sys
+for _ in range(5):
+    for block in (0x0000, 0xFFEF, 0xFFF0):
+        sys.stdout.buffer.write(struct.pack('<HH', 46, block) + bytes(31))
+PY
+receive s
+[ "$rc" = 3 ] && grep -q 'skipped 65518 blocks after 1 received' err || fail "sparse stream"
+[ "$(du -sk w/recdat | cut -f1)" -lt 100 ] || fail "sparse stream filled the disk"
+
+# 7. A full working space refuses new receive files with one line each.
+printf '[SATFEED]\nworkingSpaceMiB=1\n' > "$HOME/.config/zor/os2user.ini"
+mkdir -p w/work && head -c 2000000 /dev/urandom > w/work/junk
+"$satsend" f full.txt 0 1 > s 2>/dev/null
+receive s
+[ "$rc" = 3 ] && [ ! -s out ] && [ "$(grep -c 'working space is full' err)" = 1 ] || fail "full working space"
+[ ! -e "$root/full.txt" ] || fail "delivered into a full working space"
+rm w/work/junk "$HOME/.config/zor/os2user.ini"
+
+# 8. Files that arrive within the same second keep each their own receive
+# file, and one poll decodes them all (the first poll comes 5 s after start).
+for n in 1 2 3; do "$satsend" f "same$n.txt" 0 1 2>/dev/null; done > s
+set +e
+"$satrecv" --lib "$library" --wait 9 --workdir "$work/w" s > out 2> err
+rc=$?
+set -e
+[ "$rc" = 0 ] && [ "$(grep -c '^delivered .*/same[123].txt 3$' out)" = 3 ] || fail "files of the same second"
+
 # satrecv reports only what the receiver delivered: an empty stream and a
 # channel that loses too much end non-zero with a reason and no delivery,
 # whatever changes in its directories meanwhile.

@@ -12,6 +12,7 @@
 
 #include "galois_field.h"
 #include "rs_batch.h"
+#include "rs_chien.h"
 #include "rs_decoder.h"
 #include "rs_encoder.h"
 #include "rs_remainder.h"
@@ -264,6 +265,33 @@ TEST(ReedSolomon, LaneSyndromesMatchTheSingleCodewordSyndromes) {
     const bool any = computeSyndromes(words[l].data(), s);
     EXPECT_EQ(any, ((dirty >> l) & 1) != 0) << l;
     for (unsigned j = 0; j < 16; ++j) ASSERT_EQ(s[j], fast[j * kLaneBlock + l]);
+  }
+}
+
+TEST(ReedSolomon, ChienSearchMatchesThePortableOne) {
+  // Locators with roots at chosen exponents (the last position 254 and the
+  // first 0 among them), and random locators with few or no roots.
+  std::mt19937 random(5);
+  for (int trial = 0; trial < 400; ++trial) {
+    const int degree = 1 + trial % static_cast<int>(T);
+    std::uint8_t locator[T + 1] = {1};
+    if (trial % 2 == 0) {
+      int built = 0;
+      for (int r = 0; r < degree; ++r) {  // times (x - alpha^p)
+        const unsigned p = r == 0 ? 254u : r == 1 ? 0u : static_cast<unsigned>(random() % 255);
+        const std::uint8_t root = gfExp(p);
+        for (int k = built + 1; k > 0; --k) locator[k] = locator[k - 1] ^ gfMul(locator[k], root);
+        locator[0] = gfMul(locator[0], root);
+        ++built;
+      }
+    } else {
+      for (int k = 0; k <= degree; ++k) locator[k] = static_cast<std::uint8_t>(random());
+      locator[degree] |= 1;
+    }
+    std::uint8_t fast[T] = {}, portable[T] = {};
+    const int found = chienRoots(locator, degree, fast);
+    ASSERT_EQ(found, chienRootsScalar(locator, degree, portable)) << trial;
+    for (int r = 0; r < found; ++r) ASSERT_EQ(fast[r], portable[r]) << trial;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <zor/satfeed.h>
 #include <zor/tcplink.h>
 #include <zor/tesselclient.h>
+#include <zor/version.h>
 #include <zor/zorstd.h>
 #include <zor/zoruil.h>
 

@@ -36,6 +36,22 @@ for file in "$prefix"/bin/* "$prefix"/lib/*.so*; do
     status=1
   fi
 done
+# Nothing generically named lands in a shared folder such as /usr/local/lib:
+# the libraries and .pc files carry Zor's names, modules lie in lib/zor/.
+for file in "$prefix"/lib/*.so* "$prefix"/lib/pkgconfig/*.pc; do
+  case "$(basename "$file")" in
+    libzor*|libtcplink.so*|libfanout.so*|libsatfeed.so*|zor*.pc|tcplink.pc|fanout.pc|satfeed.pc) ;;
+    *) echo "installed: $(basename "$file") may clash with another package's"; status=1 ;;
+  esac
+done
+[ -f "$prefix/lib/zor/libtxtres.so" ] || { echo "installed: no lib/zor/libtxtres.so"; status=1; }
+
+# A C++ client of the server links the session library, not the REXX
+# interpreter.
+if ldd "$prefix/bin/zordesk" | grep -q libregina; then
+  echo "installed: zordesk needs the REXX interpreter:"; ldd "$prefix/bin/zordesk" | grep regina
+  status=1
+fi
 for page in marketd satrecv satsend zordesk tabledemo mdidemo quotetable; do
   [ -s "$prefix/share/man/man1/$page.1" ] || { echo "installed: no man page $page.1"; status=1; }
 done

@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix and uses it as an outside user
 # would, without setting the language standard anywhere:
 #  - the CMake project of tests/sdk with find_package(Zor COMPONENTS ...),
-#    built and run;
+#    built and run (sdknames: the SDK's names beside X11's and the program's
+#    own with ZOR_NO_GLOBAL_NAMES);
 #  - a CMake project asking for a component Zor does not have fails with a
 #    message naming it;
 #  - a one-file program built with plain g++ $(pkg-config --cflags --libs ...)
@@ -26,6 +27,11 @@ cmake -S "$source_dir/tests/sdk" -B "$work/build" -G Ninja \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="${sanitize[*]}" >/dev/null
 cmake --build "$work/build" >/dev/null
 "$work/build/sdkall" >/dev/null
+if ldd "$work/build/sdkcheck" | grep -q libregina; then
+  echo "sdk: a program of the session library needs the REXX interpreter"
+  exit 1
+fi
+"$work/build/sdknames"
 output="$("$work/build/sdkcheck")"
 if [ "$output" != "C 12/98" ]; then
   echo "sdk: expected 'C 12/98', got '$output'"
@@ -50,8 +56,8 @@ fi
 
 libdir="$(dirname "$(find "$prefix" -name libzorstd.so -print -quit)")"
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
-flags="$(pkg-config --cflags --libs zorstd zorrexx)"
-for wanted in "-std=c++20" "-I$prefix/" "-lzorstd" "-lzorrexx"; do
+flags="$(pkg-config --cflags --libs zorstd zorsession)"
+for wanted in "-std=c++20" "-I$prefix/" "-lzorstd" "-lzorsession"; do
   case "$flags" in
     *"$wanted"*) ;;
     *) echo "sdk: pkg-config output without $wanted: $flags"; exit 1 ;;
@@ -69,7 +75,7 @@ int main() {
 }
 CPP
 # shellcheck disable=SC2046
-g++ ${sanitize[@]+"${sanitize[@]}"} "$work/names.cpp" -o "$work/names" $(pkg-config --cflags --libs zorstd zorrexx)
+g++ ${sanitize[@]+"${sanitize[@]}"} "$work/names.cpp" -o "$work/names" $(pkg-config --cflags --libs zorstd zorsession)
 names="$(LD_LIBRARY_PATH="$libdir" "$work/names")"
 if [ "$names" != "Börse Düsseldorf DUS" ]; then
   echo "sdk: expected the venue name from txtres, got '$names'"

@@ -2,7 +2,11 @@
 // It speaks the server's side of the client protocol (control, data and
 // request ports; stock counts and lists, headlines, news pages, difference
 // lists) over generated, believable data, and broadcasts quote updates over
-// a FANOUT quote feed. Runs until SIGINT or SIGTERM. docs/marketd.md.
+// a FANOUT quote feed. Runs until SIGINT, SIGTERM, SIGQUIT, SIGUSR1 or SIGUSR2,
+// each of which ends it cleanly (pipe socket removed, exit 0); SIGHUP is
+// ignored with one line on standard error, as there is nothing to reload.
+// "marketd --status" asks a running marketd for its status report and prints
+// it. docs/marketd.md.
 #include <pthread.h>
 #include <signal.h>
 
@@ -18,6 +22,7 @@
 #include "market_server.h"
 #include "options.h"
 #include "quote_feed.h"
+#include "server_status.h"
 #include "zor/pipelink.h"
 
 namespace {
@@ -52,20 +57,52 @@ bool pipeAnswers(const std::string& pipe) {
   return answers;
 }
 
+// marketd --status: the report of the marketd on the control port, on
+// standard output; 1 with the reason when it cannot be had.
+int printStatus(const marketd::Options& options) {
+  const std::string host = options.bindAddress == "0.0.0.0" ? "127.0.0.1" : options.bindAddress;
+  const std::string address = host + ":" + std::to_string(options.port);
+  Connection link;
+  unsigned long rc = connOpen(link, address.c_str());
+  const char query[] = "QUERY STATUS";
+  unsigned long written = 0;
+  if (rc == 0) rc = connWriteMsg(link, query, sizeof query, &written);
+  std::string report;
+  char buffer[16384];
+  unsigned long got = 0;
+  while (rc == 0 || rc == connErrorMoreData) {
+    rc = connReadMsg(link, buffer, sizeof buffer, &got);
+    if (rc == 0 || rc == connErrorMoreData) report.append(buffer, got);
+    if (rc == 0) break;
+  }
+  connClose(link);
+  if (rc != 0) {
+    std::fprintf(stderr, "marketd: no status from %s: %s\n", address.c_str(), std::strerror(static_cast<int>(rc)));
+    return 1;
+  }
+  report.resize(strnlen(report.c_str(), report.size()));
+  if (report.empty()) {
+    std::fprintf(stderr, "marketd: %s answers no status (not a marketd?)\n", address.c_str());
+    return 1;
+  }
+  std::fputs(report.c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   marketd::Options options;
   if (std::optional<int> exit = marketd::parseOptions(argc, argv, options)) return *exit;
+  if (options.status) return printStatus(options);
   TCPLinkServer::setListenAddress(options.bindAddress.c_str());
 
   // Signals are taken by sigwait below; every thread inherits the mask.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  sigset_t handledSignals;
+  sigemptyset(&handledSignals);
+  for (int number : {SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGHUP, SIGPIPE}) sigaddset(&handledSignals, number);
+  pthread_sigmask(SIG_BLOCK, &handledSignals, nullptr);
+  marketd::ServerStatus status;
 
   marketd::Market market(options.seed, options.startSeconds, options.speed, options.venueSize);
   marketd::Market::Now start = market.now();  // builds the trading day before clients come
@@ -84,24 +121,24 @@ int main(int argc, char** argv) {
     marketd::MarketServer* server = servers[i].server.get();
     servers[i].thread = std::thread([server] { server->run(); });
   }
-  int status = 0;
+  int exitCode = 0;
   for (int i = 0; i < 3; ++i) {
     marketd::MarketServer* server = servers[i].server.get();
     if (!waitUntil([server] { return server->listeningPort() > 0 || server->state() == 2; }) ||
         server->listeningPort() == 0) {
       std::fprintf(stderr, "marketd: cannot listen on %s %s port %ld: %s\n", options.bindAddress.c_str(),
                    portNames[i], server->port(), listenProblem(server).c_str());
-      status = 1;
+      exitCode = 1;
     }
   }
-  if (status == 0 && pipeAnswers(options.pipe)) {
+  if (exitCode == 0 && pipeAnswers(options.pipe)) {
     std::fprintf(stderr, "marketd: cannot serve pipe %s: %s (another server answers on it)\n",
                  options.pipe.c_str(), std::strerror(EADDRINUSE));
-    status = 1;
+    exitCode = 1;
   }
 
   std::unique_ptr<marketd::QuoteFeed> feed;
-  if (status == 0) {
+  if (exitCode == 0) {
     marketd::MarketServer::announce(servers[1].server->listeningPort(), servers[2].server->listeningPort());
     feed = std::make_unique<marketd::QuoteFeed>(market, options.pipe.c_str(), options.feedPort,
                                                 options.intervalMilliseconds);
@@ -114,14 +151,21 @@ int main(int argc, char** argv) {
     if (feed->tcpPort() == 0) {
       std::fprintf(stderr, "marketd: cannot listen on %s feed port %ld: %s\n", options.bindAddress.c_str(),
                    options.feedPort, listenProblem(tcp()).c_str());
-      status = 1;
+      exitCode = 1;
     }
     if (!pipe() || !pipe()->isListening()) {
       std::fprintf(stderr, "marketd: cannot serve pipe %s (see the messages above)\n", options.pipe.c_str());
-      status = 1;
+      exitCode = 1;
     }
   }
-  if (status == 0) {
+  if (exitCode == 0) {
+    for (int i = 0; i < 3; ++i) {
+      status.add(portNames[i], std::to_string(servers[i].server->listeningPort()), servers[i].server.get());
+    }
+    status.add("feed", std::to_string(feed->tcpPort()), feed->tcpServer());
+    status.add("feed-pipe", options.pipe, feed->pipeServer());
+    feed->countMessagesIn(&status.feedMessages());
+    marketd::MarketServer::announceStatus(&status);
     std::printf("marketd: control port %ld, data port %ld, request port %ld, feed port %ld, pipe %s, "
                 "%zu securities, %zu trades, seed %llu, address %s\n",
                 servers[0].server->listeningPort(), servers[1].server->listeningPort(),
@@ -130,17 +174,25 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(options.seed), options.bindAddress.c_str());
     std::fflush(stdout);
 
-    int signal = 0;
-    do {
-      sigwait(&stopSignals, &signal);
-    } while (signal == SIGPIPE);
+    for (;;) {
+      int signal = 0;
+      if (sigwait(&handledSignals, &signal) != 0 || signal == SIGPIPE) continue;
+      if (signal == SIGHUP) {
+        std::fprintf(stderr, "marketd: SIGHUP ignored: there is no configuration to reload\n");
+        continue;
+      }
+      std::fprintf(stderr, "marketd: SIG%s: stopping\n", sigabbrev_np(signal));
+      break;
+    }
   }
 
+  marketd::MarketServer::announceStatus(nullptr);
+  status.clear();
   feed.reset();
   for (RunningServer& running : servers) running.server->stopAcceptClients();
   for (RunningServer& running : servers) {
     running.thread.join();
     running.server->closeClients();
   }
-  return status;
+  return exitCode;
 }

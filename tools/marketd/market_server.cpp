@@ -15,6 +15,7 @@ namespace {
 
 std::atomic<long> announcedDataPort{0};
 std::atomic<long> announcedRequestPort{0};
+std::atomic<ServerStatus*> announcedStatus{nullptr};
 
 enum class Read { message, oversized, ended };
 
@@ -47,6 +48,9 @@ void answerQuery(ServerConnection* client, const std::vector<unsigned char>& mes
   std::string answer;
   if (text == "QUERY CLIENTDATA_PORT") answer = std::to_string(announcedDataPort.load());
   if (text == "QUERY CLIENTREQUEST_PORT") answer = std::to_string(announcedRequestPort.load());
+  if (text == "QUERY STATUS") {
+    if (ServerStatus* status = announcedStatus.load()) answer = status->report();
+  }
   client->writeMsg(answer.c_str(), answer.size() + 1);  // an unknown query gets the empty text
 }
 
@@ -80,6 +84,8 @@ void MarketServer::announce(long dataPort, long requestPort) {
   announcedRequestPort = requestPort;
 }
 
+void MarketServer::announceStatus(ServerStatus* status) { announcedStatus = status; }
+
 void MarketServer::handleClient(void* clientPointer) {
   auto* client = static_cast<ServerConnection*>(clientPointer);
   DataLink self{this, client->clientId()};
@@ -92,6 +98,7 @@ void MarketServer::handleClient(void* clientPointer) {
     if (read == Read::oversized || state == State::data) continue;
     if (state == State::request) {
       std::vector<unsigned char> reply = m_handler.reply(message.data(), message.size());
+      if (ServerStatus* status = announcedStatus.load()) status->requests().add();
       if (!reply.empty()) target.server->broadcastMsg(reply.data(), reply.size(), target.clientId);
       continue;
     }

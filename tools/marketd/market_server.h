@@ -3,7 +3,8 @@
 // thread (64 KiB stack: large work lives on the heap).
 //
 // Every port answers the text queries "QUERY CLIENTDATA_PORT" and "QUERY
-// CLIENTREQUEST_PORT" with the announced port number, and the identification
+// CLIENTREQUEST_PORT" with the announced port number, "QUERY STATUS" with
+// the report of the announced ServerStatus (server_status.h), and the identification
 // (type 100) with a 64-byte answer whose text at offset 12 is "0", or "2"
 // for a request link without a waiting data link. What an identified link is
 // depends on the port: the data port makes it a data link, the request port
@@ -23,6 +24,7 @@
 
 #include "link_table.h"
 #include "request_handler.h"
+#include "server_status.h"
 #include "zor/tcplink.h"
 
 namespace marketd {
@@ -38,6 +40,10 @@ class MarketServer : public TCPLinkServer {
 
   // The ports the queries announce; set once all servers listen.
   static void announce(long dataPort, long requestPort);
+  // The status that "QUERY STATUS" reports and that counts the requests
+  // answered; null (the default) answers the empty text. It must outlive
+  // every server.
+  static void announceStatus(ServerStatus* status);
 
   static constexpr unsigned long maxMessage = 1024 * 1024;
   // A link must send its first message within idleLimit ms; one host may

@@ -79,9 +79,9 @@ bool MarketdProcess::alive() {
 
 bool MarketdProcess::signal(int number) { return m_pid > 0 && kill(m_pid, number) == 0; }
 
-int MarketdProcess::stop() {
+int MarketdProcess::stop(int signalNumber) {
   if (m_pid <= 0) return m_status;
-  kill(m_pid, SIGTERM);
+  kill(m_pid, signalNumber);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int status = 0;
   while (waitpid(m_pid, &status, WNOHANG) == 0) {

@@ -6,6 +6,7 @@
 // waits for it. One object per test; not shared between threads.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -29,8 +30,9 @@ class MarketdProcess {
   std::string host() const;
   // Whether the process is still alive (it has not crashed).
   bool alive();
-  // Stops the process; answers its exit status (as waitpid reports it).
-  int stop();
+  // Stops the process with the signal (SIGKILL after 30 s); answers its exit
+  // status (as waitpid reports it).
+  int stop(int signalNumber = SIGTERM);
   // Sends a signal (SIGKILL, SIGSTOP, SIGCONT) to the running process; false
   // when it is not running.
   bool signal(int number);

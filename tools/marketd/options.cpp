@@ -28,7 +28,7 @@ std::string timeOfDay(const std::string& text, long* seconds) {
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   zor::cli::CommandLine line("marketd",
                              "The market-data server simulator: control, data and request ports of the client\n"
-                             "protocol and a quote feed over TCP and a named pipe. Runs until SIGINT or SIGTERM.");
+                             "protocol and a quote feed over TCP and a named pipe. Runs until a signal ends it.");
   line.number("--port", "N", "control port (default 1118; 0 lets the system choose every port)", options.port, 0,
               65535);
   line.number("--data-port", "N", "data port announced to clients (default port + 1)", options.dataPort, 0, 65535);
@@ -53,8 +53,23 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
               options.intervalMilliseconds, 10, 3600000);
   line.number("--venue-size", "N", "equities venue 2 lists (default 5600, at most 99991): a large venue\nto measure clients against",
               options.venueSize, 1, 99991);
+  line.flag("--status",
+            "print the status of the marketd on --port at --bind (clients, queues,\n"
+            "rates, clients cut) and end",
+            options.status);
   line.epilogue("On start marketd prints one line with the ports and the pipe it serves. A port or pipe\n"
-                "that cannot be served ends it with the reason and exit code 1.");
+                "that cannot be served ends it with the reason and exit code 1.\n"
+                "\n"
+                "Exit status:\n"
+                "  0  stopped by a signal, or --help, --version, or --status answered\n"
+                "  1  a port or the pipe cannot be served, or --status had no answer\n"
+                "  2  a wrong option or value\n"
+                "\n"
+                "Signals:\n"
+                "  SIGTERM  stops marketd cleanly: clients closed, pipe socket removed, exit 0\n"
+                "  SIGINT, SIGQUIT, SIGUSR1, SIGUSR2  the same as SIGTERM\n"
+                "  SIGHUP  ignored with one line on standard error: there is nothing to reload\n"
+                "  SIGPIPE  ignored: a client that went away is dropped");
   if (std::optional<int> exit = line.parse(argc, argv)) return exit;
   options.seed = static_cast<std::uint64_t>(seed);
   auto derived = [&options](long& port, long offset) {

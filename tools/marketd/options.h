@@ -19,6 +19,7 @@ struct Options {
   long intervalMilliseconds = 1000;
   long venueSize = 5600;  // equities of venue 2
   std::string bindAddress = "127.0.0.1";  // the interface every port listens on
+  bool status = false;  // --status: print the status of a running marketd and end
 };
 
 // Reads the command line into options: nothing when marketd is to run, else

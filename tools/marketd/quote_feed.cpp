@@ -7,11 +7,11 @@
 #include <chrono>
 #include <cstring>
 
+#include "wire/quote_feed_codec.h"
 #include "zor/connframe.h"
 #include "zor/packedkurs.h"
 #include "zor/pipelink.h"
 #include "zor/recordfunctions.h"
-#include "zor/tesselprotocol.h"
 
 namespace marketd {
 
@@ -36,17 +36,15 @@ std::vector<std::vector<unsigned char>> QuoteFeed::messages(const Market::Now& n
   std::vector<std::vector<unsigned char>> out;
   for (std::size_t start = 0; start < indices.size(); start += imagesPerMessage) {
     std::size_t end = std::min(indices.size(), start + imagesPerMessage);
-    std::vector<unsigned char> message(8);
-    zor::tessel::writeU16(message.data(), kind);
-    zor::tessel::writeU16(message.data() + 2, static_cast<std::uint16_t>(end - start));
-    zor::tessel::writeU32(message.data() + 4, static_cast<std::uint32_t>(timeValue(now.moment)));
+    std::vector<unsigned char> message(zor::wire::quotefeed::headerSize);
+    zor::wire::quotefeed::encodeHeader(
+        {kind, static_cast<std::uint16_t>(end - start), static_cast<std::uint32_t>(timeValue(now.moment))},
+        message.data());
     for (std::size_t i = start; i < end; ++i) {
       TKR record = now.day->quote(indices[i], now.moment);
       ExtKurs extended;
       TKR2EK(&record, &extended);
-      PackedKurs packed(&extended.kurs);
-      auto* image = reinterpret_cast<const unsigned char*>(packed.packedData());
-      message.insert(message.end(), image, image + packed.packedLength());
+      zor::wire::quotefeed::appendImage(message, PackedKurs(&extended.kurs));
     }
     out.push_back(std::move(message));
   }
@@ -71,7 +69,8 @@ std::shared_ptr<const std::vector<unsigned char>> QuoteFeed::snapshot() {
   Market::Now now = m_rounds > 0 ? m_roundNow : m_market.now();
   std::vector<std::size_t> all(now.day->universe().securities().size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-  m_snapshot = std::make_shared<const std::vector<unsigned char>>(framed(messages(now, all, kindSnapshot)));
+  m_snapshot = std::make_shared<const std::vector<unsigned char>>(
+      framed(messages(now, all, zor::wire::quotefeed::kindSnapshot)));
   m_snapshotRound = m_rounds;
   return m_snapshot;
 }
@@ -99,11 +98,11 @@ void QuoteFeed::handleClient(void* clientPointer) {
 }
 
 void QuoteFeed::sendHeartbeat(const Market::Now& now) {
-  unsigned char message[8];
-  zor::tessel::writeU16(message, kindUpdate);
-  zor::tessel::writeU16(message + 2, 0);
-  zor::tessel::writeU32(message + 4, static_cast<std::uint32_t>(timeValue(now.moment)));
+  unsigned char message[zor::wire::quotefeed::headerSize];
+  zor::wire::quotefeed::encodeHeader(
+      {zor::wire::quotefeed::kindUpdate, 0, static_cast<std::uint32_t>(timeValue(now.moment))}, message);
   broadcastMsg(message, sizeof message, 0);
+  if (RateMeter* meter = m_sentMeter.load()) meter->add();
 }
 
 void QuoteFeed::publish() {
@@ -139,8 +138,10 @@ void QuoteFeed::publish() {
       }
     }
     if (!changed.empty()) {
-      std::vector<unsigned char> block = framed(messages(now, changed, kindUpdate));  // one call for the round
+      std::vector<std::vector<unsigned char>> updates = messages(now, changed, zor::wire::quotefeed::kindUpdate);
+      std::vector<unsigned char> block = framed(updates);  // one call for the round
       broadcast(block.data(), block.size(), 0);
+      if (RateMeter* meter = m_sentMeter.load()) meter->add(updates.size());
       lastSent = Steady::now();
     } else if (Steady::now() - lastSent >= heartbeat) {
       sendHeartbeat(now);

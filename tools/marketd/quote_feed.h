@@ -5,10 +5,9 @@
 // publisher thread packs the quotes that traded since the last round and
 // hands them to all subscribers in one broadcast.
 //
-// Message (docs/protocol.md, "Quote feed"): uint16 kind (20 snapshot, 21
-// update), uint16 count, uint32 market time hhmmss, then count packed quote
-// images (PackedData, 30 + 4 × present values bytes each), at most
-// imagesPerMessage per message. When nothing else went out for
+// Message (docs/protocol.md, "Quote feed"; wire/quote_feed_codec.h): uint16
+// kind (20 snapshot, 21 update), uint16 count, uint32 market time hhmmss,
+// then count packed quote images, at most imagesPerMessage per message. When nothing else went out for
 // heartbeatMilliseconds, an update of no images (the heartbeat) is sent, so a
 // client can tell a quiet market from a dead link; a client that does not
 // look for it merges nothing from it.
@@ -17,6 +16,7 @@
 // client's thread. The destructor stops the publisher, then the servers.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "market.h"
+#include "rate_meter.h"
 #include "zor/fanout.h"
 
 namespace marketd {
@@ -35,10 +36,11 @@ class QuoteFeed : public multiServer {
   ~QuoteFeed() override;
 
   void handleClient(void* client) override;
+  // Counts every message the feed broadcasts from now on (null: none). The
+  // meter must outlive the feed.
+  void countMessagesIn(RateMeter* meter) { m_sentMeter = meter; }
 
 
-  static constexpr std::uint16_t kindSnapshot = 20;
-  static constexpr std::uint16_t kindUpdate = 21;
   static constexpr std::size_t imagesPerMessage = 500;
   static constexpr long heartbeatMilliseconds = 500;
 
@@ -65,6 +67,7 @@ class QuoteFeed : public multiServer {
   std::mutex m_lock;
   std::condition_variable m_wake;
   bool m_stopping = false;
+  std::atomic<RateMeter*> m_sentMeter{nullptr};
   std::thread m_publisher;
 };
 

@@ -58,8 +58,8 @@ class QuoteWindow : public DemoWindow {
     m_painter.handleEventsFor(&m_table);
     for (const long& id : kQuoteColumns)
       m_table.addColumn(HaPlColumnId(id).asString(-1), const_cast<long*>(&id), 0);
-    m_table.setnRows(m_painter.rows(), 1);
-    m_table.selectRow(2, 3);
+    m_table.setnRows(m_painter.rows(), btfRepaint);
+    m_table.selectRow(2, btfRepaint | btfSynchronous);
     setTitleText("Kurse");
   }
 

@@ -16,6 +16,11 @@ long long nowMs() {
       .count();
 }
 
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 std::string escapedName(std::string_view name) {
@@ -35,22 +40,59 @@ std::string escapedName(std::string_view name) {
   return text;
 }
 
-void ReceiveReport::onEvent(void* context, int event, const char* subject, long long size,
-                            const char* reason) {
+void ReceiveReport::onEvent(void* context, int event, const char* subjectText, long long size,
+                            const char* reasonText) {
   auto* report = static_cast<ReceiveReport*>(context);
+  const std::string subject = subjectText ? subjectText : "";
+  const std::string reason = reasonText ? reasonText : "";
   std::lock_guard lock(report->m_mutex);
-  if (event == SATFEED_EVENT_DECODING) {
-    report->m_decoding = subject ? subject : "";
-    return;
+  switch (event) {
+    case SATFEED_EVENT_DECODING:
+      report->m_decoding = subject;
+      return;
+    case SATFEED_EVENT_START_REFUSED:
+      report->m_startRefusal = reason;
+      return;
+    case SATFEED_EVENT_DELIVERED:
+      report->clearProgress();
+      ++report->m_delivered;
+      std::printf("delivered %s %lld\n", escapedName(subject).c_str(), size);
+      std::fflush(stdout);
+      return;
+    case SATFEED_EVENT_REFUSED:
+      report->clearProgress();
+      ++report->m_refused;
+      std::fprintf(stderr, "satrecv: refused \"%s\": %s\n", escapedName(subject).c_str(), escapedName(reason).c_str());
+      return;
+    case SATFEED_EVENT_NOT_REBUILT:
+      report->clearProgress();
+      ++report->m_notRebuilt;
+      std::fprintf(stderr, "satrecv: not rebuilt \"%s\": %s\n", escapedName(subject).c_str(),
+                   escapedName(reason).c_str());
+      return;
+    case SATFEED_EVENT_DELIVERY_WAITS: {
+      const std::string what = "cannot write into the delivery folder " + escapedName(folderOf(subject)) + ": " +
+                               escapedName(reason);
+      report->m_lastWait = what;
+      if (!report->m_waitsReported.insert(what).second) return;  // tried again each poll: said once
+      report->clearProgress();
+      std::fprintf(stderr, "satrecv: %s (the delivery is tried again)\n", what.c_str());
+      return;
+    }
+    default:
+      return;
   }
-  report->m_entries.push_back(Entry{event, subject ? subject : "", size, reason ? reason : ""});
 }
 
 std::string ReceiveReport::startRefusal() const {
   std::lock_guard lock(m_mutex);
-  for (const Entry& entry : m_entries)
-    if (entry.event == SATFEED_EVENT_START_REFUSED) return entry.reason;
-  return "";
+  return m_startRefusal;
+}
+
+void ReceiveReport::clearProgress() {
+  if (!m_drawn) return;
+  std::fprintf(stderr, "\r\033[K");
+  m_drawn = false;
 }
 
 void ReceiveReport::draw(const std::string& text, int phase) {
@@ -64,62 +106,51 @@ void ReceiveReport::draw(const std::string& text, int phase) {
   std::fflush(stderr);
 }
 
-void ReceiveReport::blocksArrived(unsigned long taken) { draw(std::to_string(taken) + " blocks taken", 1); }
+void ReceiveReport::blocksArrived(unsigned long taken) {
+  std::lock_guard lock(m_mutex);
+  draw(std::to_string(taken) + " blocks taken", 1);
+}
 
 void ReceiveReport::inputEnded(unsigned long taken, unsigned long ignored) {
-  if (m_drawn) std::fprintf(stderr, "\r\033[K");
-  m_drawn = false;
+  std::lock_guard lock(m_mutex);
+  clearProgress();
   std::fprintf(stderr, "satrecv: %lu blocks taken, %lu ignored\n", taken, ignored);
 }
 
 void ReceiveReport::decodingWaits(std::size_t readyFiles) {
-  std::string decoding;
-  std::size_t done = 0;
-  {
-    std::lock_guard lock(m_mutex);
-    decoding = m_decoding;
-    done = m_entries.size();
-  }
+  std::lock_guard lock(m_mutex);
+  const std::size_t done = m_delivered + m_refused + m_notRebuilt;
   std::string text = "decoding: " + std::to_string(readyFiles) + " received file(s) left, " +
                      std::to_string(done) + " finished";
-  if (!decoding.empty()) text += " (" + escapedName(decoding.substr(decoding.rfind('/') + 1)) + ")";
+  if (!m_decoding.empty()) text += " (" + escapedName(m_decoding.substr(m_decoding.rfind('/') + 1)) + ")";
   draw(text, 2);
 }
 
-int ReceiveReport::finish(bool allDecoded, unsigned long taken, double waitSeconds) {
-  if (m_drawn) std::fprintf(stderr, "\r\033[K");
+int ReceiveReport::finish(bool allDecoded, unsigned long taken, double waitSeconds, bool stopped) {
   std::lock_guard lock(m_mutex);
-  std::size_t delivered = 0, refused = 0, lost = 0;
-  for (const Entry& e : m_entries) {
-    switch (e.event) {
-      case SATFEED_EVENT_DELIVERED:
-        ++delivered;
-        std::printf("delivered %s %lld\n", escapedName(e.subject).c_str(), e.size);
-        break;
-      case SATFEED_EVENT_REFUSED:
-        ++refused;
-        std::fprintf(stderr, "satrecv: refused \"%s\": %s\n", escapedName(e.subject).c_str(),
-                     escapedName(e.reason).c_str());
-        break;
-      case SATFEED_EVENT_NOT_REBUILT:
-        ++lost;
-        std::fprintf(stderr, "satrecv: not rebuilt \"%s\": %s\n", escapedName(e.subject).c_str(),
-                     escapedName(e.reason).c_str());
-        break;
-      default:
-        break;
-    }
-  }
+  clearProgress();
   std::fflush(stdout);
-  if (!allDecoded) std::fprintf(stderr, "satrecv: received files still waiting after %.0f s\n", waitSeconds);
-  if (delivered == 0 && refused == 0 && lost == 0 && allDecoded)
+  if (!allDecoded) {
+    if (!m_lastWait.empty())
+      std::fprintf(stderr, "satrecv: received files still waiting: %s\n", m_lastWait.c_str());
+    else if (stopped)
+      std::fprintf(stderr, "satrecv: received files still waiting when stopped\n");
+    else
+      std::fprintf(stderr, "satrecv: received files still waiting after %.0f s\n", waitSeconds);
+  }
+  const bool nothing = m_delivered == 0 && m_refused == 0 && m_notRebuilt == 0;
+  if (nothing && allDecoded && !stopped)
     std::fprintf(stderr, "satrecv: no file rebuilt: %s\n",
                  taken == 0 ? "the input held no block of channel 46"
                             : "no transmission was complete (its first or last block never came)");
-  else if (delivered == 0 && refused == 0)
+  else if (m_delivered == 0 && m_refused == 0 && !stopped)
     std::fprintf(stderr, "satrecv: no file rebuilt\n");
-  if (refused > 0) return kExitFileRefused;
-  if (delivered == 0 || lost > 0 || !allDecoded) return kExitNotRebuilt;
+  std::fprintf(stderr, "satrecv: done: %zu delivered, %zu set aside, %zu lost\n", m_delivered, m_refused,
+               m_notRebuilt);
+  if (m_refused > 0) return kExitFileRefused;
+  if (m_notRebuilt > 0 || (!allDecoded && !m_lastWait.empty())) return kExitNotRebuilt;
+  if (stopped) return 0;
+  if (m_delivered == 0 || !allDecoded) return kExitNotRebuilt;
   return 0;
 }
 

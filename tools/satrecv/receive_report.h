@@ -1,18 +1,20 @@
 // What satrecv tells its user. The receiver's events (zor/satfeed.h) are
-// collected as they come: the record of deliveries is the receiver's own, no
-// directory is scanned for it. On a terminal a progress line on standard error
-// follows the blocks and the decoding. At the end the delivered files go to
-// standard output ("delivered PATH SIZE"), every refusal and every file that
-// could not be rebuilt to standard error with the reason, and the exit status
-// sums it up. Names come from the broadcast, so they are printed escaped: a
-// byte outside printable ASCII becomes \xNN and a backslash \\.
+// reported as they come, each one flushed line: a delivered file on standard
+// output ("delivered PATH SIZE"), every refusal, every file that could not be
+// rebuilt and every delivery that has to wait (a delivery folder that is not
+// writable, a full disk: once per folder and reason) on standard error. The
+// record of deliveries is the receiver's own, no directory is scanned for it.
+// On a terminal a progress line on standard error follows the blocks and the
+// decoding. At the end one summary line, and the exit status sums it up.
+// Names come from the broadcast, so they are printed escaped: a byte outside
+// printable ASCII becomes \xNN and a backslash \\.
 // onEvent runs on the receiver's thread; everything else on the main thread.
 #pragma once
 
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace satrecv {
 
@@ -41,24 +43,27 @@ class ReceiveReport {
   // The line "N blocks taken, M ignored" once the input has ended.
   void inputEnded(unsigned long taken, unsigned long ignored);
 
-  // Prints the outcome and returns the exit status. allDecoded: no ready file
-  // was left waiting; taken: blocks the receiver took.
-  int finish(bool allDecoded, unsigned long taken, double waitSeconds);
+  // Prints the summary and returns the exit status. allDecoded: no ready
+  // file was left waiting; taken: blocks the receiver took; stopped: ended
+  // by a signal, when an empty or unfinished reception is no failure.
+  int finish(bool allDecoded, unsigned long taken, double waitSeconds, bool stopped);
 
  private:
-  struct Entry {
-    int event;
-    std::string subject;
-    long long size;
-    std::string reason;
-  };
-  // Draws at most every kDrawIntervalMs, and at once when the phase changes.
+  // With m_mutex held: clears the progress line before a line is written.
+  void clearProgress();
+  // With m_mutex held: draws at most every kDrawIntervalMs, and at once when
+  // the phase changes.
   void draw(const std::string& text, int phase);
 
   const bool m_terminal;
-  mutable std::mutex m_mutex;
-  std::vector<Entry> m_entries;  // guarded by m_mutex
-  std::string m_decoding;        // guarded by m_mutex: the receive file being decoded
+  mutable std::mutex m_mutex;  // guards everything below
+  std::size_t m_delivered = 0;
+  std::size_t m_refused = 0;
+  std::size_t m_notRebuilt = 0;
+  std::set<std::string> m_waitsReported;  // folder and reason of the deliveries that wait
+  std::string m_lastWait;                 // the last of them, for the summary
+  std::string m_startRefusal;
+  std::string m_decoding;  // the receive file being decoded
   long long m_lastDraw = 0;
   int m_phase = 0;
   bool m_drawn = false;

@@ -1,10 +1,13 @@
 // satrecv: a receiving application of the broadcast. Loads libsatfeed.so,
 // starts it, hands every block record (channel id 16-bit little-endian, then
-// the 33-byte block) to NewFileBlock32 and, when the input ends, waits until
-// the receiver has decoded every ready file and reports what the receiver
-// delivered, refused or could not rebuild (receive_report.h). The receiver's
-// own files go to the working directory (work_directory.h); deliveries go to
-// its delivery root (docs/satfeed.md).
+// the 33-byte block) to NewFileBlock32, reports each file the receiver
+// delivers, refuses or cannot rebuild as it happens (receive_report.h) and,
+// when the input ends, waits until the receiver has decoded every ready file.
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT end it cleanly at any time: the summary,
+// the clean-up of the working directory, exit status 0 unless a file was
+// refused or lost. The receiver's own files go to the working directory
+// (work_directory.h, locked against a second receiver); deliveries go to its
+// delivery root (docs/satfeed.md).
 //
 //   satrecv [--lib PATH] [--wait SECONDS] [--workdir DIR] [--tcp HOST:PORT | FILE | -]
 // The library is --lib, else as tools/cli/satfeed_library.h says. The trace
@@ -13,6 +16,9 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,11 +29,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "command_line.h"
 #include "receive_report.h"
 #include "satfeed_library.h"
+#include "wire/block_record_codec.h"
 #include "work_directory.h"
 #include "zor/satfeed.h"
 
@@ -38,7 +44,6 @@ namespace {
 using StartFunction = int (*)();
 using BlockFunction = int (*)(short, unsigned short*);
 
-constexpr std::size_t kRecordSize = 35;
 
 [[noreturn]] void fail(const std::string& text) {
   std::fprintf(stderr, "satrecv: %s\n", text.c_str());
@@ -67,6 +72,40 @@ int connectTo(const std::string& endpoint) {
   return fd;
 }
 
+// The stop signals, blocked in every thread (the receiver's threads inherit
+// the mask) and read from a signalfd by the main thread.
+class StopSignals {
+ public:
+  StopSignals() {
+    sigemptyset(&m_set);
+    for (int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&m_set, number);
+    pthread_sigmask(SIG_BLOCK, &m_set, nullptr);
+    m_fd = ::signalfd(-1, &m_set, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (m_fd < 0) fail(std::string("cannot watch for signals: ") + std::strerror(errno));
+  }
+  int fd() const { return m_fd; }
+  // The signal that arrived (0: none); the first one is kept.
+  int arrived() {
+    signalfd_siginfo info{};
+    if (m_signal == 0 && ::read(m_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+      m_signal = static_cast<int>(info.ssi_signo);
+      std::fprintf(stderr, "satrecv: SIG%s: stopping\n", sigabbrev_np(m_signal));
+    }
+    return m_signal;
+  }
+  // Waits up to milliseconds for a stop signal; true when one came.
+  bool wait(int milliseconds) {
+    pollfd ready{m_fd, POLLIN, 0};
+    if (m_signal == 0) ::poll(&ready, 1, milliseconds);
+    return arrived() != 0;
+  }
+
+ private:
+  sigset_t m_set;
+  int m_fd = -1;
+  int m_signal = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,8 +125,25 @@ int main(int argc, char** argv) {
             workdir);
   line.real("--wait", "SECONDS", "how long to wait for the decoding of received files (default 60)", waitSeconds, 0,
             86400);
+  line.epilogue("Each file the receiver delivers is reported at once as \"delivered PATH SIZE\" on\n"
+                "standard output; refusals, files that cannot be rebuilt and deliveries that wait\n"
+                "(a delivery folder that is not writable) go to standard error as they happen.\n"
+                "\n"
+                "Exit status:\n"
+                "  0  every received file was delivered, or stopped by a signal with none lost\n"
+                "  1  the receiver refused to start, or no working directory (one that another\n"
+                "     receiver holds is refused)\n"
+                "  2  command line, library or input unusable\n"
+                "  3  no file rebuilt, a file could not be rebuilt, or files still waiting\n"
+                "  4  a transmitted file was refused\n"
+                "\n"
+                "Signals:\n"
+                "  SIGTERM  stops reading, prints the summary, removes the temporary working\n"
+                "      directory unless files wait in it, and ends\n"
+                "  SIGINT, SIGHUP, SIGQUIT  the same as SIGTERM");
   if (std::optional<int> exit = line.parse(argc, argv)) return *exit;
   if (!line.operandValues().empty()) input = line.operandValues().front();
+  StopSignals stopSignals;
 
   const std::string path = zor::cli::satfeedLibrary(lib);
   void* library = ::dlopen(path.c_str(), RTLD_NOW);
@@ -123,25 +179,23 @@ int main(int argc, char** argv) {
   }
 
   // Records may straddle reads; a partial record at the end is ignored.
-  std::string buffer;
+  zor::wire::blockrecord::RecordStream records;
   char chunk[64 * 1024];
   unsigned long taken = 0, ignored = 0;
   for (;;) {
+    pollfd ready[2] = {{fd, POLLIN, 0}, {stopSignals.fd(), POLLIN, 0}};
+    if (::poll(ready, 2, -1) < 0 && errno != EINTR) break;
+    if (stopSignals.arrived() != 0) break;
+    if (ready[0].revents == 0) continue;
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    buffer.append(chunk, static_cast<std::size_t>(n));
-    std::size_t used = 0;
-    for (; buffer.size() - used >= kRecordSize; used += kRecordSize) {
-      const auto* record = reinterpret_cast<const unsigned char*>(buffer.data() + used);
-      const short id = static_cast<short>(record[0] | record[1] << 8);
-      alignas(unsigned short) unsigned char block[34];
-      std::memcpy(block, record + 2, 33);
-      if (newBlock(id, reinterpret_cast<unsigned short*>(block)) > 0)
+    records.feed(chunk, static_cast<std::size_t>(n), [&](auto& record) {
+      if (newBlock(static_cast<short>(record.channel), record.words()) > 0)
         ++taken;
       else
         ++ignored;
-    }
-    buffer.erase(0, used);
+    });
     report.blocksArrived(taken);
   }
   if (fd > 0) ::close(fd);
@@ -152,9 +206,10 @@ int main(int argc, char** argv) {
   std::size_t waiting = 0;
   while ((waiting = work.readyFilesLeft()) > 0 && std::chrono::steady_clock::now() < deadline) {
     report.decodingWaits(waiting);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (stopSignals.wait(100)) break;
   }
-  const int status = report.finish(waiting == 0, taken, waitSeconds);
+  const bool stopped = stopSignals.arrived() != 0;
+  const int status = report.finish(waiting == 0, taken, waitSeconds, stopped);
   std::error_code error;
   work.leave(waiting > 0 || fs::exists(work.recdat() + "/refused", error));
   std::fflush(stdout);

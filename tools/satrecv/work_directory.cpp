@@ -1,5 +1,7 @@
 #include "work_directory.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +33,30 @@ bool WorkDirectory::enter(const std::string& requested, std::string& why) {
   if (::chdir(m_path.c_str()) != 0) {
     why = "cannot use the working directory " + m_path + ": " + std::strerror(errno);
     return false;
+  }
+  return lock(why);
+}
+
+bool WorkDirectory::lock(std::string& why) {
+  m_lock = ::open(".satrecv.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (m_lock < 0) {
+    why = "cannot lock the working directory " + m_path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    char holder[32] = {};
+    ssize_t got = ::pread(m_lock, holder, sizeof holder - 1, 0);
+    std::string pid = got > 0 ? std::string(holder, static_cast<std::size_t>(got)) : "";
+    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+    why = error == EWOULDBLOCK ? "the working directory " + m_path + " is in use by another receiver" +
+                                     (pid.empty() ? "" : " (process " + pid + ")")
+                               : "cannot lock the working directory " + m_path + ": " + std::strerror(error);
+    return false;
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(m_lock, 0) != 0 || ::pwrite(m_lock, pid.data(), pid.size(), 0) < 0) {
+    // The lock holds all the same; only the holder's number is missing.
   }
   return true;
 }

@@ -3,7 +3,10 @@
 // directory of its own before starting it: the one it is told (created when
 // missing, kept afterwards), or a new temporary one that is removed at the end
 // unless something in it is still of use (files still waiting or set aside).
-// Never the caller's directory unless told so. Main thread only.
+// Never the caller's directory unless told so. Two receivers never share
+// one: the directory is locked (flock on .satrecv.lock, which names the
+// holder's process id) for as long as satrecv runs, and a directory another
+// receiver holds is refused. Main thread only.
 #pragma once
 
 #include <string>
@@ -25,8 +28,12 @@ class WorkDirectory {
   void leave(bool keep);
 
  private:
+  // Takes the directory's lock; false with a reason when another holds it.
+  bool lock(std::string& why);
+
   std::string m_path;
   bool m_temporary = false;
+  int m_lock = -1;  // open for the life of the process: the lock goes with it
 };
 
 }  // namespace satrecv

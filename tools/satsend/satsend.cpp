@@ -25,6 +25,7 @@
 
 #include "command_line.h"
 #include "transmitter.h"
+#include "wire/block_record_codec.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ int serve(const std::vector<char>& stream, unsigned long port, unsigned long blo
     return 1;
   }
   // Paced in slices of a tenth of a second's blocks.
-  const std::size_t record = 35;
+  const std::size_t record = zor::wire::blockrecord::recordSize;
   const std::size_t slice = blocksPerSecond == 0 ? stream.size() : std::max<std::size_t>(1, blocksPerSecond / 10) * record;
   auto due = std::chrono::steady_clock::now();
   for (std::size_t at = 0; at < stream.size();) {
@@ -181,11 +182,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<char> stream;
-  stream.reserve(blocks.size() * 35);
+  stream.reserve(blocks.size() * zor::wire::blockrecord::recordSize);
   for (const auto& block : blocks) {
-    stream.push_back(static_cast<char>(channel & 0xFF));
-    stream.push_back(static_cast<char>((channel >> 8) & 0xFF));
-    stream.insert(stream.end(), block.begin(), block.end());
+    static_assert(std::tuple_size_v<satfeed::Block> == zor::wire::blockrecord::blockSize);
+    unsigned char record[zor::wire::blockrecord::recordSize];
+    zor::wire::blockrecord::encode(static_cast<std::uint16_t>(channel), block.data(), record);
+    stream.insert(stream.end(), record, record + sizeof record);
   }
   if (servePort >= 0) {
     const int served = serve(stream, static_cast<unsigned long>(servePort), static_cast<unsigned long>(blocksPerSecond),

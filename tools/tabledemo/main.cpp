@@ -164,11 +164,11 @@ int main(int argc, char** argv) {
     table.addColumn(HaPlColumnId(layout.id).asString(-1), const_cast<ColumnLayout*>(&layout), 0);
   QuoteColumns widths(book, table);
   widths.handleEventsFor(&table);
-  table.setnRows(book.size(), 0);
+  table.setnRows(book.size(), btfNone);
   table.optimizeColumns(2, nullptr);
-  table.setFixer(1, 0);
-  table.setnRows(book.size(), 1);
-  table.selectRow(2, 3);
+  table.setFixer(1, btfNone);
+  table.setnRows(book.size(), btfRepaint);
+  table.selectRow(2, btfRepaint | btfSynchronous);
   table.setKeyboardCursor(2, 0UL);
   TableKeys keys(table);
   keys.handleEventsFor(&table);
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
       row = row % book.size() + 1;
       step = -step;
       book.tick(row, step);
-      table.refreshRow(row, 1);  // posted: the feed never waits for the window
+      table.refreshRow(row, btfRepaint);  // posted: the feed never waits for the window
       if (seconds > 0 && std::chrono::steady_clock::now() - start > std::chrono::seconds(seconds)) {
         frame.postEvent(wmQuit);
         break;

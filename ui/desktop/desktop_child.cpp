@@ -8,6 +8,8 @@
 #include "zor/ui/desktopchildwindow.h"
 #include "zor/ui/desktopframewindow.h"
 
+namespace zor {
+
 namespace {
 // "*" matches any run of characters, "?" one character.
 bool matches(const char* pattern, const char* text) {
@@ -125,3 +127,5 @@ void DesktopChildWindow::sizeToClient(long width, long height, long minWidth) {
   long top = rect().top();
   moveSizeTo(IRectangle(IPoint(rect().left(), top - newHeight), ISize(newWidth, newHeight)));
 }
+
+}  // namespace zor

@@ -10,18 +10,17 @@
 #include "zor/ui/desktopchildwindow.h"
 #include "zor/ui/desktopframewindow.h"
 
-namespace {
-constexpr long kReachableWidth = 40;
+namespace zor {
 
-// Keeps a main window's title bar on the screen: the size at most the
-// screen's, at least kReachableWidth pixels of width and the top edge inside.
+namespace {
+// A saved main-window rectangle clamped to the screen: the size at most the
+// screen's, the window wholly on it (a screen smaller than the one it was
+// saved on, or a window the window manager let hang off the edge).
 IRectangle onScreen(IRectangle r) {
   ISize screen = IWindow::desktopWindow()->size();
   r.sizeTo(ISize(std::min(r.width(), screen.width()), std::min(r.height(), screen.height())));
-  if (r.right() < kReachableWidth) r.moveTo(IPoint(0, r.bottom()));
-  if (r.left() > screen.width() - kReachableWidth) r.moveTo(IPoint(screen.width() - r.width(), r.bottom()));
-  if (r.top() > screen.height()) r.moveTo(IPoint(r.left(), screen.height() - r.height()));
-  if (r.top() < IFrameWindow::titleBarHeight) r.moveTo(IPoint(r.left(), 0));
+  r.moveTo(IPoint(std::clamp(r.left(), 0L, screen.width() - r.width()),
+                  std::clamp(r.bottom(), 0L, screen.height() - r.height())));
   return r;
 }
 
@@ -218,3 +217,5 @@ int DesktopFrameWindow::saveInto(Profile& profile) {
   profile.addOrReplaceElementWithKey("PosAndSize", zor::ui::rectangleText(r), "DESKTOP");
   return profile.lastError() == 0 && childrenSaved ? 1 : 0;
 }
+
+}  // namespace zor

@@ -2,6 +2,8 @@
 // back with the same bit assignment (zor/ui/font.h).
 #include "zor/ui/font.h"
 
+namespace zor {
+
 namespace {
 // Attribute bits (font-selection restrictions).
 constexpr unsigned long anySize = 1, bitmapOnly = 2, vectorOnly = 4, nonPropOnly = 8, propOnly = 16;
@@ -79,3 +81,5 @@ IString Font::asString() const {
 void Font::save(Profile* profile, IString name) const {
   if (profile) profile->addOrReplaceElementWithKey(name + "Charset", asString());
 }
+
+}  // namespace zor

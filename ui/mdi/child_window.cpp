@@ -10,6 +10,8 @@
 #include "zor/ui/imdichildwindow.h"
 #include "zor/ui/imdiframewindow.h"
 
+namespace zor {
+
 IMDIChildWindow::IMDIChildWindow(const IResourceId& id, IMDIFrameWindow* frame)
     : IFrameWindow(id, frame->clientCanvas(), frame->clientCanvas()),
       m_frame(frame),
@@ -96,7 +98,10 @@ void IMDIChildWindow::leaveViewport() {
     viewport->removeFromCell(this);
     viewport->addToCell(viewport->clientCanvas(), 1, 1, 1, 1);
     viewport->clientCanvas()->show();
+    m_frame->titleShown();
   }
   // Laid out once this window has left the client canvas.
   viewport->postEvent(wmMove);
 }
+
+}  // namespace zor

@@ -6,6 +6,8 @@
 #include "zor/iexception.h"
 #include "zor/ui/imdiframewindow.h"
 
+namespace zor {
+
 IMDIFrameWindowHandler& IMDIFrameWindowHandler::handleEventsFor(IMDIFrameWindow* frame) {
   m_frame = frame;
   IMenuHandler::handleEventsFor(frame);
@@ -51,3 +53,5 @@ bool IMDIFrameWindowHandler::command(ICommandEvent& event) {
   }
   return false;
 }
+
+}  // namespace zor

@@ -6,6 +6,8 @@
 #include "zor/ui/imdichildwindow.h"
 #include "zor/ui/imdiframewindow.h"
 
+namespace zor {
+
 namespace {
 constexpr unsigned long kViewPortId = 1;
 constexpr long kMinimumTile = 15;
@@ -63,6 +65,43 @@ std::vector<IWindow*> IMDIFrameWindow::documentWindows() const {
   if (cell && cell != clientCanvas()) windows.push_back(cell);
   for (IWindow* child : clientCanvas()->children()) windows.push_back(child);
   return windows;
+}
+
+IString IMDIFrameWindow::displayTitle() const {
+  IString title = titleText();
+  IWindow* cell = m_viewPort ? m_viewPort->windowAt(1, 1) : nullptr;
+  if (cell && cell != clientCanvas() && cell->isFrameWindow()) {
+    IString document = static_cast<IFrameWindow*>(cell)->titleText();
+    if (!document.isEmpty()) title += IString(" - [") + document + IString("]");
+  }
+  return title;
+}
+
+void IMDIFrameWindow::activateNextDocument(bool backwards) {
+  std::vector<IFrameWindow*> windows;
+  for (IWindow* window : documentWindows())
+    if (auto* frame = dynamic_cast<IFrameWindow*>(window); frame && frame->isShown()) windows.push_back(frame);
+  if (windows.size() < 2) return;
+  IFrameWindow* current = windows.front();
+  IFrameWindow* next = backwards ? windows.back() : windows[1];
+  bool maximised = current->isMaximized();
+  if (!backwards && !maximised) current->positionBehindSiblings();  // so Ctrl+Tab goes round them all
+  if (maximised) next->maximize();
+  else if (next->isMinimized()) next->restore();
+  next->positionOnSiblings();
+  (next->client() ? next->client() : next)->setFocus();
+}
+
+bool IMDIFrameWindow::defaultProcedure(IEvent& event) {
+  if (event.eventId() == wmPreviewKey) {
+    IKeyboardEvent key(event);
+    if (key.isCtrlDown() && !key.isAltDown() && (key.key() == IKeyboardEvent::tab || key.key() == IKeyboardEvent::f6)) {
+      activateNextDocument(key.isShiftDown());
+      event.setResult(1UL);
+      return true;
+    }
+  }
+  return IFrameWindow::defaultProcedure(event);
 }
 
 void IMDIFrameWindow::restoreClientCanvas() { m_viewPort->releaseMaximizedWindow(); }
@@ -154,3 +193,5 @@ void IMDIFrameWindow::cascade() {
     if (++j == c) j = 0;
   }
 }
+
+}  // namespace zor

@@ -2,6 +2,8 @@
 // their virtual operations.
 #include "zor/ui/imdievents.h"
 
+namespace zor {
+
 namespace {
 // Runs the handler's operation on a typed copy and carries its result back.
 template <class Event, class Operation>
@@ -33,3 +35,5 @@ bool IMoveHandler::dispatchHandlerEvent(IEvent& event) {
 }
 
 bool IMoveHandler::windowMove(IMoveEvent&) { return false; }
+
+}  // namespace zor

@@ -5,6 +5,8 @@
 #include "zor/ui/imdichildwindow.h"
 #include "zor/ui/imdiviewport.h"
 
+namespace zor {
+
 namespace {
 constexpr unsigned long kClientCanvasId = 1;
 constexpr unsigned long kHorizontalBarId = 2;
@@ -141,6 +143,7 @@ void IMDIViewPort::maximizeDocument(IMDIChildWindow& window) {
   m_horizontal->hide();
   m_vertical->hide();
   addToCell(&window, 1, 1, 1, 1);
+  if (auto* frame = dynamic_cast<IFrameWindow*>(parent())) frame->titleShown();  // it shows the window's title
 }
 
 void IMDIViewPort::leaveMaximized(IMDIChildWindow& window, bool minimizing) {
@@ -158,4 +161,7 @@ void IMDIViewPort::leaveMaximized(IMDIChildWindow& window, bool minimizing) {
     m_client->show();
     layout();
   }
+  if (auto* frame = dynamic_cast<IFrameWindow*>(parent())) frame->titleShown();
 }
+
+}  // namespace zor

@@ -7,6 +7,8 @@
 #include "zor/gui/iframewindow.h"
 #include "zor/ui/imdiviewport.h"
 
+namespace zor {
+
 namespace {
 // The line step of a newly shown bar: a tenth of the viewport's extent.
 unsigned long lineStepFor(long extent) { return static_cast<unsigned long>(std::max(1L, extent / 10)); }
@@ -87,3 +89,5 @@ bool IMDIViewPort::moveScrollBox(IScrollEvent& event) {
   layout();
   return false;
 }
+
+}  // namespace zor

@@ -4,6 +4,8 @@
 
 #include "table_internal.h"
 
+namespace zor {
+
 bColumn::bColumn(bTable* table, const char* title, void* userData, long style)
     : m_userData(userData), m_title(title ? title : ""), m_style(style), m_table(table) {}
 
@@ -69,3 +71,4 @@ void bColumn::setSortMark(int mark) {
   m_table->paintTitleBar();
 }
 
+}  // namespace zor

@@ -2,6 +2,8 @@
 // default cell painter.
 #include "table_internal.h"
 
+namespace zor {
+
 bTableHandler::~bTableHandler() = default;
 void bTableHandler::rowClicked(IMouseClickEvent&, long) {}
 void bTableHandler::columnClicked(IMouseClickEvent&, bColumn*) {}
@@ -41,3 +43,5 @@ bTablePaintHandler& bTablePaintHandler::stopHandleEventsFor(bTable* table) {
   if (table) table->stopHandlePaintEvents();
   return *this;
 }
+
+}  // namespace zor

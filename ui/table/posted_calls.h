@@ -22,8 +22,12 @@
 #include <mutex>
 #include <unordered_set>
 
+namespace zor {
+
 class bColumn;
 class IWindow;
+
+}  // namespace zor
 
 namespace zor::ui::detail {
 

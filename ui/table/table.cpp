@@ -5,6 +5,8 @@
 #include "posted_calls.h"
 #include "table_internal.h"
 
+namespace zor {
+
 using zor::ui::detail::PostedCalls;
 
 // The table's handlers: command and scroll events of the table window, paint
@@ -81,7 +83,7 @@ bTable::bTable(unsigned long id, IWindow* parent, IWindow* owner, IRectangle rec
   m_titleHeight = static_cast<long>(m_titleHeightExact + 0.5f);
   m_rowHeight = static_cast<long>(m_rowHeightExact + 0.5f);
   m_adapters = std::make_unique<Adapters>(*this);
-  setnRows(0, 1);
+  setnRows(0, btfRepaint);
   show();
 }
 
@@ -160,7 +162,7 @@ void bTable::optimizeColumns(int mode, std::vector<bColumn*>* columns) {
     chosen = m_columns;
   else if (columns != nullptr)
     chosen = *columns;
-  for (bColumn* column : chosen) resizeColumn(column, optWidth(column), 1);
+  for (bColumn* column : chosen) resizeColumn(column, optWidth(column), btfRepaint);
 }
 
 void bTable::tellSelectionChanged() {
@@ -174,7 +176,7 @@ void bTable::setCellFontFromDialog(const IFontDialog::Style& style) {
   IFontDialog::Settings settings(&font);
   settings.setTitle("Zeichensatz f\xC3\xBCr Zellen");
   IFontDialog dialog(IWindow::desktopWindow(), this, settings, style);
-  if (dialog.pressedOK()) setCellFont(&font, 1);
+  if (dialog.pressedOK()) setCellFont(&font, btfRepaint);
 }
 
 void bTable::setTitleBarFontFromDialog(const IFontDialog::Style& style) {
@@ -182,5 +184,7 @@ void bTable::setTitleBarFontFromDialog(const IFontDialog::Style& style) {
   IFontDialog::Settings settings(&font);
   settings.setTitle("Zeichensatz f\xC3\xBCr Titelzeile");
   IFontDialog dialog(IWindow::desktopWindow(), this, settings, style);
-  if (dialog.pressedOK()) setTitleBarFont(&font, 1);
+  if (dialog.pressedOK()) setTitleBarFont(&font, btfRepaint);
 }
+
+}  // namespace zor

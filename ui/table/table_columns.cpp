@@ -3,6 +3,8 @@
 // shiftColumnRight, which the owner calls on the window thread too.
 #include "table_internal.h"
 
+namespace zor {
+
 bColumn* bTable::_addColumn(const char* title, void* data, int style) {
   auto* column = new bColumn(this, title, data, style);
   column->m_width = column->querySize();
@@ -28,7 +30,7 @@ void bTable::_deleteColumn(bColumn* column, int flags) {
     m_currentColumn = nullptr;
     m_dragMode = 0;
   }
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
 }
 
 void bTable::shiftColumnLeft(bColumn* column) {
@@ -53,7 +55,7 @@ void bTable::_selectColumn(bColumn* column, int flags) {
 void bTable::_deselectColumn(bColumn* column, int flags) {
   if (column == nullptr || !column->isSelected()) return;
   column->m_selection = 0;
-  if (flags & 1) _refreshColumn(column);
+  if (flags & btfRepaint) _refreshColumn(column);
 }
 
 void bTable::_deselectAllColumns(int flags) {
@@ -80,7 +82,7 @@ void bTable::_setFixer(long n, int flags) {
   // fixer strip does (scroll range, visible width, the bar's place).
   m_horzOffset = 0;
   layout();
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
 }
 
 long bTable::_getFixer() { return m_fixer; }
@@ -88,17 +90,17 @@ long bTable::_getFixer() { return m_fixer; }
 void bTable::_resizeColumn(bColumn* column, long width, int flags) {
   if (column == nullptr) return;
   column->m_width = width;
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
 }
 
 void bTable::_resizeRow(long height, int flags) {
   m_rowHeight = height;
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
 }
 
 void bTable::_resizeTitleBar(long height, int flags) {
   m_titleHeight = height;
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
 }
 
 long bTable::_style(bColumn* column) { return column ? column->m_style : 0; }
@@ -120,7 +122,7 @@ long bTable::_setCellFont(IFont* font, int flags) {
   m_rowHeight = static_cast<long>(m_rowHeightExact + 0.5f);
   applyFontRestriction(m_cellFont);
   layout();
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
   return 0;
 }
 
@@ -132,7 +134,7 @@ long bTable::_setTitleBarFont(IFont* font, int flags) {
   m_titleHeight = static_cast<long>(m_titleHeightExact + 0.5f);
   applyFontRestriction(m_titleBarFont);
   layout();
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
   return 0;
 }
 
@@ -164,3 +166,5 @@ void bTable::widthsFollowTitles(bool& any) {
     }
   }
 }
+
+}  // namespace zor

@@ -15,6 +15,8 @@
 #include "table_internal.h"
 #include "zor/iexception.h"
 
+namespace zor {
+
 using zor::ui::detail::RowCall;
 
 namespace {
@@ -45,7 +47,7 @@ long bTable::sendCommand(unsigned long number, void* block) const {
 }
 
 long bTable::sendOrPost(unsigned long number, long row, bColumn* column, int flags) {
-  if ((flags & 2) == 0) {
+  if ((flags & btfSynchronous) == 0) {
     m_posted->post(*this, number, row, column, flags);
     return 0;
   }
@@ -428,3 +430,5 @@ long bTable::getNumberOfRows() { return m_rowCount; }
 void bTable::setFontScale(float scale) { m_fontScale = scale; }
 
 float bTable::getFontScale() { return m_fontScale; }
+
+}  // namespace zor

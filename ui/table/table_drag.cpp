@@ -4,6 +4,8 @@
 // event. Window thread.
 #include "table_internal.h"
 
+namespace zor {
+
 bool bTable::mouseMoved(IMouseEvent& event) {
   IPoint p = event.mousePosition();
   IPoint& a = m_dragAnchor;
@@ -117,3 +119,5 @@ bool bTable::mousePointerChange(IMousePointerEvent& event) {
   event.setMousePointer(shape);
   return true;
 }
+
+}  // namespace zor

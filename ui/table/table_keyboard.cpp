@@ -1,15 +1,27 @@
 // bTable: the keyboard cursor row and the keyboard operations the owner's
 // key handling calls (the table takes no key events itself). Window thread.
 //
+// With Shift (select 1) a move selects every row it passes, as a range.
 // selectionChanged() is told by the cursor movements only when there was no
 // cursor before; by the space-bar operations and setKeyboardCursor as said
 // at each.
 #include "table_internal.h"
 
-// Selects the new cursor row when asked, and tells the owner when the table
-// had no cursor before.
+namespace zor {
+
+// Selects, when asked, every row the cursor passed (the row it left, the
+// rows between and the new one; a table that selects one row at a time: the
+// new one), and tells the owner when the table had no cursor before.
 void bTable::selectFromKeyboard(long previousCursor, int select) {
-  if (select != 0 && m_keyboardCursor > 0) _selectRow(m_keyboardCursor, 1);
+  long cursor = m_keyboardCursor;
+  if (select != 0 && cursor > 0) {
+    if ((m_style & btsMultiRowSelect) != 0 && previousCursor > 0) {
+      for (long row = std::min(previousCursor, cursor); row <= std::max(previousCursor, cursor); ++row)
+        _selectRow(row, _isVisible(row) ? btfRepaint : btfNone);
+    } else {
+      _selectRow(cursor, btfRepaint);
+    }
+  }
   if (previousCursor == 0) tellSelectionChanged();
 }
 
@@ -131,8 +143,8 @@ int bTable::keyboardSpaceBar() {
   if (cursor == 0) return 0;
   if ((m_style & (btsRowSelect | btsMultiRowSelect)) == 0) return 1;
   bool wasSelected = _isRowSelected(cursor) != 0;
-  _deselectAllRows(1);
-  if (!wasSelected) _selectRow(cursor, 1);
+  _deselectAllRows(btfRepaint);
+  if (!wasSelected) _selectRow(cursor, btfRepaint);
   tellSelectionChanged();
   return 1;
 }
@@ -142,9 +154,9 @@ int bTable::keyboardShiftSpaceBar() {
   if (cursor == 0) return 0;
   if ((m_style & (btsRowSelect | btsMultiRowSelect)) == 0) return 1;
   if (_isRowSelected(cursor))
-    _deselectRow(cursor, 1);
+    _deselectRow(cursor, btfRepaint);
   else
-    _selectRow(cursor, 1);
+    _selectRow(cursor, btfRepaint);
   tellSelectionChanged();
   return 1;
 }
@@ -157,7 +169,7 @@ int bTable::setKeyboardCursor(long row, unsigned long select) {
   long previous = m_keyboardCursor;
   if (row < 1 || row > m_rowCount || row == previous) return 1;
   m_keyboardCursor = row;
-  if (select != 0) _selectRow(row, 1);
+  if (select != 0) _selectRow(row, btfRepaint);
   _refreshRow(row);
   if (previous != 0) _refreshRow(previous);
   if (previous == 0) tellSelectionChanged();
@@ -169,8 +181,8 @@ int bTable::setKeyboardCursor(long row, int flags, int select) {
   long shown = v > 1 ? v - 1 : v;
   if (row <= 0 || row > m_rowCount) return 1;
   m_keyboardCursor = row;
-  if (select == 1) _selectRow(row, 1);
-  if (flags & 1) {
+  if (select == 1) _selectRow(row, btfRepaint);
+  if (flags & btfRepaint) {
     long first = m_firstVisibleRow;
     if (row < first || row - first > shown) {
       m_firstVisibleRow = std::max(1L, row - 2);
@@ -180,3 +192,5 @@ int bTable::setKeyboardCursor(long row, int flags, int select) {
   }
   return 1;
 }
+
+}  // namespace zor

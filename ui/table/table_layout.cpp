@@ -2,6 +2,8 @@
 // cells and columns. Window thread.
 #include "table_internal.h"
 
+namespace zor {
+
 using zor::ui::detail::pointSizeFor;
 
 void bTable::layout() {
@@ -112,3 +114,5 @@ void bTable::getColRect(bColumn* column, RECTL* rect) const {
   }
   rect->xLeft = left;
 }
+
+}  // namespace zor

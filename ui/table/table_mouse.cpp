@@ -1,7 +1,11 @@
 // bTable: mouse input on the cell canvas: position codes, the dispatch of
 // button events by drag mode and zone, row and column selection with the
 // modifier keys, and the fixer marker. Window thread.
+#include <cstdlib>
+
 #include "table_internal.h"
+
+namespace zor {
 
 namespace {
 enum Position : long {
@@ -53,6 +57,28 @@ long bTable::getHorzPosition(const IPoint& point) {
   return posBelowRows;
 }
 
+long bTable::fixerMarkerX() const {
+  long x = 0;
+  for (long i = 0; i < m_fixer && i < columnCount(); ++i) x += m_columns[static_cast<std::size_t>(i)]->m_width + 6;
+  return x;
+}
+
+long bTable::fixerNearest(long pointX) const {
+  long best = m_fixer;
+  long bestDistance = -1;
+  long x = 0;
+  for (long k = 0; k <= columnCount(); ++k) {
+    long shown = k > m_fixer ? x - m_horzOffset : x;  // borders right of the split scroll
+    long distance = std::labs(shown - pointX);
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = k;
+      bestDistance = distance;
+    }
+    if (k < columnCount()) x += m_columns[static_cast<std::size_t>(k)]->m_width + 6;
+  }
+  return best;
+}
+
 long bTable::getPosition(const IPoint& point) { return getVertPosition(point) | getHorzPosition(point); }
 
 bool bTable::mouseClicked(IMouseClickEvent& event) {
@@ -60,14 +86,13 @@ bool bTable::mouseClicked(IMouseClickEvent& event) {
   switch (m_dragMode) {
     case 0: {
       long position = getPosition(event.mousePosition());
-      if ((position & posFixerStrip) && event.mouseButton() == MB::button1 &&
-          event.mouseAction() == MB::click) {
-        if ((m_style & btsFixerLocked) == 0) {
-          if (position & posFixed) m_fixer = m_fixer - 1;
-          if (position & posScrolling) m_fixer = m_fixer + 1;
-          m_horzOffset = 0;
-          layout();
-          repaintCanvas();
+      if (position & posFixerStrip) {
+        // Only the marker itself moves the split, by dragging it to another
+        // column border: a stray click in the strip changes nothing.
+        if (isPress(event, MB::button1) && (m_style & btsFixerLocked) == 0 &&
+            std::labs(event.mousePosition().x() - fixerMarkerX()) <= m_titleHalf / 2 + 3) {
+          m_dragMode = 512;
+          m_dragAnchor = event.mousePosition();
         }
         break;
       }
@@ -95,16 +120,28 @@ bool bTable::mouseClicked(IMouseClickEvent& event) {
     case 4:
       if (event.mouseAction() == MB::up) m_dragMode = 0;
       break;
+    case 512:
+      if (isRelease(event, MB::button1)) {
+        m_dragMode = 0;
+        long fixer = fixerNearest(event.mousePosition().x());
+        if (fixer != m_fixer) {
+          m_fixer = fixer;
+          m_horzOffset = 0;
+          layout();
+          repaintCanvas();
+        }
+      }
+      break;
     case 8:
       if (isRelease(event, MB::button1)) {
         m_dragMode = 0;
-        _deselectColumn(m_currentColumn, 1);
+        _deselectColumn(m_currentColumn, btfRepaint);
       }
       break;
     case 64:
       if (isRelease(event, MB::button1) || isRelease(event, MB::button2)) {
         m_dragMode = 0;
-        if ((m_style & (btsColumnSelect | btsMultiColumnSelect)) == 0) _deselectColumn(m_currentColumn, 0);
+        if ((m_style & (btsColumnSelect | btsMultiColumnSelect)) == 0) _deselectColumn(m_currentColumn, btfNone);
         repaintCanvas();
       }
       break;
@@ -163,16 +200,16 @@ bool bTable::mouseColumnClicked(IMouseClickEvent& event) {
     return true;
   }
   if (!isPress(event, IMouseClickEvent::button1)) return false;
-  if (m_selectionMode == 2) _deselectAllRows(1);
+  if (m_selectionMode == 2) _deselectAllRows(btfRepaint);
   m_selectionMode = 1;
   if (!(event.isCtrlKeyDown() && (m_style & btsMultiColumnSelect))) {
     for (bColumn* other : std::vector<bColumn*>(m_columns))
-      if (other != column) _deselectColumn(other, 1);
+      if (other != column) _deselectColumn(other, btfRepaint);
   }
   if (column->isSelected())
-    _deselectColumn(column, 1);
+    _deselectColumn(column, btfRepaint);
   else
-    _selectColumn(column, 1);
+    _selectColumn(column, btfRepaint);
   m_currentColumn = column;
   tellSelectionChanged();
   return true;
@@ -187,26 +224,26 @@ bool bTable::mouseRowClicked(IMouseClickEvent& event) {
   if (!isPress(event, IMouseClickEvent::button1) || (m_style & (btsRowSelect | btsMultiRowSelect)) == 0)
     return false;
   if (row == 0) return false;  // the first row's band of a table with fewer rows: no row there
-  if (m_selectionMode == 1) _deselectAllColumns(1);
+  if (m_selectionMode == 1) _deselectAllColumns(btfRepaint);
   m_selectionMode = 2;
   bool wasSelected = _isRowSelected(row) != 0;
-  if (!((shift || ctrl) && (m_style & btsMultiRowSelect))) _deselectAllRows(1);
+  if (!((shift || ctrl) && (m_style & btsMultiRowSelect))) _deselectAllRows(btfRepaint);
   if (shift) {
     long from = std::max(1L, std::min(previous, row));
     long to = std::max(previous, row);
     for (long r = from; r <= to; ++r) {
       if (wasSelected)
-        _deselectRow(r, 1);
+        _deselectRow(r, btfRepaint);
       else
-        _selectRow(r, 1);
+        _selectRow(r, btfRepaint);
     }
   } else if (wasSelected) {
-    _deselectRow(row, 1);
+    _deselectRow(row, btfRepaint);
   } else {
     m_keyboardCursor = row;
     if (ctrl && previous != 0) {
-      if (m_selectedRows.empty()) _selectRow(previous, 1);
-      _selectRow(row, 1);
+      if (m_selectedRows.empty()) _selectRow(previous, btfRepaint);
+      _selectRow(row, btfRepaint);
     }
   }
   tellSelectionChanged();
@@ -229,8 +266,10 @@ bool bTable::mouseTitleBarClicked(IMouseClickEvent& event) {
   if (column->isSelected())
     m_dragMode = 8;
   else
-    _selectColumn(column, 1);
+    _selectColumn(column, btfRepaint);
   m_currentColumn = column;
   tellSelectionChanged();
   return true;
 }
+
+}  // namespace zor

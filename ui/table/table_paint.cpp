@@ -7,6 +7,8 @@
 // a repaint costs the same for a hundred rows as for ten million.
 #include "table_internal.h"
 
+namespace zor {
+
 using zor::ui::detail::fillBox;
 using zor::ui::detail::line;
 
@@ -190,6 +192,22 @@ void bTable::paintRowBand(IGraphicContext& gc, long row, long top, const IRectan
     drawn = x + w + 6;
     x += w + 6;
   }
+  if (row == m_keyboardCursor) drawKeyboardCursor(gc, top, area, selectedRow);
+}
+
+// The keyboard cursor: a frame around the row's cells, white on a selected
+// row, black on others.
+void bTable::drawKeyboardCursor(IGraphicContext& gc, long top, const IRectangle& area, bool selectedRow) {
+  long right = 0;
+  for (bColumn* column : m_columns) right += column->m_width + 6;
+  right = std::min(right - m_horzOffset, m_cellCanvas->size().width());
+  IRectangle band(IPoint(0, top - m_rowHeight - 4), IPoint(right, top + 1));
+  gc.setClipRegion(band & area);
+  IGraphicContext::DrawOperation operation = gc.drawOperation();
+  gc.setPenColor(selectedRow ? IColor::white : IColor::black).setDrawOperation(IGraphicContext::frame);
+  gc.drawRectangle(IRectangle(IPoint(1, top - m_rowHeight - 3), IPoint(right - 1, top)));
+  gc.setDrawOperation(operation);
+  gc.clearClipRegion();
 }
 
 void bTable::paintCell(IGraphicContext& gc, long row, bColumn* column, IRectangle& cellRect,
@@ -202,3 +220,5 @@ void bTable::paintCell(IGraphicContext& gc, long row, bColumn* column, IRectangl
   gc.setFillColor(fill).setBackgroundColor(fill);
   gc.fillRectangle(cellRect);
 }
+
+}  // namespace zor

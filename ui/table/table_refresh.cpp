@@ -3,6 +3,8 @@
 // drawn while the cell canvas is not visible. Window thread.
 #include "table_internal.h"
 
+namespace zor {
+
 using zor::ui::detail::fillBox;
 using zor::ui::detail::line;
 
@@ -83,3 +85,5 @@ void bTable::_refreshColumn(bColumn* column) {
     fillBox(gc, IPoint(x, y), IPoint(x + w + 5, 0));
   }
 }
+
+}  // namespace zor

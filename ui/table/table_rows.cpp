@@ -6,6 +6,8 @@
 // the visible band.
 #include "table_internal.h"
 
+namespace zor {
+
 namespace {
 auto firstAtLeast(std::vector<long>& rows, long row) {
   return std::lower_bound(rows.begin(), rows.end(), row);
@@ -15,7 +17,7 @@ auto firstAtLeast(std::vector<long>& rows, long row) {
 void bTable::_setnRows(long n, int flags) {
   m_rowCount = n;
   layout();
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
 }
 
 long bTable::_insertRow(long row, int flags) {
@@ -28,7 +30,7 @@ long bTable::_insertRow(long row, int flags) {
     long shownUpTo = _visibleRows() + first;
     updateScrollBars(m_cellCanvas->size());
     if (shownUpTo < row) return 0;  // below the window
-    if (flags & 1) repaintCanvas();
+    if (flags & btfRepaint) repaintCanvas();
     return 1;
   }
   m_firstVisibleRow = first + 1;  // inserted above the window: the same rows stay in view
@@ -55,7 +57,7 @@ long bTable::_deleteRow(long row, int flags) {
   long first = m_firstVisibleRow;
   if (first < 2 || first < row) {
     updateScrollBars(m_cellCanvas->size());
-    if (flags & 1) repaintCanvas();
+    if (flags & btfRepaint) repaintCanvas();
     return 1;
   }
   m_firstVisibleRow = first - 1;
@@ -70,7 +72,7 @@ long bTable::_selectRow(long row, int flags) {
   if (it != m_selectedRows.end() && *it == row) return 0;
   m_selectedRows.insert(it, row);
   m_selectedCount = static_cast<long>(m_selectedRows.size());
-  if (flags & 1) _refreshRow(row);
+  if (flags & btfRepaint) _refreshRow(row);
   return 1;
 }
 
@@ -81,7 +83,7 @@ long bTable::_deselectRow(long row, int flags) {
   m_selectedCount = static_cast<long>(m_selectedRows.size());
   // A row out of view needs no repaint: if it scrolls into view before the
   // posted refresh arrives, the scrolling paints it as it now is.
-  if ((flags & 1) && _isVisible(row)) refreshRow(row, 1);
+  if ((flags & btfRepaint) && _isVisible(row)) refreshRow(row, btfRepaint);
   return 1;
 }
 
@@ -90,7 +92,7 @@ void bTable::_deselectAllRows(int flags) {
   former.swap(m_selectedRows);
   m_selectedRows.reserve(100);
   m_selectedCount = 0;
-  if ((flags & 1) == 0) return;
+  if ((flags & btfRepaint) == 0) return;
   long first = m_firstVisibleRow;
   long last = first + _visibleRows();
   for (auto it = firstAtLeast(former, first); it != former.end() && *it <= last; ++it) _refreshRow(*it);
@@ -108,7 +110,7 @@ long bTable::_showRow(long row, int flags) {
   if (m_rowCount < v + row - 2) first = m_rowCount - v + 2;
   m_firstVisibleRow = std::max(1L, first);
   layout();
-  if (flags & 1) repaintCanvas();
+  if (flags & btfRepaint) repaintCanvas();
   return m_firstVisibleRow;
 }
 
@@ -126,3 +128,5 @@ long bTable::_getRow(IPoint point) {
   long row = (top - point.y()) / zor::ui::detail::rowPitch(m_rowHeight) + m_firstVisibleRow;
   return row > m_rowCount ? 0 : row;
 }
+
+}  // namespace zor

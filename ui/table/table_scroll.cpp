@@ -5,6 +5,8 @@
 // thread; every handler returns true (handled).
 #include "table_internal.h"
 
+namespace zor {
+
 bool bTable::lineDown(IScrollEvent&) {
   long n = m_rowCount;
   long v = _visibleRows();
@@ -119,3 +121,5 @@ bool bTable::pageLeft(IScrollEvent&) {
 }
 
 bool bTable::pageRight(IScrollEvent&) { return scrollHorizontallyTo(pageRightOffset()); }
+
+}  // namespace zor

@@ -17,6 +17,8 @@
 
 #include "zor/gui/iwindow.h"
 
+namespace zor {
+
 class ICanvas : public IWindow {
 public:
   ICanvas(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle());
@@ -69,3 +71,10 @@ private:
   std::map<unsigned long, Track> m_rows;
   bool m_distorted = false;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::ICanvas;
+using zor::IMultiCellCanvas;
+#endif

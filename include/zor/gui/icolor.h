@@ -2,6 +2,8 @@
 // pale grey and the others of the system palette). Value type; any thread.
 #pragma once
 
+namespace zor {
+
 class IColor {
 public:
   enum Color {
@@ -27,3 +29,9 @@ private:
   unsigned char m_green = 0;
   unsigned char m_blue = 0;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IColor;
+#endif

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace zor {
+
 class IWindow;
 
 // Message numbers (the numbers of the platform's window system).
@@ -40,6 +42,8 @@ enum IWindowMessage : unsigned long {
   wmButton3Up = 0x0078,
   wmButton3DoubleClick = 0x0079,
   wmChar = 0x007a,
+  wmPreviewKey = 0x007b,   // a key, offered to the top-level window before the focus window gets it
+  wmContextMenu = 0x007c,  // Shift+F10 or the menu key: p1 point in the window (as mouse events), p2 1
   wmButton1Click = 0x0413,
   wmButton2Click = 0x0416,
   wmButton3Click = 0x0419,
@@ -111,3 +115,59 @@ private:
   IEventParameter2 m_parameter2;
   IEventResult m_result;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IWindow;
+using zor::IWindowMessage;
+using zor::wmCreate;
+using zor::wmPreviewKey;
+using zor::wmContextMenu;
+using zor::wmDestroy;
+using zor::wmShow;
+using zor::wmMove;
+using zor::wmSize;
+using zor::wmActivate;
+using zor::wmSetFocus;
+using zor::wmCommand;
+using zor::wmSystemCommand;
+using zor::wmPaint;
+using zor::wmClose;
+using zor::wmQuit;
+using zor::wmVScroll;
+using zor::wmHScroll;
+using zor::wmMenuShowing;
+using zor::wmMousePointer;
+using zor::wmMouseMove;
+using zor::wmButton1Down;
+using zor::wmButton1Up;
+using zor::wmButton1DoubleClick;
+using zor::wmButton2Down;
+using zor::wmButton2Up;
+using zor::wmButton2DoubleClick;
+using zor::wmButton3Down;
+using zor::wmButton3Up;
+using zor::wmButton3DoubleClick;
+using zor::wmChar;
+using zor::wmButton1Click;
+using zor::wmButton2Click;
+using zor::wmButton3Click;
+using zor::wmUser;
+using zor::ISystemCommand;
+using zor::scMinimize;
+using zor::scMaximize;
+using zor::scClose;
+using zor::scRestore;
+using zor::IFrameControlId;
+using zor::fidSystemMenu;
+using zor::fidTitleBar;
+using zor::fidMinMax;
+using zor::fidMenu;
+using zor::fidClient;
+using zor::IEventData;
+using zor::IEventParameter1;
+using zor::IEventParameter2;
+using zor::IEventResult;
+using zor::IEvent;
+#endif

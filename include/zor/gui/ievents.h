@@ -22,6 +22,8 @@
 #include "zor/gui/ievent.h"
 #include "zor/gui/igeometry.h"
 
+namespace zor {
+
 class IGraphicContext;
 class IScrollBar;
 
@@ -29,12 +31,13 @@ class IScrollBar;
 enum IKeyState : unsigned long { ksShift = 1, ksCtrl = 2, ksAlt = 4, ksKeyUp = 8 };
 
 // Packing helpers shared by the layer and by code that posts such events.
-namespace zor::gui {
+
+namespace gui {
 unsigned long packPoint(const IPoint& point);
 IPoint unpackPoint(unsigned long value);
 unsigned long packSize(const ISize& size);
 ISize unpackSize(unsigned long value);
-}  // namespace zor::gui
+}  // namespace gui
 
 class ICommandEvent : public IEvent {
 public:
@@ -131,7 +134,10 @@ public:
   // Keys that are not characters; characters are their Unicode value.
   enum VirtualKey {
     up = 0x10001, down, left, right, pageUp, pageDown, home, end,
-    enter, escape, tab, backspace, deleteKey, insert, space = 0x20
+    enter, escape, tab, backspace, deleteKey, insert,
+    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+    menuKey,  // the context-menu key
+    space = 0x20
   };
   explicit IKeyboardEvent(const IEvent& event) : IEvent(event) {}
   int key() const { return static_cast<int>(parameter1().asUnsignedLong() & 0xffffffffUL); }
@@ -144,3 +150,25 @@ public:
   bool isAltDown() const { return (parameter1().asUnsignedLong() >> 32 & ksAlt) != 0; }
   bool isUpTransition() const { return (parameter1().asUnsignedLong() >> 32 & ksKeyUp) != 0; }
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IGraphicContext;
+using zor::IScrollBar;
+using zor::IKeyState;
+using zor::ksShift;
+using zor::ksCtrl;
+using zor::ksAlt;
+using zor::ksKeyUp;
+using zor::ICommandEvent;
+using zor::IPaintEvent;
+using zor::IMouseEvent;
+using zor::IMouseClickEvent;
+using zor::ISystemPointerHandle;
+using zor::IMousePointerEvent;
+using zor::IScrollEvent;
+using zor::IResizeEvent;
+using zor::IMenuEvent;
+using zor::IKeyboardEvent;
+#endif

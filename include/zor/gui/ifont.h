@@ -23,6 +23,8 @@
 
 #include "zor/istring.h"
 
+namespace zor {
+
 class IFont {
 public:
   IFont();  // the windows' default font: "DejaVu Sans", 10 points
@@ -88,3 +90,9 @@ private:
   bool m_nonPropOnly = false;
   bool m_proportionalOnly = false;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IFont;
+#endif

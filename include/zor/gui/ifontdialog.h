@@ -16,6 +16,8 @@
 
 #include "zor/gui/iframewindow.h"
 
+namespace zor {
+
 // Style bits of the font dialog (IFontDialog::Style).
 class IFontDialogStyle {
 public:
@@ -85,3 +87,10 @@ private:
   bool m_done = false;
   static std::atomic<IFontDialog*> s_active;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IFontDialogStyle;
+using zor::IFontDialog;
+#endif

@@ -17,7 +17,12 @@
 // default processing: maximise fills the parent (the screen for a top-level
 // frame), minimise shrinks the frame to its title bar at its upper-left
 // corner, restore returns to the restore rectangle, close sends wmClose,
-// whose default destroys the frame. The restore rectangle is kept when the
+// whose default destroys the frame. A top-level frame under a window manager
+// that keeps these states (X11 with _NET_WM_STATE) asks the manager instead:
+// maximise and restore change its maximised state, minimise iconifies it,
+// restore of a minimised frame returns it to its state before; the frame
+// follows what the manager reports (also for changes the manager makes by
+// itself), and its geometry is the one the manager gives it. The restore rectangle is kept when the
 // frame is maximised or minimised from the normal state and can be set.
 //
 // Dragging the title bar moves the frame, dragging the sizing border resizes
@@ -28,6 +33,8 @@
 
 #include "zor/gui/iresourceid.h"
 #include "zor/gui/iwindow.h"
+
+namespace zor {
 
 class IMenuBar;
 
@@ -80,6 +87,11 @@ public:
   IMenuBar* menuBar() const { return m_menuBar; }
   IFrameWindow& setTitleText(const char* text);
   IString titleText() const;
+  // The title the title bar and the window manager show: the title text,
+  // unless a subclass adds to it (an MDI frame adds its maximised document
+  // window's title). titleShown() tells the frame it changed.
+  virtual IString displayTitle() const { return titleText(); }
+  void titleShown();
   IString text() const override { return titleText(); }
   IWindow& setText(const char* text) override { setTitleText(text); return *this; }
 
@@ -100,6 +112,8 @@ public:
   IWindow& setStyle(unsigned long style) override;
 
   // Layer internals.
+  // The state a window manager reports for this top-level frame.
+  void followWindowManager(bool minimized, bool maximized);
   void formatFrame();
   void setMenuBar(IMenuBar* menuBar, IWindow* menuWindow);
   void activateFrame();
@@ -116,6 +130,7 @@ private:
   void init(const char* title);
   long borderWidth() const;
   void systemCommandDefault(unsigned long command);
+  bool askWindowManager(unsigned long command);
   void paintBorder(IGraphicContext& gc, const IRectangle& invalid);
   bool startBorderDrag(const IPoint& point);
 
@@ -125,6 +140,7 @@ private:
   IMenuBar* m_menuBar = nullptr;
   IWindow* m_menuWindow = nullptr;
   State m_state = normal;
+  State m_stateBeforeMinimize = normal;
   IRectangle m_restoreRect;
   bool m_active = false;
   int m_dragEdges = 0;
@@ -154,3 +170,12 @@ private:
   IString m_view;
   unsigned long m_number;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IMenuBar;
+using zor::IFrameStyle;
+using zor::IFrameWindow;
+using zor::ITitle;
+#endif

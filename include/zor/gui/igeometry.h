@@ -12,6 +12,8 @@
 
 #include <iosfwd>
 
+namespace zor {
+
 class IPoint {
 public:
   constexpr IPoint() = default;
@@ -131,3 +133,14 @@ private:
 std::ostream& operator<<(std::ostream& out, const IPoint& p);
 std::ostream& operator<<(std::ostream& out, const ISize& s);
 std::ostream& operator<<(std::ostream& out, const IRectangle& r);
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IPoint;
+using zor::ISize;
+using zor::IRange;
+using zor::RECTL;
+using zor::IRectangle;
+using zor::operator<<;
+#endif

@@ -29,8 +29,14 @@
 #include "zor/gui/ifont.h"
 #include "zor/gui/igeometry.h"
 
+namespace zor {
+
 class IWindow;
+
+}  // namespace zor
 namespace zor::gui::detail { struct GraphicTarget; }
+
+namespace zor {
 
 class IGraphicContext {
 public:
@@ -99,3 +105,10 @@ private:
   bool m_hasClip = false;
   IRectangle m_clip;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IWindow;
+using zor::IGraphicContext;
+#endif

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace zor {
+
 class IEvent;
 class IWindow;
 
@@ -35,3 +37,11 @@ private:
   std::vector<IWindow*> m_windows;
   bool m_enabled = true;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IEvent;
+using zor::IWindow;
+using zor::IHandler;
+#endif

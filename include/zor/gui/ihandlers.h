@@ -8,6 +8,8 @@
 #include "zor/gui/ievents.h"
 #include "zor/gui/ihandler.h"
 
+namespace zor {
+
 class ISubmenu;
 
 class IPaintHandler : public IHandler {
@@ -75,3 +77,16 @@ protected:
   virtual bool virtualKeyPress(IKeyboardEvent& event);
   virtual bool characterKeyPress(IKeyboardEvent& event);
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::ISubmenu;
+using zor::IPaintHandler;
+using zor::IMouseHandler;
+using zor::IScrollHandler;
+using zor::ICommandHandler;
+using zor::IMenuHandler;
+using zor::IResizeHandler;
+using zor::IKeyboardHandler;
+#endif

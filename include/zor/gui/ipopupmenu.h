@@ -16,6 +16,8 @@ namespace zor::gui::detail {
 class PopupMenuWindow;
 }
 
+namespace zor {
+
 class IPopupMenu : public IMenu {
 public:
   explicit IPopupMenu(IWindow* owner);
@@ -45,3 +47,9 @@ private:
   zor::gui::detail::PopupMenuWindow* m_window = nullptr;
   std::shared_ptr<bool> m_windowAlive;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IPopupMenu;
+#endif

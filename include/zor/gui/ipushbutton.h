@@ -9,6 +9,8 @@
 
 #include "zor/gui/iwindow.h"
 
+namespace zor {
+
 class IPushButton : public IWindow {
 public:
   IPushButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect, const char* text);
@@ -16,3 +18,9 @@ public:
 protected:
   bool defaultProcedure(IEvent& event) override;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IPushButton;
+#endif

@@ -2,6 +2,8 @@
 // it where the platform took a resource id). Value type; any thread.
 #pragma once
 
+namespace zor {
+
 class IResourceId {
 public:
   IResourceId(unsigned long id = 0) : m_id(id) {}  // NOLINT: implicit on purpose
@@ -11,3 +13,9 @@ public:
 private:
   unsigned long m_id;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IResourceId;
+#endif

@@ -11,6 +11,8 @@
 
 #include "zor/gui/iwindow.h"
 
+namespace zor {
+
 class IScrollBar : public IWindow {
 public:
   enum Orientation { horizontal, vertical };
@@ -57,3 +59,9 @@ private:
   bool m_dragging = false;
   long m_dragOffset = 0;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IScrollBar;
+#endif

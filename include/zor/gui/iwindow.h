@@ -37,11 +37,14 @@
 #include "zor/gui/igeometry.h"
 #include "zor/istring.h"
 
+namespace zor {
+
 class IHandler;
-namespace zor::gui::detail {
+
+namespace gui::detail {
 class ThreadLoop;
 struct TopLevel;
-}  // namespace zor::gui::detail
+}  // namespace gui::detail
 
 class IWindow {
 public:
@@ -182,3 +185,10 @@ private:
   struct DesktopTag {};
   explicit IWindow(DesktopTag);
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IHandler;
+using zor::IWindow;
+#endif

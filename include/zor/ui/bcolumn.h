@@ -11,6 +11,8 @@
 
 #include "zor/istring.h"
 
+namespace zor {
+
 class bTable;
 class IGraphicContext;
 class IRectangle;
@@ -71,3 +73,20 @@ class bColumn {
   bTable* m_table;
   int m_sortMark = bcsmNone;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::bTable;
+using zor::IGraphicContext;
+using zor::IRectangle;
+using zor::bColumnStyle;
+using zor::bcsDeleteData;
+using zor::bcsFreeData;
+using zor::bcsWidthFollowsTitle;
+using zor::bColumnSortMark;
+using zor::bcsmNone;
+using zor::bcsmAscending;
+using zor::bcsmDescending;
+using zor::bColumn;
+#endif

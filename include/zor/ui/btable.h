@@ -23,8 +23,8 @@
 // and may see a state being changed. Keyboard operations, painting, scrolling
 // and mouse input run on the window's thread only.
 //
-// Flags of the public operations: bit 1 repaint what changed, bit 2 carry a
-// send-or-post call out synchronously.
+// Flags of the public operations: bTableCallFlags (repaint what changed,
+// carry a send-or-post call out synchronously), combined with |.
 #pragma once
 
 #include <atomic>
@@ -35,6 +35,8 @@
 #include "zor/ui/bcolumn.h"
 #include "zor/ui/btablehandler.h"
 
+namespace zor {
+
 // Table style bits.
 enum bTableStyle : long {
   btsRowSelect = 0x01,          // rows can be selected with the mouse
@@ -42,10 +44,17 @@ enum bTableStyle : long {
   btsColumnSelect = 0x04,       // headings select columns
   btsMultiColumnSelect = 0x08,  // selecting a column keeps the others
   btsColumnMove = 0x10,         // headings select columns; a moved column is deselected after the drag
-  btsFixerLocked = 0x20,        // the fixer marker does not react to clicks
+  btsFixerLocked = 0x20,        // the fixer marker cannot be dragged
   btsColumnSizing = 0x80,       // column borders can be dragged
   btsRowSizing = 0x100,         // the row height can be dragged
   btsTitleSizing = 0x200        // the title-bar height can be dragged
+};
+
+// Flags of the operations that take `int flags`.
+enum bTableCallFlags : int {
+  btfNone = 0,
+  btfRepaint = 0x01,      // repaint what changed
+  btfSynchronous = 0x02,  // a send-or-post call is carried out before it returns
 };
 
 // Command numbers of the table's own command events.
@@ -90,9 +99,9 @@ enum bTableCommand : unsigned long {
   btcNothing
 };
 
-namespace zor::ui::detail {
+namespace ui::detail {
 class PostedCalls;
-}
+}  // namespace ui::detail
 
 class bTable : public ICanvas {
  public:
@@ -314,6 +323,9 @@ class bTable : public ICanvas {
   void paintRowBand(IGraphicContext& gc, long row, long top, const IRectangle& area, bool fillStripes);
   void paintHeading(IGraphicContext& gc, bColumn* column, const IPoint& cursor, bool fixed);
   void drawFixerMarker(IGraphicContext& gc, const IPoint& cursor);
+  void drawKeyboardCursor(IGraphicContext& gc, long top, const IRectangle& area, bool selectedRow);
+  long fixerMarkerX() const;             // where the marker points, in the canvas
+  long fixerNearest(long pointX) const;  // the split at the column border nearest to x
   void repaintCanvas();
   void applyFontRestriction(IFont& font) const;
   void widthsFollowTitles(bool& any);
@@ -357,3 +369,62 @@ class bTable : public ICanvas {
   std::unique_ptr<Adapters> m_adapters;
   std::shared_ptr<zor::ui::detail::PostedCalls> m_posted;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::bTableStyle;
+using zor::bTableCallFlags;
+using zor::btfNone;
+using zor::btfRepaint;
+using zor::btfSynchronous;
+using zor::btsRowSelect;
+using zor::btsMultiRowSelect;
+using zor::btsColumnSelect;
+using zor::btsMultiColumnSelect;
+using zor::btsColumnMove;
+using zor::btsFixerLocked;
+using zor::btsColumnSizing;
+using zor::btsRowSizing;
+using zor::btsTitleSizing;
+using zor::bTableCommand;
+using zor::btcRefreshRow;
+using zor::btcRefreshCell;
+using zor::btcInsertRow;
+using zor::btcAppendRow;
+using zor::btcDeleteRow;
+using zor::btcAddColumn;
+using zor::btcInsertColumn;
+using zor::btcDeleteColumn;
+using zor::btcResizeColumn;
+using zor::btcResizeRow;
+using zor::btcResizeTitleBar;
+using zor::btcColumnStyle;
+using zor::btcSetColumnStyle;
+using zor::btcStyle;
+using zor::btcSetStyle;
+using zor::btcQuerySize;
+using zor::btcSetFixer;
+using zor::btcShowRow;
+using zor::btcSelectRow;
+using zor::btcIsRowSelected;
+using zor::btcDeselectRow;
+using zor::btcDeselectAllRows;
+using zor::btcSetCellFont;
+using zor::btcCellFont;
+using zor::btcSetTitleBarFont;
+using zor::btcTitleBarFont;
+using zor::btcQueryWidth;
+using zor::btcSetnRows;
+using zor::btcSelectColumn;
+using zor::btcDeselectColumn;
+using zor::btcRefreshColumn;
+using zor::btcDeselectAllColumns;
+using zor::btcShowColumn;
+using zor::btcVisibleRows;
+using zor::btcGetRow;
+using zor::btcGetColumn;
+using zor::btcGetFixer;
+using zor::btcNothing;
+using zor::bTable;
+#endif

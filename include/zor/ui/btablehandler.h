@@ -8,6 +8,8 @@
 // thread.
 #pragma once
 
+namespace zor {
+
 class bColumn;
 class bTable;
 class IGraphicContext;
@@ -64,3 +66,20 @@ class bTablePaintHandler {
   bTablePaintHandler& handleEventsFor(bTable* table);
   bTablePaintHandler& stopHandleEventsFor(bTable* table);
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::bColumn;
+using zor::bTable;
+using zor::IGraphicContext;
+using zor::IMouseClickEvent;
+using zor::IRectangle;
+using zor::bTableHandler;
+using zor::bTableCellFlags;
+using zor::bcfSelected;
+using zor::bcfBackground;
+using zor::bcfFixed;
+using zor::bcfInactive;
+using zor::bTablePaintHandler;
+#endif

@@ -15,6 +15,8 @@
 #include "zor/profile.h"
 #include "zor/ui/imdichildwindow.h"
 
+namespace zor {
+
 class DesktopFrameWindow;
 
 class DesktopChildWindow : public IMDIChildWindow, public ICommandHandler {
@@ -67,3 +69,10 @@ class DesktopChildWindow : public IMDIChildWindow, public ICommandHandler {
   IString m_appName;
   bool m_desktopMember = true;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::DesktopFrameWindow;
+using zor::DesktopChildWindow;
+#endif

@@ -22,6 +22,8 @@
 #include "zor/profile.h"
 #include "zor/ui/imdiframewindow.h"
 
+namespace zor {
+
 class DesktopChildWindow;
 
 class DesktopFrameWindow : public IMDIFrameWindow {
@@ -87,3 +89,10 @@ class DesktopFrameWindow : public IMDIFrameWindow {
   bool m_loading = false;
   std::vector<DesktopChildWindow*> m_maximizeAfterLoading;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::DesktopChildWindow;
+using zor::DesktopFrameWindow;
+#endif

@@ -19,6 +19,8 @@
 #include "zor/profile.h"
 #include "zor/token_string.h"
 
+namespace zor {
+
 class Font : public IFont {
  public:
   // Missing or unreadable fields take the defaults (emphasis 0).
@@ -40,3 +42,9 @@ class Font : public IFont {
   void apply(const IString& face, const IString& size, const IString& attributes, const IString& emphasis,
              unsigned long defaultSize, unsigned long defaultAttributes);
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::Font;
+#endif

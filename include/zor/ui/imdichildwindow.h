@@ -12,6 +12,8 @@
 
 #include "zor/gui/iframewindow.h"
 
+namespace zor {
+
 class IMDIFrameWindow;
 
 class IMDIChildWindow : public IFrameWindow {
@@ -59,3 +61,10 @@ class IMDIChildWindow : public IFrameWindow {
   bool m_leftViewport = false;
   ITitle m_title;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IMDIFrameWindow;
+using zor::IMDIChildWindow;
+#endif

@@ -8,6 +8,8 @@
 #include "zor/gui/ievent.h"
 #include "zor/gui/ihandler.h"
 
+namespace zor {
+
 class IActivateEvent : public IEvent {
  public:
   explicit IActivateEvent(const IEvent& event) : IEvent(event) {}
@@ -42,3 +44,14 @@ class IMoveHandler : public IHandler {
   bool dispatchHandlerEvent(IEvent& event) override;
   virtual bool windowMove(IMoveEvent& event);
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IActivateEvent;
+using zor::IDestroyEvent;
+using zor::IMoveEvent;
+using zor::IActivateHandler;
+using zor::IDestroyHandler;
+using zor::IMoveHandler;
+#endif

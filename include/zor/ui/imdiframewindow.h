@@ -19,6 +19,8 @@
 #include "zor/gui/ihandlers.h"
 #include "zor/ui/imdiviewport.h"
 
+namespace zor {
+
 class IMDIFrameWindow;
 
 // Window menu and window-menu commands of an MDI frame.
@@ -66,7 +68,19 @@ class IMDIFrameWindow : public IFrameWindow {
   std::vector<IWindow*> documentWindows() const;
 
   IMDIViewPort* viewPort() const { return m_viewPort.get(); }
+
+  // The frame's title, and while a document window is maximised (its own
+  // title bar hidden) that window's title after it: "Frame - [Document]".
+  IString displayTitle() const override;
+  // The next document window (Ctrl+Tab, Ctrl+F6) or the previous one (with
+  // Shift) becomes the active one; a maximised one's successor is maximised.
+  void activateNextDocument(bool backwards);
+
   ICanvas* clientCanvas() const { return m_viewPort->clientCanvas(); }
+
+ protected:
+  // Ctrl+Tab, Ctrl+F6 and with Shift, from whatever window has the focus.
+  bool defaultProcedure(IEvent& event) override;
 
  private:
   void init();
@@ -81,3 +95,10 @@ class IMDIFrameWindow : public IFrameWindow {
   std::unique_ptr<IMDIViewPort> m_viewPort;
   IMDIFrameWindowHandler m_handler;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IMDIFrameWindow;
+using zor::IMDIFrameWindowHandler;
+#endif

@@ -24,6 +24,8 @@
 #include "zor/gui/iscrollbar.h"
 #include "zor/ui/imdievents.h"
 
+namespace zor {
+
 class IMDIViewPort : public IMultiCellCanvas,
                      public IScrollHandler,
                      public IResizeHandler,
@@ -74,3 +76,9 @@ class IMDIViewPort : public IMultiCellCanvas,
   std::unique_ptr<IScrollBar> m_vertical;
   std::unique_ptr<ICanvas> m_client;
 };
+
+}  // namespace zor
+
+#ifndef ZOR_NO_GLOBAL_NAMES
+using zor::IMDIViewPort;
+#endif

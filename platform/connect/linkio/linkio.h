@@ -40,6 +40,8 @@ bool keepAccepting(const char* module, int error);
 
 }  // namespace zor::linkio
 
+namespace zor {
+
 // Defines the C-linkage entry points prefix_read, prefix_write,
 // prefix_setBlock, prefix_close and prefix_stop over the calls above, with
 // moduleName ("TCPLink") starting their error lines, and gives each the
@@ -65,3 +67,5 @@ bool keepAccepting(const char* module, int error);
   __asm__(".symver " #prefix "_setBlock,setBlock@" versionNode);                                             \
   __asm__(".symver " #prefix "_close,close@" versionNode);                                                   \
   __asm__(".symver " #prefix "_stop,stop@" versionNode)
+
+}  // namespace zor

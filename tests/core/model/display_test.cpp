@@ -65,6 +65,12 @@ TEST_F(DisplayTest, ChangeAndPercentColumns) {
       {makeKurs(2, {{kvLast, 10.0f}, {kvPrevClose, 10.5f}}), 29, -1, "-0.50"},
       {makeKurs(2, {{kvLast, 10.5f}, {kvPrevClose, 10.5f}}), 29, -1, "0.00"},
       {makeKurs(47, {{kvLast, 10.5f}, {kvPrevClose, 10.0f}}), 29, -1, "0 1/2"},
+      // A negative change in 64ths keeps its sign and its fraction.
+      {makeKurs(47, {{kvLast, 95.578125f}, {kvPrevClose, 95.625f}}), 29, -1, "-0 3/64"},
+      {makeKurs(47, {{kvLast, 10.0f}, {kvPrevClose, 11.5f}}), 29, -1, "-1 1/2"},
+      {makeKurs(47, {{kvLast, 10.0f}, {kvPrevClose, 12.0f}}), 29, -1, "-2    "},
+      {makeKurs(47, {{kvLast, 10.0f}, {kvPrevClose, 10.999f}}), 29, -1, "-1    "},
+      {makeKurs(47, {{kvLast, 10.0f}, {kvPrevClose, 10.001f}}), 29, -1, "0    "},
       {makeKurs(2, {{kvLast, 11.0f}, {kvPrevClose, 10.0f}}), 28, -1, "10.00 %"},
       {makeKurs(2, {{kvLast, 9.0f}, {kvPrevClose, 10.0f}}), 28, -1, "-10.00 %"},
       {makeKurs(2, {{kvLast, 11.0f}}), 28, -1, ""},

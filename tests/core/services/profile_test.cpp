@@ -7,7 +7,9 @@
 
 #include <cerrno>
 
-#include "tests/platform/profile/temp_dir.h"
+#include "tests/support/temp_dir.h"
+
+using zor_test::TempDir;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/pipelink/pipe_path.h"
+#include "tests/support/loopback_client.h"
 #include "zor/connframe.h"
 #include "zor/pipelink.h"
 
@@ -69,19 +70,7 @@ std::vector<unsigned long> TestServer::clientIds() const {
   return m_ids;
 }
 
-RawClient RawClient::tcp(long port, int receiveBuffer) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<unsigned short>(port));
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
-    ::close(fd);
-    fd = -1;
-  }
-  return RawClient(fd);
-}
+RawClient RawClient::tcp(long port, int receiveBuffer) { return RawClient(zor_test::connectLoopback(port, receiveBuffer)); }
 
 RawClient RawClient::pipe(const std::string& pipeName) {
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

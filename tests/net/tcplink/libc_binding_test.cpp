@@ -49,7 +49,7 @@ TEST(LibcBinding, OrdinaryFilesStillGoThroughTheCLibrary) {
   (void)keepTcp;
   (void)keepPipe;
   ASSERT_TRUE(loaded("libtcplink.so"));
-  ASSERT_TRUE(loaded("libpipelink.so"));
+  ASSERT_TRUE(loaded("libzorpipelink.so"));
 
   char path[] = "/tmp/zor-libc-binding-XXXXXX";
   int made = mkstemp(path);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback_client.h"
 #include "tests/support/running_server.h"
 #include "tests/support/wait_for.h"
 #include "zor/connect.h"
@@ -51,16 +52,8 @@ private:
 };
 
 int rawConnect(long port, int receiveBuffer = 0) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<unsigned short>(port));
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
-    ::close(fd);
-    return -1;
-  }
+  const int fd = zor_test::connectLoopback(port, receiveBuffer);
+  if (fd < 0) return -1;
   timeval wait{30, 0};  // no read in these tests waits for ever
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
   return fd;
@@ -160,6 +153,10 @@ TEST(ServerLimits, AllQueuesTogetherStayBoundedAndTheFurthestBehindGoFirst) {
        at = lines.find("total limit of 16777216 bytes", at + 1))
     ++cut;
   EXPECT_EQ(cut, static_cast<std::size_t>(clients - 1)) << lines;
+  ConnServer::Statistics statistics = server.statistics();  // what an operator's status shows
+  EXPECT_EQ(statistics.cutTotalLimit, static_cast<unsigned long long>(clients - 1));
+  EXPECT_EQ(statistics.subscribers, 1u);
+  EXPECT_LE(statistics.queuedBytes, 16u << 20);
   EXPECT_FALSE(readsToTheEnd(links[0], half, &bytes)) << "the client that kept up was cut after " << bytes;
   for (int fd : links) ::close(fd);
 }
@@ -178,6 +175,7 @@ TEST(ServerLimits, AMessageMustArriveWithinTheFrameTimeLimit) {
   StderrFile errors;
   EXPECT_TRUE(closedByServer(stalled));
   EXPECT_TRUE(errors.shows("sent no whole message within 300 ms"));
+  EXPECT_EQ(server.statistics().cutFrameTime, 1u);
 
   // A message in two parts 50 ms apart is well within the limit.
   int slow = rawConnect(port);
@@ -205,6 +203,8 @@ TEST(ServerLimits, ClientsBeyondTheMaximumAreRefused) {
   int third = rawConnect(port);
   EXPECT_TRUE(closedByServer(third));
   EXPECT_TRUE(errors.shows("maximum of 2 clients"));
+  EXPECT_EQ(server.statistics().refusedMaxClients, 1u);
+  EXPECT_EQ(server.statistics().clients, 2u);
   ::close(first);
   ASSERT_TRUE(waitFor([&] { return server.clientCount() == 1; }));
   int fourth = rawConnect(port);

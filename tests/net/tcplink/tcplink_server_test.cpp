@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <string>
 
+#include "tests/support/loopback_client.h"
 #include "tests/support/running_server.h"
 #include "tests/support/thread_stack.h"
 #include "tests/support/wait_for.h"
@@ -48,14 +49,9 @@ std::string readOne(Connection& link) {
 }
 
 bool refusesConnections(long port) {
-  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<unsigned short>(port));
-  bool refused = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0;
-  ::close(probe);
-  return refused;
+  const int probe = zor_test::connectLoopback(port);
+  if (probe >= 0) ::close(probe);
+  return probe < 0;
 }
 
 }  // namespace

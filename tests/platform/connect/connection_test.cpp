@@ -31,7 +31,7 @@ TEST(Connection, TransportIsChosenByAddress) {
   unsigned long rc = 0;
   const ConnTransport* pipe = connTransport('P', &rc);
   ASSERT_NE(pipe, nullptr);
-  EXPECT_STREQ(pipe->libraryName, "libpipelink.so.1");
+  EXPECT_STREQ(pipe->libraryName, "libzorpipelink.so.1");
   EXPECT_EQ(connTransport('X', &rc), nullptr);
   EXPECT_EQ(rc, connErrorInvalidParameter);
 }

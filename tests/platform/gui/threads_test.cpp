@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "gui_fixture.h"
+#include "tests/support/pump_until.h"
 #include "zor/iexception.h"
 
 namespace {
@@ -148,7 +149,7 @@ TEST_F(ThreadsTest, WindowDestroyedWhileEventsAreQueued) {
   while (!queued) std::this_thread::yield();
   canvas->destroy();
   // Whether the send was queued before or after the window went, it returns 0.
-  while (!done) zor::gui::processEvents(50);
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return done.load(); }));
   other.join();
   EXPECT_EQ(worker.posted.load(), 0);
   EXPECT_EQ(sendResult.load(), 0UL);

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "gui_fixture.h"
+#include "tests/support/pump_until.h"
 #include "zor/gui/iclipboard.h"
 
 #include <X11/Xlib.h>  // after GoogleTest: its macros clash with GoogleTest's names
@@ -186,11 +187,7 @@ TEST_F(X11Test, ScreenshotMatchesHeadlessRenderingAndXInputArrives) {
   id.erase(id.find_last_not_of(" \n") + 1);
   run("/usr/bin/xdotool mousemove --window " + id + " " + std::to_string(kClickX11.x()) + " " +
       std::to_string(kClickX11.y()) + " click 1");
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (scene.clicks.count == 0 && std::chrono::steady_clock::now() < deadline) {
-    zor::gui::processEvents(50);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  zor_test::pumpUntil([&] { return scene.clicks.count != 0; }, std::chrono::seconds(20));
   ASSERT_EQ(scene.clicks.count, 1);
   EXPECT_EQ(scene.clicks.at, scene.clickInCanvas());
   EXPECT_TRUE(scene.frame.isActiveFrame());

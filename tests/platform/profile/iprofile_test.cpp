@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "zor/iexception.h"
+
+using zor_test::TempDir;
 
 TEST(IProfile, DefaultApplicationAndMissingKeys) {
   TempDir dir;

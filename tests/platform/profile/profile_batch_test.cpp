@@ -13,12 +13,13 @@
 #include <sstream>
 #include <thread>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "write_hook.h"
 #include "zor/iexception.h"
 #include "zor/iprofile.h"
 #include "zor/profile_store.h"
 
+using zor_test::TempDir;
 using zor::ProfileBatch;
 using zor::ProfileStore;
 
@@ -46,7 +47,7 @@ TEST(ProfileBatch, OneReplaceVisibleToOthersOnlyAfterCommit) {
   store.writeString("KEEP", "k", "v");
   ino_t inodeBeforeCommit = 0;
   {
-    ProfileBatch batch(dir.path().string() + "/./desk.ini");  // another spelling of the same file
+    ProfileBatch batch(dir.path() + "./desk.ini");  // another spelling of the same file
     IProfile platform(path.c_str());  // stores opened during the batch join it too
     platform.deleteElementWithApplication("OLD");
     for (int i = 0; i < 50; ++i) store.writeInteger("NEW", "k" + std::to_string(i), i);

@@ -11,10 +11,11 @@
 #include <sstream>
 #include <thread>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "write_hook.h"
 #include "zor/iexception.h"
 
+using zor_test::TempDir;
 using zor::ProfileStore;
 
 namespace {
@@ -128,9 +129,9 @@ TEST(ProfileStore, FailuresCarryThePlatformErrorIds) {
   EXPECT_EQ(errorIdOf([&] { store.writeString("A", "k", "w"); }), zor::kProfileWriteProtected);
   EXPECT_EQ(store.readString("A", "k"), "v");
 
-  std::filesystem::create_directory(dir.path() / "gone");
+  std::filesystem::create_directory(dir.file("gone"));
   ProfileStore orphan(dir.file("gone/settings.ini"));
-  std::filesystem::remove(dir.path() / "gone");
+  std::filesystem::remove(dir.file("gone"));
   EXPECT_EQ(errorIdOf([&] { orphan.writeString("A", "k", "v"); }), zor::kProfileInvalidPath);
 }
 

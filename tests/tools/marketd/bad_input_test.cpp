@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "marketd_link.h"
+#include "tests/support/loopback_client.h"
 #include "zor/tesselprotocol.h"
 
 using namespace marketd_test;
@@ -105,13 +106,8 @@ TEST_F(MarketdBadInput, ClientsLeavingMidRequestDoNotHurtTheServer) {
 }
 
 TEST_F(MarketdBadInput, ABrokenFrameClosesOnlyThatLink) {
-  int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int sock = zor_test::connectLoopback(server.controlPort());
   ASSERT_GE(sock, 0);
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  peer.sin_port = htons(static_cast<unsigned short>(server.controlPort()));
-  ASSERT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&peer), sizeof peer), 0);
   const unsigned char garbage[] = {0xff, 0xff, 0xff, 0xff, 'Q', 'U', 'E', 'R', 'Y'};
   ASSERT_EQ(::send(sock, garbage, sizeof garbage, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof garbage));
   char byte;

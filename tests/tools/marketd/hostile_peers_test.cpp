@@ -31,6 +31,7 @@
 
 #include "marketd_link.h"
 #include "marketd_process.h"
+#include "tests/support/loopback_client.h"
 #include "tests/support/wait_for.h"
 #include "zor/tesselprotocol.h"
 
@@ -132,18 +133,6 @@ class MarketdChild {
   std::string m_firstLine;
 };
 
-int connectTo(long port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<unsigned short>(port));
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
   std::size_t count = 0;
@@ -200,7 +189,7 @@ int connectStorm(long port, int count, int seconds) {
   auto deadline = SteadyClock::now() + std::chrono::seconds(seconds);
   int done = 0;
   for (; done < count && SteadyClock::now() < deadline; ++done) {
-    int fd = connectTo(port);
+    int fd = zor_test::connectLoopback(port);
     if (fd >= 0) ::close(fd);
   }
   return done;
@@ -212,7 +201,7 @@ TEST(MarketdHostilePeers, APortOutlivesDescriptorExhaustion) {
   MarketdChild server({frozen(), 64, ""});
   ASSERT_GT(server.control, 0) << server.firstLine() << server.errors();
   std::vector<int> links;
-  for (int i = 0; i < 80; ++i) links.push_back(connectTo(server.control));
+  for (int i = 0; i < 80; ++i) links.push_back(zor_test::connectLoopback(server.control));
   // The connections beyond the limit wait in the backlog while accept fails.
   ASSERT_TRUE(waitFor([&] { return server.errors().find("accept returned 24") != std::string::npos; }, 30))
       << server.errors();
@@ -264,7 +253,7 @@ TEST(MarketdHostilePeers, IdleLinksDoNotLockOutANewSession) {
   const int baseline = server.threads();
   std::vector<int> idle;
   for (int i = 0; i < 4096; ++i) {
-    int fd = connectTo(server.control);
+    int fd = zor_test::connectLoopback(server.control);
     if (fd >= 0) idle.push_back(fd);
   }
   ASSERT_EQ(idle.size(), 4096u);

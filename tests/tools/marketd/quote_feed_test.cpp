@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "marketd_link.h"
+#include "wire/quote_feed_codec.h"
 #include "zor/packedkurs.h"
 #include "zor/tesselprotocol.h"
 
@@ -17,17 +18,20 @@ struct FeedMessage {
 };
 
 FeedMessage parse(const Bytes& message) {
+  namespace feed = zor::wire::quotefeed;
   FeedMessage out;
-  if (message.size() < 8) return out;
-  out.kind = zor::tessel::readU16(message.data());
-  std::size_t count = zor::tessel::readU16(message.data() + 2);
-  std::size_t offset = 8;
+  feed::Header header;
+  if (feed::parseHeader(message.data(), message.size(), &header) != zor::wire::ParseResult::whole) return out;
+  out.kind = header.kind;
+  std::size_t offset = feed::headerSize;
   PackedKurs packed(static_cast<const Kurs*>(nullptr));
-  for (std::size_t i = 0; i < count; ++i) {
-    auto* image = reinterpret_cast<const PackedData*>(message.data() + offset);
-    if (!packed.unpack(image, message.size() - offset)) return out;
+  for (std::size_t i = 0; i < header.count; ++i) {
+    std::size_t length = 0;
+    if (feed::parseImage(message.data() + offset, message.size() - offset, &packed, &length) !=
+        zor::wire::ParseResult::whole)
+      return out;
     out.quotes.push_back(*packed.kurs());
-    offset += static_cast<std::size_t>(packed.packedLength());
+    offset += length;
   }
   out.whole = offset == message.size();
   return out;

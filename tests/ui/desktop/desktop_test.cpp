@@ -128,10 +128,18 @@ TEST_F(DesktopTest, UnreadableDesktopChangesNothing) {
 }
 
 TEST_F(DesktopTest, FarOffRectanglesArePulledBackIntoView) {
+  IRectangle screen(IPoint(), IWindow::desktopWindow()->size());
+  // Partly off each edge: wholly on the screen after the load.
+  for (const char* place : {"1000,100,800,600", "-300,100,800,600", "100,900,800,600", "100,-300,800,600"}) {
+    write(std::string("[DESKTOP]\nPosAndSize=") + place + "\n");
+    ASSERT_EQ(frame->open(file.c_str()), 1) << place;
+    settle();
+    EXPECT_TRUE(screen.contains(frame->rect())) << place << ": " << frame->rect();
+    EXPECT_EQ(frame->size(), ISize(800, 600)) << place;
+  }
   write("[DESKTOP]\nPosAndSize=90000,-70000,800,600\n[WINDOW_1]\nType=3\nPosAndSize=-60000,80000,200,100\n");
   ASSERT_EQ(frame->open(file.c_str()), 1);
   settle();
-  IRectangle screen(IPoint(), IWindow::desktopWindow()->size());
   EXPECT_TRUE(screen.contains(frame->rect())) << frame->rect();
   ASSERT_EQ(frame->opened.size(), 1U);
   IRectangle canvas(IPoint(), frame->clientCanvas()->size());

@@ -44,7 +44,7 @@ TEST_F(TableTest, ShiftClickWithoutCursorSelectsFromTheFirstRow) {
 
 TEST_F(TableTest, HeadingClicksSelectColumnsAndClearRows) {
   bTable& t = make(btsRowSelect | btsColumnSelect | btsMultiColumnSelect, 3, 10);
-  t.selectRow(2, 3);
+  t.selectRow(2, btfRepaint | btfSynchronous);
   click(headingPoint(cols[1]));
   EXPECT_EQ(t.selectionMode(), 1);
   EXPECT_EQ(t.selectedRows(), 0);
@@ -67,25 +67,46 @@ TEST_F(TableTest, HeadingClicksSelectColumnsAndClearRows) {
   EXPECT_EQ(handler.columns.back(), cols[0]);
 }
 
-TEST_F(TableTest, ClicksOnTheFixerMarkerStripMoveTheFixer) {
+// The split between fixed and scrolling columns moves only when its marker
+// is dragged to another column border: clicks in the thin strip above the
+// headings (easily hit by accident) change nothing.
+TEST_F(TableTest, OnlyDraggingTheFixerMarkerMovesTheSplit) {
   bTable& t = make(0, 4, 5);
-  long top = t.cellCanvas()->size().height() - 2;
-  IPoint overScrolling(headingPoint(cols[2]).x(), top);
-  click(overScrolling);
+  ICanvas* canvas = t.cellCanvas();
+  long top = canvas->size().height() - 2;
+  auto borderX = [&](int k) {  // the left border of column k
+    RECTL col{};
+    t.getColRect(cols[static_cast<std::size_t>(k)], &col);
+    return col.xLeft;
+  };
+  auto drag = [&](long fromX, long toX) {
+    zor::gui::mousePress(canvas, IPoint(fromX, top), 1, false, false);
+    zor::gui::mouseMove(canvas, IPoint((fromX + toX) / 2, top));
+    zor::gui::mouseMove(canvas, IPoint(toX, top));
+    zor::gui::mouseRelease(canvas, IPoint(toX, top), 1, false, false);
+    settle();
+  };
+  for (int k : {1, 2, 3}) {
+    click(IPoint(headingPoint(cols[static_cast<std::size_t>(k)]).x(), top));
+    EXPECT_EQ(t.getFixer(), 0) << "a click over column " << k;
+  }
+  drag(borderX(0) + 1, borderX(2) + 3);
+  EXPECT_EQ(t.getFixer(), 2);
+  click(IPoint(borderX(2), top));  // on the marker, without a drag
+  EXPECT_EQ(t.getFixer(), 2);
+  drag(borderX(2), borderX(1) - 4);
   EXPECT_EQ(t.getFixer(), 1);
-  click(IPoint(headingPoint(cols[0]).x(), top));  // over a fixed column
-  EXPECT_EQ(t.getFixer(), 0);
   t.setStyle(btsFixerLocked);
-  click(overScrolling);
-  EXPECT_EQ(t.getFixer(), 0);
+  drag(borderX(1), borderX(3));
+  EXPECT_EQ(t.getFixer(), 1);
 }
 
-// setFixer lays the table out as the strip click does: the horizontal bar
+// setFixer lays the table out as the marker drag does: the horizontal bar
 // spans the scrolling columns only and sits under them.
-TEST_F(TableTest, SetFixerLaysOutTheHorizontalScrollBarLikeTheStripClick) {
+TEST_F(TableTest, SetFixerLaysOutTheHorizontalScrollBarLikeTheMarkerDrag) {
   bTable& t = make(0, 12, 5);
-  for (bColumn* column : cols) t.resizeColumn(column, 90, 0);
-  t.setFixer(0, 1);
+  for (bColumn* column : cols) t.resizeColumn(column, 90, btfNone);
+  t.setFixer(0, btfRepaint);
   settle();
   auto expectBarFor = [&](long fixer) {
     long fixedPitches = 0;
@@ -99,15 +120,23 @@ TEST_F(TableTest, SetFixerLaysOutTheHorizontalScrollBarLikeTheStripClick) {
     EXPECT_EQ(bar->size().width(), visible) << "fixer " << fixer;
   };
   scroll(false, IScrollEvent::scrollBoxTrack, 200);
-  t.setFixer(2, 1);
+  t.setFixer(2, btfRepaint);
   settle();
   EXPECT_EQ(t.horizontalOffset(), 0);
   expectBarFor(2);
   long top = t.cellCanvas()->size().height() - 2;
-  click(IPoint(headingPoint(cols[3]).x(), top));  // the strip click: one more fixed column
+  RECTL third{}, fourth{};  // where the columns start
+  t.getColRect(cols[2], &third);
+  t.getColRect(cols[3], &fourth);
+  // The marker (at the third column's left border) dragged one border on:
+  // one more fixed column.
+  zor::gui::mousePress(t.cellCanvas(), IPoint(third.xLeft + 1, top), 1, false, false);
+  zor::gui::mouseMove(t.cellCanvas(), IPoint(fourth.xLeft + 1, top));
+  zor::gui::mouseRelease(t.cellCanvas(), IPoint(fourth.xLeft + 1, top), 1, false, false);
+  settle();
   ASSERT_EQ(t.getFixer(), 3);
   expectBarFor(3);
-  t.setFixer(1, 0);
+  t.setFixer(1, btfNone);
   expectBarFor(1);
 }
 
@@ -195,6 +224,39 @@ TEST_F(TableTest, PointerShapesFollowZonesAndStyle) {
   }
 }
 
+// Shift with a cursor move selects every row passed, the starting row
+// included, in a table that keeps several rows selected.
+TEST_F(TableTest, ShiftMovesSelectEveryRowPassed) {
+  bTable& t = make(btsRowSelect | btsMultiRowSelect, 2, 100);
+  long v = t.visibleRows();
+  auto range = [](long from, long to) {
+    std::vector<long> rows;
+    for (long r = from; r <= to; ++r) rows.push_back(r);
+    return rows;
+  };
+  struct Case {
+    const char* key;
+    int (bTable::*move)(int);
+    std::vector<long> selected;
+  } cases[] = {{"Shift+Down", &bTable::keyboardCursorDown, {50, 51}},
+               {"Shift+Up", &bTable::keyboardCursorUp, {49, 50}},
+               {"Shift+PgDn", &bTable::keyboardPageDown, range(50, 50 + v)},
+               {"Shift+PgUp", &bTable::keyboardPageUp, range(50 - v, 50)},
+               {"Shift+End", &bTable::keyboardCursorEnd, range(50, 100)},
+               {"Shift+Home", &bTable::keyboardCursorHome, range(1, 50)}};
+  for (const Case& c : cases) {
+    t.deselectAllRows(1);
+    t.setKeyboardCursor(50, 0UL);
+    (t.*c.move)(1);
+    EXPECT_EQ(t.selectedRowList(), c.selected) << c.key;
+  }
+  t.deselectAllRows(1);
+  t.setKeyboardCursor(50, 0UL);
+  t.keyboardCursorDown(1);
+  t.keyboardCursorDown(1);  // a second step adds to the range
+  EXPECT_EQ(t.selectedRowList(), range(50, 52));
+}
+
 TEST_F(TableTest, KeyboardMovesTheCursorAndSelects) {
   bTable& t = make(btsRowSelect, 2, 100);
   long v = t.visibleRows();
@@ -224,7 +286,7 @@ TEST_F(TableTest, KeyboardMovesTheCursorAndSelects) {
   EXPECT_EQ(t.firstVisibleRow(), 1);
   settle();
 
-  t.deselectAllRows(1);
+  t.deselectAllRows(btfRepaint);
   EXPECT_EQ(t.keyboardSpaceBar(), 1);
   EXPECT_EQ(t.selectedRowList(), (std::vector<long>{1}));
   t.keyboardSpaceBar();  // toggles
@@ -234,7 +296,7 @@ TEST_F(TableTest, KeyboardMovesTheCursorAndSelects) {
   settle();
   EXPECT_EQ(cellColor(cols[0], 1), kBlack);
 
-  t.setKeyboardCursor(60, 1, 1);
+  t.setKeyboardCursor(60, btfRepaint, 1);
   EXPECT_EQ(t.getKeyboardCursor(), 60);
   EXPECT_EQ(t.firstVisibleRow(), 58);
   EXPECT_EQ(t.selectedRowList(), (std::vector<long>{60}));

@@ -9,8 +9,8 @@ constexpr const char* kBlock = "\xE2\x96\x88";  // a full block: its pixels show
 
 TEST_F(TableTest, CellsHeadingsAndFixerMarkerFollowTheColourRules) {
   bTable& t = make(btsRowSelect, 4, 30);
-  t.setFixer(1, 1);
-  t.selectRow(3, 3);
+  t.setFixer(1, btfRepaint);
+  t.selectRow(3, btfRepaint | btfSynchronous);
   settle();
   EXPECT_EQ(cellColor(cols[1], 3), kBlack);     // selected
   EXPECT_EQ(cellColor(cols[0], 5), kPaleGray);  // fixed
@@ -34,7 +34,7 @@ TEST_F(TableTest, CellsHeadingsAndFixerMarkerFollowTheColourRules) {
   EXPECT_EQ(zor::gui::pixelAt(t.cellCanvas(), IPoint(x - 2, y + 3)), kBlack);
   EXPECT_EQ(zor::gui::pixelAt(t.cellCanvas(), IPoint(x + 30, y + 3)), kPaleGray);
   // Below the last row the canvas is pale grey.
-  t.setnRows(3, 1);
+  t.setnRows(3, btfRepaint);
   settle();
   EXPECT_EQ(zor::gui::pixelAt(t.cellCanvas(), IPoint(200, 20)), kPaleGray);
 }
@@ -42,14 +42,14 @@ TEST_F(TableTest, CellsHeadingsAndFixerMarkerFollowTheColourRules) {
 TEST_F(TableTest, APainterThatDeclinesGetsOnlySelectedCellsFilled) {
   bTable& t = make(btsRowSelect, 3, 10);
   painter.declineAll = true;
-  t.setFixer(1, 1);
-  t.selectRow(2, 3);
+  t.setFixer(1, btfRepaint);
+  t.selectRow(2, btfRepaint | btfSynchronous);
   settle();
   EXPECT_EQ(cellColor(cols[1], 2), kBlack);
   EXPECT_EQ(cellColor(cols[1], 4), kWhite);     // the column stripe
   EXPECT_EQ(cellColor(cols[0], 4), kPaleGray);  // the fixed column's stripe
   t.handlePaintEvents(nullptr);                 // without a painter nothing is filled
-  t.refreshRow(2, 3);
+  t.refreshRow(2, btfRepaint | btfSynchronous);
   EXPECT_EQ(cellColor(cols[1], 2), kWhite);
 }
 
@@ -64,8 +64,8 @@ TEST_F(TableTest, TenMillionRowsPaintOnlyTheVisibleBand) {
   EXPECT_LE(painter.calls, 4 * v);
   scroll(true, IScrollEvent::scrollBoxTrackEnd, 10000);
   EXPECT_EQ(t.firstVisibleRow(), kRows - v + 2);
-  t.selectRow(kRows, 3);
-  t.selectRow(kRows - 1, 3);
+  t.selectRow(kRows, btfRepaint | btfSynchronous);
+  t.selectRow(kRows - 1, btfRepaint | btfSynchronous);
   settle();
   EXPECT_EQ(cellColor(cols[2], kRows), kBlack);
   scroll(true, IScrollEvent::scrollBoxTrackEnd, 5000);
@@ -107,9 +107,9 @@ TEST_F(TableTest, LineStepsMovePixelsAndPaintTheUncoveredRowOnly) {
 
 TEST_F(TableTest, HorizontalScrollingShiftsOnlyTheScrollingColumns) {
   bTable& t = make(0, 4, 10);
-  for (bColumn* c : cols) t.resizeColumn(c, 200, 0);
-  t.setFixer(1, 0);
-  t.setnRows(10, 1);  // layout with the new widths
+  for (bColumn* c : cols) t.resizeColumn(c, 200, btfNone);
+  t.setFixer(1, btfNone);
+  t.setnRows(10, btfRepaint);  // layout with the new widths
   settle();
   long total = t.totalScrollingWidth();
   long visible = t.visibleScrollingWidth();
@@ -133,20 +133,20 @@ TEST_F(TableTest, HorizontalScrollingShiftsOnlyTheScrollingColumns) {
   // Past the last column: possible with line steps until the offset is the total.
   for (int i = 0; i < 100 && t.horizontalOffset() < total; ++i) scroll(false, IScrollEvent::lineRight);
   EXPECT_EQ(t.horizontalOffset(), total);
-  t.setnRows(10, 1);  // the next layout pulls it back
+  t.setnRows(10, btfRepaint);  // the next layout pulls it back
   EXPECT_EQ(t.horizontalOffset(), total - visible);
 }
 
 TEST_F(TableTest, PartialRepaintsDrawOneCellOrOneRow) {
   bTable& t = make(0, 3, 10);
   painter.redRows = {4};
-  t.refreshCell(4, cols[1], 3);
+  t.refreshCell(4, cols[1], btfRepaint | btfSynchronous);
   EXPECT_EQ(cellColor(cols[1], 4), kRed);
   EXPECT_EQ(cellColor(cols[0], 4), kWhite);
-  t.refreshRow(4, 1);  // posted
+  t.refreshRow(4, btfRepaint);  // posted
   EXPECT_EQ(cellColor(cols[0], 4), kWhite);
   settle();
   EXPECT_EQ(cellColor(cols[0], 4), kRed);
   EXPECT_EQ(cellColor(cols[2], 4), kRed);
-  EXPECT_EQ(t.refreshRow(40, 3), 0);  // no such row on screen
+  EXPECT_EQ(t.refreshRow(40, btfRepaint | btfSynchronous), 0);  // no such row on screen
 }

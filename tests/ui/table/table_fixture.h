@@ -64,7 +64,7 @@ class TableTest : public ::testing::Test {
     handler.handleEventsFor(table.get());
     static const char* titles[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"};
     for (int i = 0; i < columns; ++i) cols.push_back(table->addColumn(titles[i % 12], nullptr, 0));
-    if (rows > 0) table->setnRows(rows, 1);
+    if (rows > 0) table->setnRows(rows, btfRepaint);
     frame->show();
     settle();
     return *table;
