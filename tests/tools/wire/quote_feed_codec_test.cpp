@@ -18,7 +18,7 @@ PackedKurs packedQuote(long security, float last) {
   kurs.hapl = 2;
   kurs.securityNumber = static_cast<std::int32_t>(security);
   kurs.auxValue = -1;
-  for (float& value : kurs.values) value = -1.0f;
+  for (int v = 0; v < kursValueCount; ++v) kurs.values[v] = -1.0f;  // packed: no references to fields
   kurs.values[kvLast] = last;
   return PackedKurs(&kurs);
 }
