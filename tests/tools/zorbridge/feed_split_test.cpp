@@ -19,7 +19,7 @@ Kurs quote(std::int32_t venue, std::int32_t security, float last, std::int32_t e
   q.expiryCode = expiry;
   q.strike = strike;
   q.auxValue = -1;
-  for (float& v : q.values) v = -1.0f;
+  for (int i = 0; i < kursValueCount; ++i) q.values[i] = -1.0f;  // packed: no references to fields
   q.values[kvLast] = last;
   return q;
 }
