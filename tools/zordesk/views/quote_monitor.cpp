@@ -424,6 +424,16 @@ std::string QuoteMonitor::selectedRowsText() const {
   return text;
 }
 
+TableText QuoteMonitor::shownTable() const {
+  TableText shown{columnTitles(m_table), {}};
+  for (long place = 1; place <= m_order.shownRows(); ++place) {
+    std::vector<std::string> cells;
+    for (long i = 0; i < m_table.columnCount(); ++i) cells.push_back(shownText(place, columnOf(m_table.column(i))));
+    shown.rows.push_back(std::move(cells));
+  }
+  return shown;
+}
+
 std::vector<std::tuple<long, long, long, long>> QuoteMonitor::selectedInstruments() const {
   std::vector<long> places = m_table.selectedRowList();
   std::sort(places.begin(), places.end());

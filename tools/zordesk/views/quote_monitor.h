@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "views/csv_table.h"
 #include "views/monitor_order.h"
 #include "stores/posted_batch.h"
 #include "stores/quote_store.h"
@@ -80,6 +81,8 @@ class QuoteMonitor : public QuoteStoreObserver {
   // The selected rows as shown, one line each, the columns' texts in the
   // table's order separated by tabs ("" when none is selected).
   std::string selectedRowsText() const;
+  // Every shown row with the column titles, in the table's order (export).
+  TableText shownTable() const;
   // The instruments of the selected rows, in the shown order.
   std::vector<std::tuple<long, long, long, long>> selectedInstruments() const;
   // Sorts by a display column (unsorted: the stock list's order).
