@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "views/contract_order.h"
 #include "views/desk_events.h"
 #include "views/grid_keys.h"
 
@@ -20,6 +21,12 @@ void* columnData(long id) { return const_cast<long*>(&displayColumnIds[id]); }
 
 std::vector<long> QuoteMonitor::defaultColumns() {
   return {kvLast, kvTime, dcChange, dcChangePercent, kvBid, kvAsk, kvVolume, kvOpen, kvHigh, kvLow, kvPrevClose};
+}
+
+std::vector<long> QuoteMonitor::defaultColumnsOf(long hapl) {
+  std::vector<long> columns = defaultColumns();
+  if (isDerivativesVenue(hapl)) columns.insert(columns.begin(), {dcExpiry, dcStrike});
+  return columns;
 }
 
 const std::vector<long>& QuoteMonitor::choosableColumns() {
@@ -234,6 +241,7 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
   m_table.setFixer(2, btfNone);
   m_store.addObserver(this);
   resetFlash();
+  m_order.setContractOrder(isDerivativesVenue(hapl));
   m_order.rebuild([this] { return quotes(); });
   m_table.setnRows(m_order.shownRows(), btfNone);  // after addObserver: a list arriving now is posted
   m_table.optimizeColumns(2, nullptr);

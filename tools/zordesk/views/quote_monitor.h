@@ -38,6 +38,9 @@ class QuoteMonitor : public QuoteStoreObserver {
   // The columns shown when none are chosen: last, time, change, change in %,
   // bid, ask, volume, open, high, low, previous close.
   static std::vector<long> defaultColumns();
+  // A venue's default columns: a derivatives venue's (contract_order.h)
+  // start with the expiry (with call or put) and the strike.
+  static std::vector<long> defaultColumnsOf(long hapl);
 
   QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store, long hapl, std::vector<long> columns);
   ~QuoteMonitor() override;
