@@ -1,7 +1,11 @@
 // CsvTable: the CSV writing of a shown table.
 #include "views/csv_table.h"
 
+#include <atomic>
+
 namespace {
+
+std::atomic<CsvSeparators> clipboardSeparators{CsvSeparators::semicolonAndDecimalComma};
 
 // An optional sign, digits, at most one '.', digits, an optional '%'.
 bool looksNumeric(std::string_view text) {
@@ -66,3 +70,25 @@ std::vector<std::string> columnTitles(const bTable& table) {
   for (long i = 0; i < table.columnCount(); ++i) titles.emplace_back(table.column(i)->title().c_str());
   return titles;
 }
+
+bool hasSelectedColumns(const bTable& table) {
+  for (long i = 0; i < table.columnCount(); ++i)
+    if (table.column(i)->isSelected()) return true;
+  return false;
+}
+
+std::string selectedColumnsCsv(const bTable& table, const TableText& shown) {
+  std::vector<std::size_t> chosen;
+  for (long i = 0; i < table.columnCount() && static_cast<std::size_t>(i) < shown.titles.size(); ++i)
+    if (table.column(i)->isSelected()) chosen.push_back(static_cast<std::size_t>(i));
+  TableText columns;
+  for (std::size_t i : chosen) columns.titles.push_back(shown.titles[i]);
+  for (const auto& row : shown.rows) {
+    std::vector<std::string> cells;
+    for (std::size_t i : chosen) cells.push_back(i < row.size() ? row[i] : std::string());
+    columns.rows.push_back(std::move(cells));
+  }
+  return csvText(columns, clipboardSeparators.load());
+}
+
+void setClipboardSeparators(CsvSeparators separators) { clipboardSeparators.store(separators); }

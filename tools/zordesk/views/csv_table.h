@@ -8,7 +8,8 @@
 // decimal separator; a text field that a spreadsheet would take for a
 // formula (starting with = + - @) is written with a leading apostrophe.
 //
-// Threads: any; pure functions.
+// Threads: any; pure functions but for the clipboard's separators (an
+// atomic) and the table readers (the table's window thread).
 #pragma once
 
 #include <string>
@@ -32,3 +33,13 @@ std::string csvText(const TableText& table, CsvSeparators separators, bool withH
 
 // The column titles of a table in its order.
 std::vector<std::string> columnTitles(const bTable& table);
+
+// Whether whole columns of the table are selected (a click on a title).
+bool hasSelectedColumns(const bTable& table);
+// What Ctrl+C copies then: the selected columns of every shown row (shown
+// is the table's shownTable) as CSV with the header line, in the clipboard's
+// separators.
+std::string selectedColumnsCsv(const bTable& table, const TableText& shown);
+// The clipboard's separators, for the whole program (the German ones until
+// set; the desktop sets them from its settings at the start).
+void setClipboardSeparators(CsvSeparators separators);

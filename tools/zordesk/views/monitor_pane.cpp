@@ -153,4 +153,8 @@ void MonitorPane::closeFilter(bool clear) {
   }
 }
 
-void MonitorPane::copySelectedRows() { zor::gui::setClipboardText(m_monitor->selectedRowsText()); }
+void MonitorPane::copySelectedRows() {
+  const bTable& table = m_monitor->table();
+  zor::gui::setClipboardText(hasSelectedColumns(table) ? selectedColumnsCsv(table, m_monitor->shownTable())
+                                                       : m_monitor->selectedRowsText());
+}

@@ -221,7 +221,9 @@ TableText WatchList::shownTable() const {
   return shown;
 }
 
-void WatchList::copySelectedRows() { zor::gui::setClipboardText(selectedRowsText()); }
+void WatchList::copySelectedRows() {
+  zor::gui::setClipboardText(hasSelectedColumns(m_table) ? selectedColumnsCsv(m_table, shownTable()) : selectedRowsText());
+}
 
 std::string WatchList::toText(const std::vector<WatchedInstrument>& instruments) {
   std::string text;

@@ -1,7 +1,7 @@
 // Datei -> Exportieren headless: the bytes of the file for the front
 // monitor, watch list and headlines, both separator choices, names with a
 // quote or a semicolon, the default directory, and exports that fail
-// without touching what was there.
+// without touching what was there; Ctrl+C of a whole column.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "desk/quote_desk.h"
 #include "desk_samples.h"
 #include "tests/support/temp_dir.h"
+#include "zor/gui/iclipboard.h"
 #include "zor/gui_testing.h"
 
 namespace {
@@ -139,4 +140,24 @@ TEST_F(TableExportTest, FailedExportSaysWhyAndLeavesTheOldFile) {
   EXPECT_EQ(desk->statusBar().notice().rfind("Export fehlgeschlagen: ", 0), 0u);
   EXPECT_EQ(desk->exportFrontTable(documents.directory().string() + "/"), "kein Dateiname");
   EXPECT_EQ(fileBytes(out), "old");
+}
+
+TEST_F(TableExportTest, CtrlCOfAWholeColumnCopiesItWithItsTitle) {
+  openMonitor();
+  auto* monitor = dynamic_cast<DeskWindow*>(desk->documentWindows().front());
+  ASSERT_NE(monitor, nullptr);
+  bTable& table = *monitor->table();
+  table.selectColumn(table.column(2), btfRepaint);  // as a click on its title does
+  zor::gui::keyPress(&table, 'c', false, true);
+  EXPECT_EQ(zor::gui::clipboardText(), "Letzter\r\n12,50\r\n101,25\r\n");
+  setClipboardSeparators(CsvSeparators::commaAndDecimalPoint);
+  table.selectColumn(table.column(1), btfRepaint);
+  zor::gui::keyPress(&table, 'c', false, true);
+  setClipboardSeparators(CsvSeparators::semicolonAndDecimalComma);
+  EXPECT_EQ(zor::gui::clipboardText(), "Name\r\n\"M\xC3\xBCller \"\"Bau\"\"; AG\"\r\nSAP SE\r\n");
+  // Rows selected again: the rows as before, tab-separated.
+  table.deselectAllColumns(btfRepaint);
+  table.selectRow(2, btfRepaint | btfSynchronous);
+  zor::gui::keyPress(&table, 'c', false, true);
+  EXPECT_EQ(zor::gui::clipboardText(), "SAP\tSAP SE\t101.25\n");
 }
