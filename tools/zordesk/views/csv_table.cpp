@@ -7,7 +7,7 @@ namespace {
 
 std::atomic<CsvSeparators> clipboardSeparators{CsvSeparators::semicolonAndDecimalComma};
 
-// An optional sign, digits, at most one '.', digits, an optional '%'.
+// An optional sign, digits, at most one '.', digits, an optional '%' (or " %").
 bool looksNumeric(std::string_view text) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -20,6 +20,8 @@ bool looksNumeric(std::string_view text) {
       point = true;
     } else if (c == '%' && i + 1 == text.size()) {
       break;
+    } else if (c == ' ' && i + 2 == text.size() && text[i + 1] == '%') {
+      break;  // "5.90 %", as the change in % reads
     } else {
       return false;
     }

@@ -5,7 +5,7 @@
 // cells are. Two sets of separators: ';' between fields with ',' as the
 // decimal separator (what a German spreadsheet reads), or ',' with '.'.
 // A field that looks like a number ("-12.50", "3.2%") gets the chosen
-// decimal separator; a text field that a spreadsheet would take for a
+// decimal separator ("5.90 %" too); a text field that a spreadsheet would take for a
 // formula (starting with = + - @) is written with a leading apostrophe.
 //
 // Threads: any; pure functions but for the clipboard's separators (an
