@@ -3,33 +3,12 @@
 
 #include <algorithm>
 
+#include "views/typed_text.h"
 #include "zor/gui/igraphiccontext.h"
 
 namespace {
 constexpr long promptWidth = 560;
 constexpr long promptHeight = 56;
-
-void appendUtf8(std::string& text, int code) {
-  auto c = static_cast<unsigned>(code);
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | (c >> 6));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-void dropLastCharacter(std::string& text) {
-  while (!text.empty()) {
-    auto c = static_cast<unsigned char>(text.back());
-    text.pop_back();
-    if ((c & 0xC0) != 0x80) break;
-  }
-}
 
 IRectangle centredOver(IWindow* over, ISize size) {
   IPoint middle = IWindow::mapPoint(IPoint(over->size().width() / 2, over->size().height() / 2), over, nullptr);

@@ -104,6 +104,9 @@ TEST_F(TableExportTest, PromptFromTheMenuWritesANamedFileInTheDocumentsDirectory
   EXPECT_EQ(prompt->typedText(), "export.csv");
   for (int i = 0; i < 10; ++i) zor::gui::keyPress(prompt, IKeyboardEvent::backspace, false, false);
   prompt->type("Kurse \"neu\"; 1.csv");
+  zor::gui::keyPress(prompt, 0xE4, false, false);  // ä, taken back whole
+  EXPECT_EQ(prompt->typedText(), "Kurse \"neu\"; 1.csv\xC3\xA4");
+  zor::gui::keyPress(prompt, IKeyboardEvent::backspace, false, false);
   zor::gui::keyPress(prompt, IKeyboardEvent::enter, false, false);
   zor::gui::processEvents(500);
   ::unsetenv("XDG_DOCUMENTS_DIR");
