@@ -20,6 +20,7 @@
 #include "stores/news_store.h"
 #include "stores/quote_store.h"
 #include "stores/received_files.h"
+#include "views/csv_table.h"
 #include "zor/zoruil.h"
 
 class DeskCommands;
@@ -52,6 +53,9 @@ class DeskWindow : public DesktopChildWindow {
   virtual MonitorWindow* quoteMonitor() { return nullptr; }
   // The watch list this window shows, or null for the other kinds.
   virtual WatchList* watchList() { return nullptr; }
+  // What the window's table shows, titles and rows, for an export; no
+  // columns for a kind that has nothing to export.
+  virtual TableText shownTable() const { return {}; }
 
  protected:
   virtual void saveSettings(Profile& profile) = 0;

@@ -27,6 +27,7 @@ class HeadlinesWindow : public DeskWindow {
     desk.data.session.watchHeadlines(first, count);
   }
   bTable* table() override { return &m_view.table(); }
+  TableText shownTable() const override { return m_view.shownTable(); }
   std::string contentsText() const override {
     return "headlines " + std::to_string(m_view.firstPage()) + " " + std::to_string(m_view.pageCount());
   }

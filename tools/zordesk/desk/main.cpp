@@ -27,6 +27,7 @@
 #include "desk/quote_desk.h"
 #include "links/broadcast_channel.h"
 #include "satfeed_library.h"
+#include "views/csv_table.h"
 #include "views/desk_events.h"
 #include "views/tick_flash.h"
 #include "zor/gui_testing.h"
@@ -203,6 +204,8 @@ int main(int argc, char** argv) {
   Profile settingsProfile((options.settings + "/settings.ini").c_str());
   if (timeout <= 0) timeout = settingsProfile.getIntegerWithKey("Timeout", 10, "Session");
   setChangeColouredBySign(settingsProfile.getElementWithKey("ChangeColour", "tick", "Monitor").lowerCased() == "sign");
+  setClipboardSeparators(
+      csvSeparatorsNamed(settingsProfile.getElementWithKey("Separators", "semicolon", "Export").lowerCased().c_str()));
   session.setTimeout(std::chrono::seconds(timeout > 0 ? timeout : 10));
   BroadcastChannel channel(files, options.satfeedLibrary);
   DeskData data{quotes, news, files, session};

@@ -33,8 +33,9 @@ std::string columnsText(const std::vector<long>& columns) {
 }
 
 // The chosen display columns, or the default set when the text names none
-// that can be shown (display columns without the fixed symbol and name).
-std::vector<long> columnsFromText(const std::string& text) {
+// that can be shown (display columns without the fixed symbol and name):
+// the venue's default set.
+std::vector<long> columnsFromText(const std::string& text, long hapl) {
   std::vector<long> columns;
   std::istringstream in(text);
   std::string field;
@@ -45,7 +46,7 @@ std::vector<long> columnsFromText(const std::string& text) {
     if (column == QuoteMonitor::symbolColumn || column == QuoteMonitor::nameColumn) continue;
     columns.push_back(column);
   }
-  return columns.empty() ? QuoteMonitor::defaultColumns() : columns;
+  return columns.empty() ? QuoteMonitor::defaultColumnsOf(hapl) : columns;
 }
 
 void saveFont(Profile& profile, const char* name, const IFont& current) {
@@ -168,9 +169,10 @@ void MonitorWindow::markStale(bool stale) {
 
 DeskWindow* makeMonitorWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings& settings,
                               Profile* profile) {
-  std::vector<long> columns =
-      profile ? columnsFromText(profile->getElementWithKey("Columns", IString()).c_str()) : QuoteMonitor::defaultColumns();
-  auto* monitor = new MonitorWindow(desk, appName, savedNumber(profile, "Hapl", settings.hapl), std::move(columns));
+  const long hapl = savedNumber(profile, "Hapl", settings.hapl);
+  std::vector<long> columns = profile ? columnsFromText(profile->getElementWithKey("Columns", IString()).c_str(), hapl)
+                                      : QuoteMonitor::defaultColumnsOf(hapl);
+  auto* monitor = new MonitorWindow(desk, appName, hapl, std::move(columns));
   if (profile) monitor->applyFonts(*profile);
   if (profile) monitor->applyWidths(profile->getElementWithKey("ColumnWidths", IString()).c_str());
   monitor->applyOrder(savedNumber(profile, "SortColumn", settings.sortColumn),

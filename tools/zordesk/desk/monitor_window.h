@@ -23,6 +23,7 @@ class MonitorWindow : public DeskWindow {
   bTable* table() override { return &m_monitor.table(); }
   std::string contentsText() const override;
   MonitorWindow* quoteMonitor() override { return this; }
+  TableText shownTable() const override { return m_monitor.shownTable(); }
 
   QuoteMonitor& monitor() { return m_monitor; }
   const QuoteMonitor& monitor() const { return m_monitor; }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "desk/export_file.h"
 #include "desk/monitor_window.h"
 #include "views/clipboard_copy.h"
 #include "views/column_fit.h"
@@ -107,6 +108,7 @@ void QuoteDesk::useDesktopFile(const std::string& path) {
 QuoteDesk::~QuoteDesk() {
   setCopyNotice(nullptr);
   delete columnChooser();  // one being closed is deleted by the loop
+  delete exportPrompt();
   viewPort()->setParent(this);  // the viewport is the frame's: back before the layout goes
   setClient(viewPort());
 }
@@ -130,6 +132,7 @@ void QuoteDesk::buildMenu() {
   m_menu.addText(cmdSave, "Desktop sichern", fileMenu);
   m_menu.addText(cmdSaveAsNew, "Als neuen Desktop sichern", fileMenu);
   m_menu.addText(cmdConnectNow, "Jetzt verbinden", fileMenu);
+  m_menu.addText(cmdExport, "Exportieren ...", fileMenu);
   m_menu.addSeparator(109, fileMenu);
   m_menu.addText(cmdExit, "Beenden", fileMenu);
 
@@ -257,6 +260,39 @@ ColumnChooser* QuoteDesk::columnChooser() const {
   return m_chooserAlive && *m_chooserAlive && m_chooser->isValid() ? m_chooser : nullptr;
 }
 
+void QuoteDesk::openExport() {
+  if (NamePrompt* open = exportPrompt()) open->destroy();
+  m_exportPrompt = new NamePrompt(this, "Exportieren", "Dateiname (in " + defaultExportDirectory() + "):",
+                                  "export.csv", [this](const std::string& name) { exportFrontTable(name); });
+  m_exportPromptAlive = m_exportPrompt->aliveToken();
+}
+
+NamePrompt* QuoteDesk::exportPrompt() const {
+  return m_exportPromptAlive && *m_exportPromptAlive && m_exportPrompt->isValid() ? m_exportPrompt : nullptr;
+}
+
+std::string QuoteDesk::exportFrontTable(const std::string& typedName) {
+  DeskWindow* front = frontWindow();
+  TableText shown = front ? front->shownTable() : TableText{};
+  std::string problem;
+  const std::string path = exportPath(typedName);
+  if (shown.titles.empty())
+    problem = "das vordere Fenster hat keine Tabelle";
+  else if (path.empty())
+    problem = "kein Dateiname";
+  if (problem.empty()) {
+    Profile settings((m_settingsDirectory + "/settings.ini").c_str());
+    const IString named = settings.getElementWithKey("Separators", "semicolon", "Export").lowerCased();
+    const std::string bytes = "\xEF\xBB\xBF" + csvText(shown, csvSeparatorsNamed(named.c_str()));
+    problem = writeFileWhole(path, bytes);
+  }
+  if (problem.empty())
+    m_statusBar->setNotice(std::to_string(shown.rows.size()) + " Zeilen exportiert nach " + path);
+  else
+    m_statusBar->setNotice("Export fehlgeschlagen: " + problem);
+  return problem;
+}
+
 void QuoteDesk::fontFromDialog(bool cell) {
   DeskWindow* front = frontWindow();
   bTable* table = front ? front->table() : nullptr;
@@ -325,6 +361,7 @@ bool QuoteDesk::command(unsigned long id) {
     }
     case cmdExit: return sendEvent(wmClose), true;
     case cmdConnectNow: return m_data.session.connectNow(), true;
+    case cmdExport: return openExport(), true;
     case cmdNewHeadlines: return newWindow(headlinesType), true;
     case cmdNewFiles: return newWindow(filesType), true;
     case cmdTileVertically: return tileVertically(), true;

@@ -3,7 +3,8 @@
 //   Datei      Desktop öffnen (the desktop files of the settings directory),
 //              Desktop sichern, Als neuen Desktop sichern, Jetzt verbinden
 //              (ends the wait between two attempts to reach the server; a
-//              click on the status bar does the same), Beenden
+//              click on the status bar does the same), Exportieren (the
+//              front table as CSV into a file the user names), Beenden
 //   Neu        Kursmonitor (every venue the store has quotes of, grouped by
 //              kind: venue_menu.h), Schlagzeilen, Empfangene Dateien
 //   Fenster    (submenu 10000) Untereinander, Nebeneinander, Kacheln,
@@ -32,6 +33,7 @@
 #include "desk/desktop_lock.h"
 #include "desk/venue_menu.h"
 #include "views/column_chooser.h"
+#include "views/name_prompt.h"
 #include "views/status_bar.h"
 
 class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
@@ -41,6 +43,7 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
     cmdSaveAsNew,
     cmdExit,
     cmdConnectNow,
+    cmdExport,
     cmdOpenMenu = 110,
     cmdNewHeadlines = 201,
     cmdNewFiles,
@@ -98,6 +101,16 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
   void chooseColumns();
   // The open column chooser, or null.
   ColumnChooser* columnChooser() const;
+  // Asks for a file name and exports the front table into it.
+  void openExport();
+  // The open export prompt, or null.
+  NamePrompt* exportPrompt() const;
+  // Writes the front window's table as CSV (header line, UTF-8 with a byte
+  // order mark, the separators of [Export] Separators= in settings.ini:
+  // "semicolon", the default, or "comma") into the file a typed name stands
+  // for (exportPath). Answers "" when written, else why not; the status bar
+  // says which.
+  std::string exportFrontTable(const std::string& typedName);
 
  private:
   class Commands;
@@ -135,4 +148,6 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
   ColumnChooser* m_chooser = nullptr;  // deletes itself once closed
   bool m_lastSaveFailed = false;
   std::shared_ptr<bool> m_chooserAlive;
+  NamePrompt* m_exportPrompt = nullptr;  // deletes itself once closed
+  std::shared_ptr<bool> m_exportPromptAlive;
 };

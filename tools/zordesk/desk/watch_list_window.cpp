@@ -19,6 +19,7 @@ class WatchListWindow : public DeskWindow {
     setClient(&m_list.table());
   }
   bTable* table() override { return &m_list.table(); }
+  TableText shownTable() const override { return m_list.shownTable(); }
   std::string contentsText() const override { return "watch list " + WatchList::toText(m_list.instruments()); }
   WatchList* watchList() override { return &m_list; }
 

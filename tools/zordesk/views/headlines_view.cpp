@@ -16,6 +16,11 @@ std::string momentOf(const Headline& headline) {
   if (d.size() != 10) return headline.time;
   return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2) + " " + headline.time;
 }
+
+
+std::string cellText(const Headline& headline, int column) {
+  return column == 0 ? headline.time : column == 1 ? std::to_string(headline.page) : headline.text;
+}
 }  // namespace
 
 class HeadlinesView::Painter : public bTablePaintHandler {
@@ -26,7 +31,7 @@ class HeadlinesView::Painter : public bTablePaintHandler {
     if (!bTablePaintHandler::drawCell(gc, row, column, cellRect, textRect, flags)) return 0;
     Headline headline = m_view.headlineAt(row);
     int id = *static_cast<const int*>(column->userData());
-    std::string text = id == 0 ? headline.time : id == 1 ? std::to_string(headline.page) : headline.text;
+    std::string text = cellText(headline, id);
     if (m_view.m_stale) gc.setPenColor(IColor::darkGray);
     zor::ui::drawCellText(gc, textRect, text, zor::ui::CellAlignment::left);
     return 1;
@@ -101,6 +106,17 @@ HeadlinesView::~HeadlinesView() { m_news.removeObserver(this); }
 Headline HeadlinesView::headlineAt(long row) const {
   if (row < 1 || row > static_cast<long>(m_rows.size())) return {};
   return m_rows[static_cast<std::size_t>(row - 1)];
+}
+
+TableText HeadlinesView::shownTable() const {
+  TableText shown{columnTitles(m_table), {}};
+  for (const Headline& headline : m_rows) {
+    std::vector<std::string> cells;
+    for (long i = 0; i < m_table.columnCount(); ++i)
+      cells.push_back(cellText(headline, *static_cast<const int*>(m_table.column(i)->userData())));
+    shown.rows.push_back(std::move(cells));
+  }
+  return shown;
 }
 
 void HeadlinesView::openRow(long row) {

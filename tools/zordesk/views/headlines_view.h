@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "stores/news_store.h"
+#include "views/csv_table.h"
 #include "zor/zoruil.h"
 
 class HeadlinesView : public NewsStoreObserver {
@@ -30,6 +31,9 @@ class HeadlinesView : public NewsStoreObserver {
   long pageCount() const { return m_count; }
   // The headline shown in a row (1-based), from the last refresh.
   Headline headlineAt(long row) const;
+  // Every row of the last refresh with the column titles, in the table's
+  // order (export).
+  TableText shownTable() const;
   // Opens the page of a row, as Enter or a double click does.
   void openRow(long row);
 

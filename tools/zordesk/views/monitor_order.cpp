@@ -1,8 +1,10 @@
 // MonitorOrder: sort keys by column and the order-statistics tree.
 #include "views/monitor_order.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "views/contract_order.h"
 #include "views/german_fold.h"
 #include "zor/cp850.h"
 
@@ -14,9 +16,11 @@ float valueOf(const Kurs& quote, int index) {
 }
 
 // Display columns sorted by number: the quote values (the time as hhmmss),
-// change, change in %, security number and strike.
+// change, change in %, security number, strike and expiry (as the contract's
+// rank).
 bool sortsAsNumber(long column) {
   return (column >= 0 && column < kursValueCount) || column == dcSecurityNumber || column == dcStrike ||
+         column == dcExpiry ||
          column == dcChangePercent || column == dcChange;
 }
 
@@ -27,6 +31,7 @@ std::string foldedText(const KursStammClass& quote, int column) {
 }  // namespace
 
 bool MonitorOrder::KeyLess::operator()(const Key& a, const Key& b) const {
+  if (a.underlying != b.underlying) return a.underlying < b.underlying;
   if (a.missing != b.missing) return b.missing;
   if (!a.missing) {
     if (a.number != b.number) return direction > 0 ? a.number < b.number : a.number > b.number;
@@ -38,7 +43,16 @@ bool MonitorOrder::KeyLess::operator()(const Key& a, const Key& b) const {
 MonitorOrder::Key MonitorOrder::keyOf(const KursStammClass& quote, long row) const {
   Key key;
   key.row = row;
-  if (m_direction == unsorted) return key;  // filtered only: the stock list's order
+  if (m_direction == unsorted) {  // the stock list's order, or the contracts'
+    if (m_contracts) {
+      const Kurs& k = *quote.kurs();
+      char security[16];  // two underlyings of one name stay apart
+      std::snprintf(security, sizeof security, "\x1f%010ld", static_cast<long>(k.securityNumber));
+      key.underlying = foldedText(quote, dcName) + security;
+      key.number = contractRank(k.hapl, k.expiryCode, k.strike);
+    }
+    return key;
+  }
   IString shown = quote.asString(static_cast<int>(m_column), -1);
   key.missing = shown.length() == 0;
   if (key.missing) return key;
@@ -50,6 +64,7 @@ MonitorOrder::Key MonitorOrder::keyOf(const KursStammClass& quote, long row) con
   switch (m_column) {
     case dcSecurityNumber: key.number = k.securityNumber; break;
     case dcStrike: key.number = k.strike; break;
+    case dcExpiry: key.number = contractRank(k.hapl, k.expiryCode, k.strike); break;
     case dcChangePercent:
     case dcChange: {
       double last = valueOf(k, kvLast), previous = valueOf(k, kvPrevClose);
@@ -83,6 +98,11 @@ void MonitorOrder::rebuildLocked(const Quotes& source) {
     state.key = keyOf(quotes[i], row);
     m_tree.insert(state.key);
   }
+}
+
+void MonitorOrder::setContractOrder(bool contracts) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_contracts = contracts;
 }
 
 void MonitorOrder::rebuild(const Quotes& quotes) {

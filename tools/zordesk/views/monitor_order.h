@@ -4,7 +4,9 @@
 // stock list's order; narrowed by a filter to the rows whose symbol or name
 // contains a text (without regard to case or umlauts). Rows without a value
 // in the sort column come last in both directions; equal values keep the
-// stock list's order.
+// stock list's order. A derivatives venue's stock-list order is its
+// contracts' (contract_order.h): by underlying, expiry, strike, call before
+// put.
 //
 // The shown rows are an order-statistics tree (the rank of an entry and the
 // entry of a rank in O(log n)), so a changed quote moves to its new place in
@@ -35,6 +37,8 @@ class MonitorOrder {
   // Lays out the order again from the quotes.
   void rebuild(const Quotes& quotes);
   void setSort(long column, Direction direction, const Quotes& quotes);
+  // Whether the unsorted order is the contracts' (before the first rebuild).
+  void setContractOrder(bool contracts);
   // "" shows every row.
   void setFilter(const std::string& text, const Quotes& quotes);
   // A row's quote changed: moves it to its place. Returns whether the place
@@ -60,6 +64,7 @@ class MonitorOrder {
 
  private:
   struct Key {
+    std::string underlying;  // the contract order's first key, else ""
     bool missing = false;
     double number = 0;
     std::string text;
@@ -77,11 +82,12 @@ class MonitorOrder {
   };
   Key keyOf(const KursStammClass& quote, long row) const;
   void rebuildLocked(const Quotes& quotes);
-  bool sortedOrFiltered() const { return m_direction != unsorted || !m_filter.empty(); }
+  bool sortedOrFiltered() const { return m_direction != unsorted || !m_filter.empty() || m_contracts; }
 
   mutable std::mutex m_mutex;
   long m_column = 0;
   Direction m_direction = unsorted;
+  bool m_contracts = false;
   std::string m_filter;  // folded
   std::string m_filterText;
   std::vector<RowState> m_rows;  // index = row - 1

@@ -1,36 +1,13 @@
 // MonitorPane: the filter line's layout, painting and keys.
-#include "views/clipboard_copy.h"
 #include "views/monitor_pane.h"
 
+#include "views/clipboard_copy.h"
+#include "views/typed_text.h"
 #include "zor/gui/iclipboard.h"
 #include "zor/gui/igraphiccontext.h"
 #include "zor/gui/ihandlers.h"
 
 namespace {
-// Appends a Unicode character as UTF-8.
-void appendUtf8(std::string& text, int code) {
-  auto c = static_cast<unsigned>(code);
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | (c >> 6));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Removes the last UTF-8 character.
-void dropLastCharacter(std::string& text) {
-  while (!text.empty()) {
-    auto c = static_cast<unsigned char>(text.back());
-    text.pop_back();
-    if ((c & 0xC0) != 0x80) break;
-  }
-}
-
 long lineHeight() { return IFont().maxCharHeight() + 8; }
 }  // namespace
 
@@ -154,4 +131,8 @@ void MonitorPane::closeFilter(bool clear) {
   }
 }
 
-void MonitorPane::copySelectedRows() { copyRows(m_monitor->selectedRowsText()); }
+void MonitorPane::copySelectedRows() {
+  const bTable& table = m_monitor->table();
+  copyRows(hasSelectedColumns(table) ? selectedColumnsCsv(table, m_monitor->shownTable())
+                                                       : m_monitor->selectedRowsText());
+}

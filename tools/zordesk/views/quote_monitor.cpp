@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "views/contract_order.h"
 #include "views/desk_events.h"
 #include "views/grid_keys.h"
 #include "zor/ui/bcelltext.h"
@@ -22,6 +23,12 @@ void* columnData(long id) { return const_cast<long*>(&displayColumnIds[id]); }
 
 std::vector<long> QuoteMonitor::defaultColumns() {
   return {kvLast, kvTime, dcChange, dcChangePercent, kvBid, kvAsk, kvVolume, kvOpen, kvHigh, kvLow, kvPrevClose};
+}
+
+std::vector<long> QuoteMonitor::defaultColumnsOf(long hapl) {
+  std::vector<long> columns = defaultColumns();
+  if (isDerivativesVenue(hapl)) columns.insert(columns.begin(), {dcExpiry, dcStrike});
+  return columns;
 }
 
 const std::vector<long>& QuoteMonitor::choosableColumns() {
@@ -241,6 +248,7 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
   m_table.setFixer(2, btfNone);
   m_store.addObserver(this);
   resetFlash();
+  m_order.setContractOrder(isDerivativesVenue(hapl));
   m_order.rebuild([this] { return quotes(); });
   m_table.setnRows(m_order.shownRows(), btfNone);  // after addObserver: a list arriving now is posted
   m_table.optimizeColumns(2, nullptr);
@@ -429,6 +437,16 @@ std::string QuoteMonitor::selectedRowsText() const {
     text += "\n";
   }
   return text;
+}
+
+TableText QuoteMonitor::shownTable() const {
+  TableText shown{columnTitles(m_table), {}};
+  for (long place = 1; place <= m_order.shownRows(); ++place) {
+    std::vector<std::string> cells;
+    for (long i = 0; i < m_table.columnCount(); ++i) cells.push_back(shownText(place, columnOf(m_table.column(i))));
+    shown.rows.push_back(std::move(cells));
+  }
+  return shown;
 }
 
 std::vector<std::tuple<long, long, long, long>> QuoteMonitor::selectedInstruments() const {

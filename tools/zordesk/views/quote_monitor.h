@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "views/context_key.h"
+#include "views/csv_table.h"
 #include "views/monitor_order.h"
 #include "stores/posted_batch.h"
 #include "stores/quote_store.h"
@@ -38,6 +39,9 @@ class QuoteMonitor : public QuoteStoreObserver {
   // The columns shown when none are chosen: last, time, change, change in %,
   // bid, ask, volume, open, high, low, previous close.
   static std::vector<long> defaultColumns();
+  // A venue's default columns: a derivatives venue's (contract_order.h)
+  // start with the expiry (with call or put) and the strike.
+  static std::vector<long> defaultColumnsOf(long hapl);
 
   QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store, long hapl, std::vector<long> columns);
   ~QuoteMonitor() override;
@@ -81,6 +85,8 @@ class QuoteMonitor : public QuoteStoreObserver {
   // The selected rows as shown, one line each, the columns' texts in the
   // table's order separated by tabs ("" when none is selected).
   std::string selectedRowsText() const;
+  // Every shown row with the column titles, in the table's order (export).
+  TableText shownTable() const;
   // The instruments of the selected rows, in the shown order.
   std::vector<std::tuple<long, long, long, long>> selectedInstruments() const;
   // Sorts by a display column (unsorted: the stock list's order).

@@ -213,7 +213,21 @@ std::string WatchList::selectedRowsText() const {
   return text;
 }
 
-void WatchList::copySelectedRows() { ::copyRows(selectedRowsText()); }
+TableText WatchList::shownTable() const {
+  TableText shown{columnTitles(m_table), {}};
+  const long rows = static_cast<long>(instruments().size());
+  for (long row = 1; row <= rows; ++row) {
+    std::vector<std::string> cells;
+    for (long i = 0; i < m_table.columnCount(); ++i)
+      cells.push_back(cellText(row, *static_cast<const long*>(m_table.column(i)->userData())));
+    shown.rows.push_back(std::move(cells));
+  }
+  return shown;
+}
+
+void WatchList::copySelectedRows() {
+  ::copyRows(hasSelectedColumns(m_table) ? selectedColumnsCsv(m_table, shownTable()) : selectedRowsText());
+}
 
 std::string WatchList::toText(const std::vector<WatchedInstrument>& instruments) {
   std::string text;

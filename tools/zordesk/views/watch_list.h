@@ -24,6 +24,7 @@
 #include "views/context_key.h"
 #include "stores/posted_batch.h"
 #include "stores/quote_store.h"
+#include "views/csv_table.h"
 #include "views/tick_flash.h"
 #include "zor/gui/ipopupmenu.h"
 #include "zor/zoruil.h"
@@ -52,6 +53,8 @@ class WatchList : public QuoteStoreObserver {
   // The selected rows as shown, one line each, the columns' texts in the
   // table's order separated by tabs ("" when none is selected).
   std::string selectedRowsText() const;
+  // Every row with the column titles, in the table's order (export).
+  TableText shownTable() const;
   // The selected rows onto the clipboard (Ctrl+C, the menu).
   void copySelectedRows();
   // The pop-up menu on the right mouse button.

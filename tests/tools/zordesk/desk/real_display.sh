@@ -5,7 +5,7 @@
 # and the desktop file. One scenario per run, so that CTest runs them side
 # by side, each on its own display:
 #   real_display.sh <zordesk> <marketd> <output directory> <scenario>
-# Scenarios: signals, two-desktops, keys-and-fonts, connect-now, menus (see
+# Scenarios: signals, two-desktops, keys-and-fonts, connect-now, menus, export (see
 # the functions below). Every wait has
 # a deadline. Skips (exit 77) when a tool is not installed.
 set -euo pipefail
@@ -242,8 +242,32 @@ scenario_menus() {
   wait_until 5 report_has menus '^window 7 ' || fail "a double click on a headline opened no news page"
 }
 
+# Datei -> Exportieren by mouse and keys: a click brings the monitor of venue
+# 2 to the front, the prompt takes a typed name with a semicolon, Enter
+# writes the CSV file into $XDG_DOCUMENTS_DIR.
+scenario_export() {
+  mkdir -p "$out/documents"
+  XDG_DOCUMENTS_DIR="$out/documents" start_desk export
+  wait_until 20 report_has export "^link feed connected" || fail "no quote feed"
+  local id prompt file="$out/documents/kurse;neu.csv"
+  id=$(timeout 20 xdotool search --sync --name "Zor Desktop" | head -1)
+  xdotool mousemove --window "$id" 300 200 click 1 sleep 0.3
+  xdotool mousemove --window "$id" 26 36 click 1 sleep 0.3 mousemove --window "$id" 60 130 sleep 0.2 click 1
+  prompt=$(timeout 10 xdotool search --sync --onlyvisible --name "^Exportieren$" | head -1)
+  [ -n "$prompt" ] || fail "Datei -> Exportieren opened no prompt"
+  xdotool windowactivate --sync "$prompt" 2>/dev/null || xdotool windowfocus --sync "$prompt"
+  xdotool key --delay 30 --repeat 10 BackSpace
+  xdotool type --delay 30 "kurse;neu.csv"
+  xdotool key Return
+  wait_until 5 test -s "$file" || fail "no export file $file"
+  head -c 3 "$file" | od -An -tx1 | grep -q "ef bb bf" || fail "the export has no byte order mark"
+  head -1 "$file" | tail -c +4 | grep -q "^Symbol;Name;" || fail "the export's header line: $(head -1 "$file")"
+  [ "$(wc -l <"$file")" -gt 10 ] || fail "the export holds too few rows"
+}
+
 case "$scenario" in
   menus) scenario_menus ;;
+  export) scenario_export ;;
   signals) scenario_signals ;;
   two-desktops) scenario_two_desktops ;;
   keys-and-fonts) scenario_keys_and_fonts ;;

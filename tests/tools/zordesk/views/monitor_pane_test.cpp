@@ -26,12 +26,12 @@ TEST(MonitorPaneTest, CtrlFTypingNarrowsTheRowsAndEscClears) {
   std::vector<ExtKurs> list;
   for (long i = 1; i <= 5600; ++i) {
     const char* name = i % 1400 == 7 ? "Bayer AG" : i == 4000 ? "BAYWA" : "Allianz";
-    list.push_back(stockEntry(1, i, ("S" + std::to_string(i)).c_str(), name, 10.0f));
+    list.push_back(stockEntry(2, i, ("S" + std::to_string(i)).c_str(), name, 10.0f));
   }
-  store.loadStockList(1, list.data(), list.size());
+  store.loadStockList(2, list.data(), list.size());
   IFrameWindow frame(1, nullptr, nullptr, IRectangle(0, 0, 900, 500), IFrameWindow::defaultStyle(), "Monitor");
   {
-    MonitorPane pane(10, &frame, store, 1, {7});
+    MonitorPane pane(10, &frame, store, 2, {7});
     bTable& table = pane.monitor().table();
     frame.setClient(&pane.window());
     frame.show();
