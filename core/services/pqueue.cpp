@@ -112,13 +112,18 @@ unsigned long PQueue::write(void* data, unsigned long length, unsigned char prio
   m_lastOfLevel[level] = node;
   m_levelLinksStale = true;
   if (++m_count > m_highestCount) m_highestCount = m_count;
-  if (m_readerWaiting) {
-    m_readerWaiting = false;
+  bool wakeReader = m_readerWaiting;
+  m_readerWaiting = false;
+  rc = unlock();
+  // Posted after the unlock, so the woken reader does not run into the mutex
+  // this writer still holds. Only a reader that marked itself waiting (and
+  // reset the event) under the mutex is woken; it waits for this post.
+  if (wakeReader) {
     APIRET posted = DosPostEventSem(m_notEmpty);
     if (posted != 0 && posted != zor::semrc::alreadyPosted)
       std::fprintf(stderr, "PQueue::write: DosPostEventSem returned %lu\n", posted);
   }
-  return unlock();
+  return rc;
 }
 
 // Takes the list mutex once a message is queued: 0 with the mutex held and a

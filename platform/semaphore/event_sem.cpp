@@ -1,14 +1,32 @@
 // Event semaphores over a mutex and a condition variable (see zor/semaphores.h).
-// A wait on a posted event takes no lock: the posted flag is read first.
+// A wait on a posted event takes no lock: the posted flag is read first, and
+// a wait spins a short, bounded while on it before it sleeps.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "zor/semaphores.h"
 
 namespace zor {
+
+namespace {
+
+// Looks at the posted flag this often before a wait sleeps.
+constexpr int spinTries = 200;
+
+void relaxCpu() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#endif
+}
+
+}  // namespace
 
 struct ZorEventSem {
   std::mutex lock;
@@ -45,6 +63,11 @@ APIRET DosWaitEventSem(HEV event, unsigned long timeoutMs) {
   if (!event) return zor::semrc::invalidHandle;
   if (event->posted.load(std::memory_order_acquire)) return zor::semrc::noError;
   if (timeoutMs == zor::semImmediateReturn) return zor::semrc::timeout;
+  // A post that comes within a microsecond or so is taken without sleeping.
+  for (int i = 0; i < spinTries; ++i) {
+    relaxCpu();
+    if (event->posted.load(std::memory_order_acquire)) return zor::semrc::noError;
+  }
   auto isPosted = [event] { return event->posted.load(std::memory_order_relaxed); };
   std::unique_lock guard(event->lock);
   ++event->waiters;
