@@ -21,6 +21,7 @@
 #include "feed_split.h"
 #include "marketd_process.h"
 #include "tests/support/nats_server.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -190,9 +191,10 @@ TEST_F(BridgeNatsTest, LiveMessagesCountWithoutGapsAndARestartIsANewEpoch) {
   }
   BridgeProcess second({"--feed", feedAddress(marketd), "--nats", nats.url()}, logFile("epoch2"));
   ASSERT_TRUE(second.logShows("feed connected", 10)) << second.log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // A heartbeat a second: two of them within a loaded machine's patience.
+  EXPECT_TRUE(zor_test::waitFor([&] { return watch.heartbeats.load() >= 2; }, 20)) << watch.heartbeats.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // live messages of the second run
   second.stop();
-  EXPECT_GE(watch.heartbeats.load(), 2);
   ASSERT_EQ(watch.epochs().size(), 2u);
   std::lock_guard<std::mutex> guard(watch.lock);
   for (const auto& [key, seqs] : watch.seqs) {
