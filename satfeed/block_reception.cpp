@@ -1,3 +1,4 @@
+// BlockReceiver: numbered blocks into receive files, fillers for lost blocks, the ready file at the end.
 #include "block_reception.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// correctCodewords and rebuildOriginal: lane-block syndromes, the corrected image, the rebuilt file.
 #include "codeword_correction.h"
 
 #include <algorithm>

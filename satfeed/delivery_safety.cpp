@@ -1,3 +1,4 @@
+// Delivery safety: whether a directory would reach the receiver's own files, after resolving links.
 #include "delivery_safety.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Destination: the delivery path of a rebuilt file by its group, or why the name is refused.
 #include "destination.h"
 
 #include "delivery_safety.h"

@@ -1,3 +1,4 @@
+// FileDecoder: from a complete receive file through the working files to the delivered file.
 #include "file_decoding.h"
 
 #include <unistd.h>

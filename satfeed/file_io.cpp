@@ -1,3 +1,4 @@
+// FileHandle and whole-file I/O: locked opens, full reads and writes, atomic deliveries.
 #include "file_io.h"
 
 #include <fcntl.h>

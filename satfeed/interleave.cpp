@@ -1,3 +1,4 @@
+// Interleave geometry from the file size and the gathering of codewords and lane blocks.
 #include "interleave.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// MNOS2Ex: unpacking a delivered archive member by member within its limits, then deleting it.
 #include "lzh_archive.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// lzhCrc16: the archive CRC-16 with eight compile-time tables, eight bytes a step.
 #include "lzh_crc.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// LzhHuffmanTable: building canonical decoding tables and walking codes longer than the direct table.
 #include "lzh_huffman.h"
 
 namespace satfeed {

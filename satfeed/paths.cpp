@@ -1,3 +1,4 @@
+// Paths: backslash names to Linux paths, drive letters, refused names and directory creation.
 #include "paths.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Receive-file headers: parsing, checksum, acceptance of the front or trailer copy, and building.
 #include "receive_header.h"
 
 #include <algorithm>

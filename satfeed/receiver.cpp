@@ -1,3 +1,4 @@
+// Receiver: the start of the process's receiver, its block intake and the auto-decode thread's polls.
 #include "receiver.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// makeReceiverDirectories: the receiver's own directories and the delivery ones from the settings.
 #include "receiver_directories.h"
 
 #include "paths.h"

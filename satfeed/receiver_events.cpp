@@ -1,3 +1,4 @@
+// Receiver events: the application's one handler, set and called outside the lock.
 #include "receiver_events.h"
 
 #include <mutex>

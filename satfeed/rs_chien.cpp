@@ -1,3 +1,4 @@
+// chienRoots: the roots of an error locator, one position at a time or 32 at once with AVX2.
 #include "rs_chien.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SatfeedSettings: where the user profile lies and reading the receiver's keys from it.
 #include "settings.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Transmitter: a file into its receive-file image and block stream, and a faulty channel's blocks.
 #include "transmitter.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// ReceiveReport: the receiver's events as lines, the progress line and the closing summary.
 #include "receive_report.h"
 
 #include <chrono>

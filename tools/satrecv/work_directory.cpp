@@ -1,3 +1,4 @@
+// WorkDirectory: entering, locking and leaving satrecv's working directory.
 #include "work_directory.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Tests of TokenString: tokens in turn, defaults and exceptions past the end, positions, numbers.
 #include "zor/token_string.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of IDate, ITime and the clock: calendar arithmetic, text, wrapping and the pinned clock.
 #include <gtest/gtest.h>
 
 #include "zor/clock.h"

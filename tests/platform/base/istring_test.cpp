@@ -1,3 +1,4 @@
+// Tests of IString: one-based positions, numbers both ways, editing and comparing.
 #include <gtest/gtest.h>
 
 #include <climits>

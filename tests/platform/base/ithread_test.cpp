@@ -1,3 +1,4 @@
+// Tests of IThread: the chosen stack size, joining on destruction and a refused start's error.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Tests of BroadcastLog: gathering ranges across chunks, gather limits, whole messages and release.
 #include <gtest/gtest.h>
 
 #include <string>

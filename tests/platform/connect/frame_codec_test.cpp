@@ -1,3 +1,4 @@
+// Tests of the frame codec: the little-endian header, parsing (whole, need more, broken), sequences.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Tests of IniDocument: rewrites keep unknown lines, awkward names round-trip, removal, garbage.
 #include "ini_document.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of IProfile: the default application, missing keys and cursors in file order.
 #include "zor/iprofile.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of ProfileStore: shared writes, concurrent writers, crashes, errors, garbage and odd files.
 #include "zor/profile_store.h"
 
 #include <gtest/gtest.h>
