@@ -114,13 +114,18 @@ bool readUntil(int epoll, std::vector<FeedClient>& clients, Clock::time_point de
 }  // namespace
 
 int main(int argc, char** argv) {
-  long count = argc > 1 ? std::atol(argv[1]) : 1000;
+  // Options of the benchmark library (scripts/bench.sh passes them to every
+  // bench program) are not this program's: skipped.
+  int first = 1;
+  while (first < argc && std::strncmp(argv[first], "--benchmark", 11) == 0) ++first;
+  long count = first < argc ? std::atol(argv[first]) : 1000;
   if (count < 1 || count > 4000) {
     std::fprintf(stderr, "usage: bench_marketd_feed_memory [clients 1..4000] [marketd arguments...]\n");
     return 2;
   }
   std::vector<std::string> arguments = {"--seed", "1", "--at", "10:00:00", "--speed", "20", "--interval", "200"};
-  for (int i = 2; i < argc; ++i) arguments.push_back(argv[i]);
+  for (int i = first + 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark", 11) != 0) arguments.push_back(argv[i]);
   MarketdProcess marketd(arguments);
   if (!marketd.running()) {
     std::fprintf(stderr, "bench_marketd_feed_memory: marketd did not start\n");
