@@ -1,8 +1,9 @@
 // The quote monitor's trading features under load, on one venue of 16,000
 // securities:
 // - upkeep of a sorted monitor: one update moved to its place in the
-//   order-statistics tree, against the baseline of sorting the venue again
-//   for every update (what a monitor without the tree would do);
+//   order-statistics tree, against the baselines of the bare tree of (last
+//   price, row) and of sorting the venue again for every update (what a
+//   monitor without the tree would do);
 // - the window thread's paint cost of a second of a 10,000-updates-a-second
 //   feed with tick colours and flashes (the repaints of changed rows on
 //   screen and of the flash ends), against the baseline of one full repaint
@@ -11,10 +12,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstring>
 #include <numeric>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
 
 #include "views/monitor_order.h"
 #include "views/quote_monitor.h"
@@ -74,6 +80,31 @@ void BM_SortedUpkeepPerUpdate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SortedUpkeepPerUpdate);
+
+// Baseline: the bare order-statistics tree of (last price, row), the
+// changed row taken out and put back in per update.
+void BM_BareTreePerUpdate(benchmark::State& state) {
+  using Entry = std::pair<float, long>;
+  using Tree = __gnu_pbds::tree<Entry, __gnu_pbds::null_type, std::greater<Entry>, __gnu_pbds::rb_tree_tag,
+                                __gnu_pbds::tree_order_statistics_node_update>;
+  auto all = quotes();
+  std::vector<Entry> entries(all.size());
+  Tree tree;
+  for (std::size_t r = 0; r < all.size(); ++r) {
+    entries[r] = {all[r].kurs()->values[kvLast], static_cast<long>(r)};
+    tree.insert(entries[r]);
+  }
+  long i = 0;
+  for (auto _ : state) {
+    Kurs next = update(i++, kSecurities);
+    auto row = static_cast<std::size_t>(next.securityNumber - 1000);
+    tree.erase(entries[row]);
+    entries[row].first = next.values[kvLast];
+    benchmark::DoNotOptimize(tree.insert(entries[row]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareTreePerUpdate);
 
 // Baseline: the venue sorted again by last price for each update.
 void BM_ResortPerUpdate(benchmark::State& state) {

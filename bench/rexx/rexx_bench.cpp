@@ -122,7 +122,7 @@ void RequestStockCount(benchmark::State& state) {
   client.disconnect();
 }
 
-BENCHMARK(ReginaScript)->Arg(0)->Arg(1000)->Arg(5000)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ReginaScript)->Arg(0)->Arg(1000)->Arg(5000)->Arg(5600)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RexxRequestStocks)->Arg(50)->Arg(200)->Arg(1000)->Arg(5000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RequestStocks5000)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RequestStockCount)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);

@@ -1,5 +1,6 @@
 // TCPLinkServer: the listening TCP server of TCPLINK (zor/tcplink.h).
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -123,6 +124,9 @@ void TCPLinkServer::acceptClients() {
       break;  // the listening socket is closed
     }
     setsockopt(client, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    // Replies and broadcasts leave in whole gathered writes: the tail of one
+    // must not wait for the peer's acknowledgement of the rest.
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     ServerConnection* connection = nullptr;
     try {
       connection = new ServerConnection('T', client, this);

@@ -103,12 +103,13 @@ unsigned long MessageReader::read(void* buffer, unsigned long size, unsigned lon
     unsigned long wanted = std::min<unsigned long>(size - delivered, m_bodyLeft);
     if (m_begin == m_end && wanted >= chunkSize) {
       // A long body: straight into the caller's buffer, no further than its
-      // end (one chunk per read under a time limit, so no read outlives it).
+      // end. One chunk per transport read: no read outlives a time limit, and
+      // the transport never yields the processor between chunks of one call
+      // (on a loaded machine each such yield can cost a scheduler tick).
       if (awaitBytes() != connOk) return m_failure;
-      unsigned long most = m_frameTimeLimit.count() > 0 ? chunkSize : 1u << 30;
       unsigned direct = 0;
       unsigned long rc = m_transport->read(m_handle, out + delivered,
-                                           static_cast<unsigned>(std::min<unsigned long>(wanted, most)), &direct);
+                                           static_cast<unsigned>(std::min<unsigned long>(wanted, chunkSize)), &direct);
       if (rc != connOk) return fail(rc);
       if (direct == 0) return fail(connErrorLinkClosed);
       delivered += direct;

@@ -7,6 +7,7 @@
 // ignored with one line on standard error, as there is nothing to reload.
 // "marketd --status" asks a running marketd for its status report and prints
 // it. docs/marketd.md.
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -89,6 +90,19 @@ int printStatus(const marketd::Options& options) {
   return 0;
 }
 
+// Every client has a thread of its own and every new feed client a copy of
+// the snapshot (hundreds of KB) in its send queue. With glibc's defaults
+// the first freed copy raises the mmap threshold above the snapshot's size,
+// so the later copies land in up to eight arenas a core and their memory
+// stays with the process once sent (300 MB and more for 1,000 clients). A
+// fixed threshold gives every block of 128 KB or more back when it is freed,
+// and a few arenas bound what the smaller allocations of a thousand threads
+// hold.
+void limitHeapGrowth() {
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_ARENA_MAX, 4);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +110,7 @@ int main(int argc, char** argv) {
   if (std::optional<int> exit = marketd::parseOptions(argc, argv, options)) return *exit;
   if (options.status) return printStatus(options);
   TCPLinkServer::setListenAddress(options.bindAddress.c_str());
+  limitHeapGrowth();
 
   // Signals are taken by sigwait below; every thread inherits the mask.
   sigset_t handledSignals;

@@ -20,6 +20,7 @@ class MarketdProcess {
   MarketdProcess& operator=(const MarketdProcess&) = delete;
 
   bool running() const { return m_controlPort > 0; }
+  pid_t pid() const { return m_pid; }
   long controlPort() const { return m_controlPort; }
   long dataPort() const { return m_dataPort; }
   long requestPort() const { return m_requestPort; }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "views/contract_order.h"
 #include "views/german_fold.h"
@@ -132,16 +133,23 @@ bool MonitorOrder::update(long row, const KursStammClass& quote) {
   if (!shown && !state.shown) return false;
   Key key = keyOf(quote, row);
   if (shown && state.shown) {
+    // The place stays exactly when the new key still sorts between the
+    // row's neighbours: then the entry is changed where it is (the tree's
+    // order and its subtree sizes stay valid), else it moves.
     KeyLess less = m_tree.get_cmp_fn();
-    if (!less(key, state.key) && !less(state.key, key)) {
+    auto at = m_tree.find(state.key);
+    auto next = std::next(at);
+    bool afterPrevious = at == m_tree.begin() || less(*std::prev(at), key);
+    bool beforeNext = next == m_tree.end() || less(key, *next);
+    if (afterPrevious && beforeNext) {
+      const_cast<Key&>(*at) = key;  // the tree's entry is not const itself
       state.key = std::move(key);
       return false;
     }
-    long before = static_cast<long>(m_tree.order_of_key(state.key));
-    m_tree.erase(state.key);
-    auto [at, inserted] = m_tree.insert(key);
+    m_tree.erase(at);
+    m_tree.insert(key);
     state.key = std::move(key);
-    return static_cast<long>(m_tree.order_of_key(*at)) != before;
+    return true;
   }
   if (state.shown) m_tree.erase(state.key);
   state.shown = shown;

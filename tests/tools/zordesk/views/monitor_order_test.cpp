@@ -71,6 +71,16 @@ TEST(MonitorOrder, SortsByValueKeepsOrderOnUpdatesAndFilters) {
   update = lastUpdate(1, 1, 55.0f, 100100.0f);  // still between 50 and 100
   static_cast<KursClass&>(quotes[0]) <<= update;
   EXPECT_FALSE(order.update(1, quotes[0]));
+  // The key changed in place is the one later moves are sorted against:
+  // 50 -> 57 now goes behind the 55.
+  update = lastUpdate(1, 2, 57.0f, 100200.0f);
+  static_cast<KursClass&>(quotes[1]) <<= update;
+  EXPECT_TRUE(order.update(2, quotes[1]));
+  EXPECT_EQ(shownSecurities(order, quotes), (std::vector<long>{4, 6, 1, 2, 5, 3}));
+  update = lastUpdate(1, 5, 200.0f, 100300.0f);  // the last price shown stays before the missing one
+  static_cast<KursClass&>(quotes[4]) <<= update;
+  EXPECT_FALSE(order.update(5, quotes[4]));
+  EXPECT_EQ(shownSecurities(order, quotes), (std::vector<long>{4, 6, 1, 2, 5, 3}));
 
   order.setFilter("\xC3\xB6L", source);  // "öL": Öl only, by symbol or name
   EXPECT_EQ(shownSecurities(order, quotes), (std::vector<long>{4}));
