@@ -355,3 +355,62 @@ TEST_F(QuoteDeskTest, ContextMenuAddsTheClickedMonitorsRowsToTheWatchList) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->contentsText(), "watch list 2:203:0:0");
 }
+
+// Ctrl+K in a monitor opens the search; keys type, Enter opens the venue's
+// monitor at the row, Ctrl+Enter adds to the watch list, the note names the
+// venues still loading.
+TEST_F(QuoteDeskTest, SearchFromCtrlKOpensTheMonitorAtTheRowAndAddsToTheWatchList) {
+  std::vector<ExtKurs> list;
+  for (long i = 1; i <= 40; ++i)
+    list.push_back(stockEntry(12, 500 + i, ("S" + std::to_string(i)).c_str(), "Name", 10.0f));
+  list.push_back(stockEntry(12, 999, "BMW", "Bayerische Motoren Werke", 80.0f));
+  quotes.loadStockList(12, list.data(), list.size());
+  std::vector<ExtKurs> other = {stockEntry(2, 1, "A", "Alpha", 10.0f)};
+  quotes.loadStockList(2, other.data(), other.size());
+  QuoteDesk& frame = makeDesk();
+  DeskWindowSettings settings;
+  settings.hapl = 2;
+  DeskWindow* venue2 = frame.newWindow(monitorType, settings);
+  ASSERT_NE(venue2, nullptr);
+  zor::gui::processEvents(500);
+
+  zor::gui::keyPress(venue2->table()->cellCanvas(), 'k', false, true);
+  zor::gui::processEvents(500);
+  SearchPrompt* search = frame.searchPrompt();
+  ASSERT_NE(search, nullptr);
+  EXPECT_NE(search->noteText().find("l\xC3\xA4" "dt noch"), std::string::npos) << search->noteText();
+  for (char key : std::string("bayer")) zor::gui::keyPress(search, key, false, false);
+  ASSERT_EQ(search->matches().size(), 1u);
+  EXPECT_EQ(search->matches()[0].entry->symbol, "BMW");
+  EXPECT_NE(search->matchText(search->matches()[0]).find("80"), std::string::npos);
+
+  zor::gui::keyPress(search, IKeyboardEvent::enter, false, true);  // Ctrl+Enter: added, the search stays
+  zor::gui::processEvents(500);
+  DeskWindow* watch = windowOfType(watchListType);
+  ASSERT_NE(watch, nullptr);
+  EXPECT_EQ(watch->contentsText(), "watch list 12:999:0:0");
+  ASSERT_EQ(frame.searchPrompt(), search);
+
+  zor::gui::keyPress(search, IKeyboardEvent::enter, false, false);
+  zor::gui::processEvents(500);
+  EXPECT_EQ(frame.searchPrompt(), nullptr);
+  std::vector<IWindow*> front = frame.documentWindows();
+  ASSERT_FALSE(front.empty());
+  auto* shown = dynamic_cast<DeskWindow*>(front.front());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->quoteMonitor(), nullptr);
+  EXPECT_EQ(shown->quoteMonitor()->hapl(), 12);
+  EXPECT_EQ(shown->table()->selectedRowList(), std::vector<long>{41});
+  EXPECT_EQ(shown->table()->getKeyboardCursor(), 41);
+  EXPECT_GT(shown->table()->firstVisibleRow(), 1);  // scrolled to it
+
+  // Again for venue 2's open monitor: brought to the front, no second one.
+  frame.openSearch();
+  zor::gui::processEvents(200);
+  ASSERT_NE(frame.searchPrompt(), nullptr);
+  frame.searchPrompt()->type("alpha");
+  frame.searchPrompt()->choose(SearchPrompt::Choice::open);
+  zor::gui::processEvents(500);
+  EXPECT_EQ(dynamic_cast<DeskWindow*>(frame.documentWindows().front()), venue2);
+  EXPECT_EQ(venue2->table()->selectedRowList(), std::vector<long>{1});
+}
