@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <tuple>
 
 #include "views/german_fold.h"
@@ -90,9 +91,12 @@ std::vector<SearchMatch> InstrumentSearch::find(std::string_view typed, std::siz
       continue;
     found.push_back({&m_entries[i], rank});
   }
-  const auto better = [](const SearchMatch& a, const SearchMatch& b) {
-    return std::forward_as_tuple(a.rank, a.entry->symbol.size(), a.entry->symbol, a.entry->hapl, a.entry->row) <
-           std::forward_as_tuple(b.rank, b.entry->symbol.size(), b.entry->symbol, b.entry->hapl, b.entry->row);
+  const auto derivative = [](const SearchEntry& entry) { return entry.expiryCode != 0 || entry.strike != 0; };
+  const auto better = [&](const SearchMatch& a, const SearchMatch& b) {
+    return std::make_tuple(a.rank, derivative(*a.entry), a.entry->symbol.size(), std::cref(a.entry->symbol),
+                           a.entry->hapl, a.entry->row) <
+           std::make_tuple(b.rank, derivative(*b.entry), b.entry->symbol.size(), std::cref(b.entry->symbol),
+                           b.entry->hapl, b.entry->row);
   };
   const std::size_t kept = std::min(limit, found.size());
   std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(kept), found.end(), better);

@@ -4,7 +4,8 @@
 //   exact symbol or security number, then symbol (or number) prefix, then
 //   names whose words begin with every typed word, then names that contain
 //   the typed text;
-// within a rank the shorter symbol first, then symbol, venue and row.
+// within a rank securities before the options and futures on them (which
+// share their number), then the shorter symbol, symbol, venue and row.
 // The index is built once from entries (or the QuoteStore's loaded venues);
 // find() scans the folded texts, so a key costs one pass over the index.
 //

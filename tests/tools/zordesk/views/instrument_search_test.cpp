@@ -21,6 +21,7 @@ InstrumentSearch sample() {
       {2, 5, 555750, "DTE", "Deutsche Telekom AG"},
       {2, 6, 123456, "SAPX", "Sapient Corp"},
       {2, 7, 654321, "BAS", "BASF SE"},
+      {1, 1, 716460, "SAP", "SAP SE", 3, 12000},  // an option on SAP, on a lower venue
   });
 }
 
@@ -38,8 +39,9 @@ TEST(InstrumentSearch, RanksExactThenPrefixThenNameWordsThenContained) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"sap", {"SAP@2", "SAPX@2"}},                      // exact, then prefix (before the name "Sapient")
-      {"SAP ", {"SAP@2", "SAPX@2"}},                     // blanks around do not count
+      {"sap", {"SAP@2", "SAP@1", "SAPX@2"}},             // exact (the security before its option), then prefix
+      {"SAP ", {"SAP@2", "SAP@1", "SAPX@2"}},            // blanks around do not count
+      {"716460", {"SAP@2", "SAP@1"}},                    // the option shares the number
       {"dbk", {"DBK@2", "DBK@12"}},                      // one instrument on two venues
       {"deutsche", {"DBK@2", "DBK@12", "DTE@2"}},        // name words
       {"deu tel", {"DTE@2"}},                            // every typed word begins a word
@@ -49,7 +51,7 @@ TEST(InstrumentSearch, RanksExactThenPrefixThenNameWordsThenContained) {
       {"versicherung", {"MUV2@2"}},                      // contained in a word
       {"840400", {"ALV@2"}},                             // security number
       {"5140", {"DBK@2", "DBK@12"}},                     // number prefix
-      {"se", {"ALV@2", "BAS@2", "SAP@2"}},               // word "SE"; shorter symbol first
+      {"se", {"ALV@2", "BAS@2", "SAP@2", "SAP@1"}},      // word "SE"; shorter symbol first
       {"", {}},
       {"   ", {}},
       {"xyz", {}},
@@ -59,7 +61,7 @@ TEST(InstrumentSearch, RanksExactThenPrefixThenNameWordsThenContained) {
 
 TEST(InstrumentSearch, LimitKeepsTheBest) {
   const InstrumentSearch search = sample();
-  EXPECT_EQ(shown(search.find("s", 2)), (std::vector<std::string>{"SAP@2", "SAPX@2"}));
+  EXPECT_EQ(shown(search.find("s", 2)), (std::vector<std::string>{"SAP@2", "SAPX@2"}));  // the option after both
   EXPECT_TRUE(search.find("s", 0).empty());
 }
 
