@@ -28,10 +28,11 @@ std::vector<std::string_view> wordsOf(std::string_view text) {
 bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
 // Whether every typed word begins some word of the name.
-bool wordsBegin(std::string_view name, const std::vector<std::string_view>& typedWords) {
-  const std::vector<std::string_view> words = wordsOf(name);
+bool wordsBegin(std::string_view name, const std::vector<std::pair<std::uint16_t, std::uint16_t>>& words,
+                const std::vector<std::string_view>& typedWords) {
   return std::all_of(typedWords.begin(), typedWords.end(), [&](std::string_view typed) {
-    return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return startsWith(word, typed); });
+    return std::any_of(words.begin(), words.end(),
+                       [&](const auto& word) { return startsWith(name.substr(word.first, word.second), typed); });
   });
 }
 
@@ -46,8 +47,15 @@ std::string trimmed(std::string text) {
 
 InstrumentSearch::InstrumentSearch(std::vector<SearchEntry> entries) : m_entries(std::move(entries)) {
   m_folded.reserve(m_entries.size());
-  for (const SearchEntry& entry : m_entries)
-    m_folded.push_back({foldGerman(entry.symbol), foldGerman(entry.name), std::to_string(entry.securityNumber)});
+  for (const SearchEntry& entry : m_entries) {
+    Folded folded{foldGerman(entry.symbol), foldGerman(entry.name), std::to_string(entry.securityNumber), {}};
+    if (folded.name.size() > 0xFFFF) folded.name.resize(0xFFFF);  // master-data names are far shorter
+    const std::string_view name = folded.name;
+    for (std::string_view word : wordsOf(name))
+      folded.words.emplace_back(static_cast<std::uint16_t>(word.data() - name.data()),
+                                static_cast<std::uint16_t>(word.size()));
+    m_folded.push_back(std::move(folded));
+  }
 }
 
 InstrumentSearch InstrumentSearch::fromStore(const QuoteStore& store) {
@@ -83,7 +91,7 @@ std::vector<SearchMatch> InstrumentSearch::find(std::string_view typed, std::siz
       rank = SearchMatch::exact;
     else if (startsWith(folded.symbol, query) || startsWith(folded.number, query))
       rank = SearchMatch::prefix;
-    else if (wordsBegin(folded.name, typedWords))
+    else if (wordsBegin(folded.name, folded.words, typedWords))
       rank = SearchMatch::nameWords;
     else if (folded.name.find(query) != std::string::npos)
       rank = SearchMatch::nameContains;

@@ -13,8 +13,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "stores/quote_store.h"
@@ -52,6 +54,7 @@ class InstrumentSearch {
     std::string symbol;
     std::string name;
     std::string number;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> words;  // (start, length) in name
   };
   std::vector<SearchEntry> m_entries;
   std::vector<Folded> m_folded;  // parallel to m_entries
