@@ -165,6 +165,7 @@ void QuoteDesk::buildMenu() {
   m_venueMenu.show(menuVenues());
   m_menu.addText(cmdNewHeadlines, "Schlagzeilen", newMenu);
   m_menu.addText(cmdNewFiles, "Empfangene Dateien", newMenu);
+  m_menu.addText(cmdNewWatchList, "Watchlist", newMenu);
 
   const unsigned long windowMenu = IMDIFrameWindowHandler::windowMenuId;
   m_menu.addText(windowMenu, "Fenster").addSubmenu(windowMenu);
@@ -437,6 +438,7 @@ bool QuoteDesk::command(unsigned long id) {
     case cmdExport: return openExport(), true;
     case cmdNewHeadlines: return newWindow(headlinesType), true;
     case cmdNewFiles: return newWindow(filesType), true;
+    case cmdNewWatchList: return newWindow(watchListType), true;
     case cmdTileVertically: return tileVertically(), true;
     case cmdTileHorizontally: return tileHorizontally(), true;
     case cmdTileTotally: return tileTotally(), true;

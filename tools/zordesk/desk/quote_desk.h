@@ -6,7 +6,8 @@
 //              click on the status bar does the same), Exportieren (the
 //              front table as CSV into a file the user names), Beenden
 //   Neu        Kursmonitor (every venue the store has quotes of, grouped by
-//              kind: venue_menu.h), Schlagzeilen, Empfangene Dateien
+//              kind: venue_menu.h), Schlagzeilen, Empfangene Dateien,
+//              Watchlist (another named list)
 //   Fenster    (submenu 10000) Untereinander, Nebeneinander, Kacheln,
 //              Überlappend, then the open windows
 //   Schriften  Zellenschrift, Titelschrift of the front window's table
@@ -50,6 +51,7 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
     cmdOpenMenu = 110,
     cmdNewHeadlines = 201,
     cmdNewFiles,
+    cmdNewWatchList = 206,
     cmdNewMonitorMenu = 210,
     cmdVenueGroupFirst = 211,  // + index of the group in the Kursmonitor submenu
     cmdTileVertically = 301,

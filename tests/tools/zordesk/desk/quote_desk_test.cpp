@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -413,4 +415,60 @@ TEST_F(QuoteDeskTest, SearchFromCtrlKOpensTheMonitorAtTheRowAndAddsToTheWatchLis
   zor::gui::processEvents(500);
   EXPECT_EQ(dynamic_cast<DeskWindow*>(frame.documentWindows().front()), venue2);
   EXPECT_EQ(venue2->table()->selectedRowList(), std::vector<long>{1});
+}
+
+// Neu -> Watchlist makes further lists, each named in its title; a rename
+// through the prompt and the instruments come back after a restart; an
+// instrument of a venue without quotes keeps its row and names the venue
+// ("unbekannt" for a number no venue has); the venue column fits its texts.
+TEST_F(QuoteDeskTest, NamedWatchListsRenamedAndRestoredWithVenuesNotLoaded) {
+  std::vector<ExtKurs> list = {stockEntry(2, 201, "W201", "Name", 10.0f)};
+  quotes.loadStockList(2, list.data(), list.size());
+  QuoteDesk& first = makeDesk();
+  first.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdNewWatchList));
+  first.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdNewWatchList));
+  zor::gui::processEvents(300);
+  std::vector<DeskWindow*> lists;
+  for (DesktopChildWindow* child : first.desktopChildren())
+    if (auto* window = dynamic_cast<DeskWindow*>(child); window && window->watchList()) lists.push_back(window);
+  ASSERT_EQ(lists.size(), 2u);
+  // The feed never started here: the titles also say "(veraltet)".
+  std::set<std::string> titles = {lists[0]->text().c_str(), lists[1]->text().c_str()};
+  EXPECT_EQ(titles, (std::set<std::string>{"Watchlist (veraltet)", "Watchlist 2 (veraltet)"}));
+  DeskWindow* second = std::string(lists[0]->text().c_str()) == "Watchlist 2 (veraltet)" ? lists[0] : lists[1];
+  second->watchList()->add({{2, 201, 0, 0}, {10, 7, 0, 0}, {999, 8, 0, 0}});
+
+  WatchList& named = *second->watchList();
+  named.table().sendEvent(wmCommand, static_cast<unsigned long>(WatchList::renameList));
+  NamePrompt* prompt = named.renamePrompt();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->typedText(), "Watchlist 2");
+  for (int i = 0; i < 2; ++i) zor::gui::keyPress(prompt, IKeyboardEvent::backspace, false, false);
+  prompt->type(" M\xC3\xA4rkte");
+  prompt->accept();
+  zor::gui::processEvents(300);
+  EXPECT_EQ(std::string(second->text().c_str()), "Watchlist M\xC3\xA4rkte (veraltet)");
+
+  const TableText shown = second->shownTable();
+  ASSERT_EQ(shown.rows.size(), 3u);  // none vanished
+  std::vector<std::string> venues;  // the third column
+  for (const auto& row : shown.rows) venues.push_back(row[2]);
+  EXPECT_FALSE(venues[1].empty());
+  EXPECT_NE(venues[1], "unbekannt");  // a known venue not loaded: its name
+  EXPECT_EQ(venues[2], "unbekannt");
+  const long venueWidth = named.table().column(2)->width();
+  EXPECT_LT(venueWidth, 140);  // fitted, not the fixed width of before
+  EXPECT_GT(venueWidth, 20);
+  ASSERT_TRUE(first.saveDesktop());
+
+  QuoteDesk& again = makeDesk();
+  EXPECT_TRUE(again.start());
+  zor::gui::processEvents(300);
+  std::map<std::string, std::string> restored;
+  for (DesktopChildWindow* child : again.desktopChildren())
+    if (auto* window = dynamic_cast<DeskWindow*>(child); window && window->watchList())
+      restored[window->text().c_str()] = window->contentsText();
+  EXPECT_EQ(restored, (std::map<std::string, std::string>{
+                          {"Watchlist (veraltet)", "watch list "},
+                          {"Watchlist M\xC3\xA4rkte (veraltet)", "watch list 2:201:0:0,10:7:0:0,999:8:0:0"}}));
 }
