@@ -100,7 +100,11 @@ SearchPrompt::SearchPrompt(IWindow* over, QuoteStore& store, std::vector<long> l
 
 SearchPrompt::~SearchPrompt() { m_store.removeObserver(this); }
 
-void SearchPrompt::rowsChanged(long, long) {
+void SearchPrompt::rowsChanged(long hapl, long) {
+  {
+    std::lock_guard<std::mutex> lock(m_answeredMutex);
+    m_answered.insert(hapl);
+  }
   if (!m_rebuildPosted.exchange(true)) postEvent(searchRowsEvent);
 }
 
@@ -122,7 +126,9 @@ void SearchPrompt::type(const std::string& text) {
 }
 
 long SearchPrompt::loadingCount() const {
-  return std::count_if(m_loading.begin(), m_loading.end(), [this](long hapl) { return m_store.rows(hapl) == 0; });
+  std::lock_guard<std::mutex> lock(m_answeredMutex);
+  return std::count_if(m_loading.begin(), m_loading.end(),
+                       [this](long hapl) { return m_store.rows(hapl) == 0 && m_answered.count(hapl) == 0; });
 }
 
 std::string SearchPrompt::noteText() const {

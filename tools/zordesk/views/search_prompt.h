@@ -1,8 +1,9 @@
 // SearchPrompt: the instrument search as a small frame window over the
 // desktop. It shows the typed text and the best matches (InstrumentSearch)
 // with symbol, name, venue, last price and change in %, the chosen one
-// marked; while stock lists of venues it waits for are not in the store, a
-// line says how many it still loads. Keys: printable keys type, Backspace
+// marked; while stock lists of venues it waits for have not come (a venue
+// the server has no instruments of counts as come), a line says how many
+// it still loads. Keys: printable keys type, Backspace
 // takes back, Up/Down choose, Enter (or a double click on a match) hands
 // the chosen match to the callback to open, Ctrl+Enter hands it to be
 // added to a watch list (the prompt stays open), Esc closes.
@@ -16,6 +17,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,5 +70,7 @@ class SearchPrompt : public IFrameWindow, public QuoteStoreObserver {
   std::vector<SearchMatch> m_matches;
   std::size_t m_chosen = 0;
   std::atomic<bool> m_rebuildPosted{false};
+  mutable std::mutex m_answeredMutex;
+  std::set<long> m_answered;  // venues whose stock list came, from the store's thread
   std::unique_ptr<Lines> m_lines;
 };

@@ -380,7 +380,11 @@ TEST_F(QuoteDeskTest, SearchFromCtrlKOpensTheMonitorAtTheRowAndAddsToTheWatchLis
   zor::gui::processEvents(500);
   SearchPrompt* search = frame.searchPrompt();
   ASSERT_NE(search, nullptr);
-  EXPECT_NE(search->noteText().find("l\xC3\xA4" "dt noch"), std::string::npos) << search->noteText();
+  const std::string loading = search->noteText();
+  EXPECT_NE(loading.find("l\xC3\xA4" "dt noch 10 von 10"), std::string::npos) << loading;
+  quotes.loadStockList(47, nullptr, 0);  // a venue the server has nothing of: answered all the same
+  zor::gui::processEvents(200);
+  EXPECT_NE(search->noteText().find("l\xC3\xA4" "dt noch 9 von 10"), std::string::npos) << search->noteText();
   for (char key : std::string("bayer")) zor::gui::keyPress(search, key, false, false);
   ASSERT_EQ(search->matches().size(), 1u);
   EXPECT_EQ(search->matches()[0].entry->symbol, "BMW");
