@@ -387,8 +387,13 @@ void QuoteDesk::addToWatchList() {
 
 void QuoteDesk::addToWatchList(const std::vector<WatchedInstrument>& chosen) {
   if (chosen.empty()) return;
+  // The front-most watch list of those open (several may be).
   DeskWindow* holder = nullptr;
-  for (DesktopChildWindow* child : desktopChildren()) {
+  for (IWindow* shown : documentWindows()) {
+    auto* window = dynamic_cast<DeskWindow*>(shown);
+    if (window && window->watchList() && !holder) holder = window;
+  }
+  for (DesktopChildWindow* child : desktopChildren()) {  // minimised ones too
     auto* window = dynamic_cast<DeskWindow*>(child);
     if (window && window->watchList() && !holder) holder = window;
   }

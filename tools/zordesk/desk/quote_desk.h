@@ -143,8 +143,8 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
   DeskWindow* frontWindow() const;
   // The front window when it is a quote monitor, else null.
   MonitorWindow* frontMonitor() const;
-  // Adds the front monitor's selected rows to the first watch list (a new
-  // one when there is none).
+  // Adds the front monitor's selected rows to the front-most watch list (a
+  // new one when there is none).
   void addToWatchList();
   void addToWatchList(const std::vector<WatchedInstrument>& chosen);
   // The received-files window, if one is open (there is never more than one:

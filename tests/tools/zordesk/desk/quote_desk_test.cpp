@@ -426,7 +426,7 @@ TEST_F(QuoteDeskTest, SearchFromCtrlKOpensTheMonitorAtTheRowAndAddsToTheWatchLis
 // instrument of a venue without quotes keeps its row and names the venue
 // ("unbekannt" for a number no venue has); the venue column fits its texts.
 TEST_F(QuoteDeskTest, NamedWatchListsRenamedAndRestoredWithVenuesNotLoaded) {
-  std::vector<ExtKurs> list = {stockEntry(2, 201, "W201", "Name", 10.0f)};
+  std::vector<ExtKurs> list = {stockEntry(2, 201, "W201", "Name", 10.0f), stockEntry(2, 202, "W202", "Name", 11.0f)};
   quotes.loadStockList(2, list.data(), list.size());
   QuoteDesk& first = makeDesk();
   first.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdNewWatchList));
@@ -463,6 +463,18 @@ TEST_F(QuoteDeskTest, NamedWatchListsRenamedAndRestoredWithVenuesNotLoaded) {
   const long venueWidth = named.table().column(2)->width();
   EXPECT_LT(venueWidth, 140);  // fitted, not the fixed width of before
   EXPECT_GT(venueWidth, 20);
+  // The search's Ctrl+Enter goes into the front-most of the lists (the
+  // one made later here).
+  second->setFocus();
+  zor::gui::processEvents(200);
+  first.openSearch();
+  ASSERT_NE(first.searchPrompt(), nullptr);
+  first.searchPrompt()->type("w202");
+  first.searchPrompt()->choose(SearchPrompt::Choice::addToWatchList);
+  zor::gui::processEvents(200);
+  EXPECT_EQ(second->contentsText(), "watch list 2:201:0:0,10:7:0:0,999:8:0:0,2:202:0:0");
+  first.searchPrompt()->close();
+  zor::gui::processEvents(200);
   ASSERT_TRUE(first.saveDesktop());
 
   QuoteDesk& again = makeDesk();
@@ -474,5 +486,5 @@ TEST_F(QuoteDeskTest, NamedWatchListsRenamedAndRestoredWithVenuesNotLoaded) {
       restored[window->text().c_str()] = window->contentsText();
   EXPECT_EQ(restored, (std::map<std::string, std::string>{
                           {"Watchlist (veraltet)", "watch list "},
-                          {"Watchlist M\xC3\xA4rkte (veraltet)", "watch list 2:201:0:0,10:7:0:0,999:8:0:0"}}));
+                          {"Watchlist M\xC3\xA4rkte (veraltet)", "watch list 2:201:0:0,10:7:0:0,999:8:0:0,2:202:0:0"}}));
 }
