@@ -73,6 +73,27 @@ class QuoteDesk::SaveOnClose : public IHandler {
   QuoteDesk& m_desk;
 };
 
+// Ctrl+K opens the search whichever window has the focus: the key is taken
+// before the focus window sees it.
+class QuoteDesk::SearchKey : public IHandler {
+ public:
+  explicit SearchKey(QuoteDesk& desk) : m_desk(desk) {}
+
+ protected:
+  bool dispatchHandlerEvent(IEvent& event) override {
+    if (event.eventId() != wmPreviewKey) return false;
+    IKeyboardEvent key(event);
+    if (key.isUpTransition() || !key.isCtrlDown() || key.isAltDown() || (key.key() != 'k' && key.key() != 'K'))
+      return false;
+    m_desk.postEvent(wmCommand, static_cast<unsigned long>(cmdSearch));
+    event.setResult(1UL);
+    return true;
+  }
+
+ private:
+  QuoteDesk& m_desk;
+};
+
 QuoteDesk::QuoteDesk(DeskData& data, const std::string& settingsDirectory)
     : DesktopFrameWindow(IFrameWindow::defaultStyle(), 1),
       m_data(data),
@@ -81,12 +102,14 @@ QuoteDesk::QuoteDesk(DeskData& data, const std::string& settingsDirectory)
       m_venueMenu(m_menu, cmdNewMonitorMenu, cmdVenueGroupFirst, cmdNewMonitorFirst),
       m_commands(std::make_unique<Commands>(*this)),
       m_menuFiller(std::make_unique<MenuFiller>(*this)),
-      m_saveOnClose(std::make_unique<SaveOnClose>(*this)) {
+      m_saveOnClose(std::make_unique<SaveOnClose>(*this)),
+      m_searchKey(std::make_unique<SearchKey>(*this)) {
   setDirectoryPrefix((settingsDirectory + "/").c_str());
   buildMenu();
   m_commands->handleEventsFor(this);
   m_menuFiller->handleEventsFor(this);
   m_saveOnClose->handleEventsFor(this);
+  m_searchKey->handleEventsFor(this);
   addStatusBar();
   useDesktopFile(settingsDirectory + "/" + defaultDesktopFile);
 }
@@ -109,6 +132,7 @@ QuoteDesk::~QuoteDesk() {
   setCopyNotice(nullptr);
   delete columnChooser();  // one being closed is deleted by the loop
   delete exportPrompt();
+  delete searchPrompt();
   viewPort()->setParent(this);  // the viewport is the frame's: back before the layout goes
   setClient(viewPort());
 }
@@ -141,6 +165,7 @@ void QuoteDesk::buildMenu() {
   m_venueMenu.show(menuVenues());
   m_menu.addText(cmdNewHeadlines, "Schlagzeilen", newMenu);
   m_menu.addText(cmdNewFiles, "Empfangene Dateien", newMenu);
+  m_menu.addText(cmdNewWatchList, "Watchlist", newMenu);
 
   const unsigned long windowMenu = IMDIFrameWindowHandler::windowMenuId;
   m_menu.addText(windowMenu, "Fenster").addSubmenu(windowMenu);
@@ -158,6 +183,7 @@ void QuoteDesk::buildMenu() {
   m_menu.addText(cmdCopy, "Zeilen kopieren (Strg+C)", monitorMenu);
   m_menu.addText(cmdAddToWatchList, "Zur Watchlist hinzuf\xC3\xBCgen", monitorMenu);
   m_menu.addText(cmdChooseColumns, "Spalten ...", monitorMenu);
+  m_menu.addText(cmdSearch, "Instrument suchen ... (Strg+K)", monitorMenu);
 }
 
 void QuoteDesk::listVenues() {
@@ -293,6 +319,51 @@ std::string QuoteDesk::exportFrontTable(const std::string& typedName) {
   return problem;
 }
 
+void QuoteDesk::openSearch() {
+  if (SearchPrompt* open = searchPrompt()) {
+    open->show().setFocus();
+    return;
+  }
+  std::vector<long> loading;
+  for (long hapl : menuVenues()) {
+    if (m_data.quotes.rows(hapl) > 0) continue;
+    m_data.session.requestVenue(hapl);
+    loading.push_back(hapl);
+  }
+  m_search = new SearchPrompt(this, m_data.quotes, std::move(loading),
+                              [this](const SearchEntry& entry, SearchPrompt::Choice choice) {
+                                if (choice == SearchPrompt::Choice::open)
+                                  showInstrument(entry);
+                                else
+                                  addToWatchList({{entry.hapl, entry.securityNumber, entry.expiryCode, entry.strike}});
+                                if (SearchPrompt* open = searchPrompt()) open->show().setFocus();  // typing goes on
+                              });
+  m_searchAlive = m_search->aliveToken();
+}
+
+SearchPrompt* QuoteDesk::searchPrompt() const {
+  return m_searchAlive && *m_searchAlive && m_search->isValid() ? m_search : nullptr;
+}
+
+void QuoteDesk::showInstrument(const SearchEntry& entry) {
+  MonitorWindow* monitor = nullptr;
+  for (DesktopChildWindow* child : desktopChildren()) {
+    auto* window = dynamic_cast<DeskWindow*>(child);
+    MonitorWindow* candidate = window ? window->quoteMonitor() : nullptr;
+    if (candidate && candidate->hapl() == entry.hapl && !monitor) monitor = candidate;
+  }
+  if (!monitor) {
+    DeskWindowSettings settings;
+    settings.hapl = entry.hapl;
+    DeskWindow* made = newWindow(monitorType, settings);
+    monitor = made ? made->quoteMonitor() : nullptr;
+  }
+  if (!monitor) return;
+  monitor->show().setFocus();
+  if (!monitor->monitor().showRow(entry.row) && m_lock.held())
+    m_statusBar->setNotice(entry.symbol + " ist im Monitor ausgefiltert");
+}
+
 void QuoteDesk::fontFromDialog(bool cell) {
   DeskWindow* front = frontWindow();
   bTable* table = front ? front->table() : nullptr;
@@ -311,10 +382,18 @@ void QuoteDesk::fontFromDialog(bool cell) {
 
 void QuoteDesk::addToWatchList() {
   MonitorWindow* monitor = frontMonitor();
-  std::vector<WatchedInstrument> chosen = monitor ? monitor->selectedInstruments() : std::vector<WatchedInstrument>{};
+  addToWatchList(monitor ? monitor->selectedInstruments() : std::vector<WatchedInstrument>{});
+}
+
+void QuoteDesk::addToWatchList(const std::vector<WatchedInstrument>& chosen) {
   if (chosen.empty()) return;
+  // The front-most watch list of those open (several may be).
   DeskWindow* holder = nullptr;
-  for (DesktopChildWindow* child : desktopChildren()) {
+  for (IWindow* shown : documentWindows()) {
+    auto* window = dynamic_cast<DeskWindow*>(shown);
+    if (window && window->watchList() && !holder) holder = window;
+  }
+  for (DesktopChildWindow* child : desktopChildren()) {  // minimised ones too
     auto* window = dynamic_cast<DeskWindow*>(child);
     if (window && window->watchList() && !holder) holder = window;
   }
@@ -364,6 +443,7 @@ bool QuoteDesk::command(unsigned long id) {
     case cmdExport: return openExport(), true;
     case cmdNewHeadlines: return newWindow(headlinesType), true;
     case cmdNewFiles: return newWindow(filesType), true;
+    case cmdNewWatchList: return newWindow(watchListType), true;
     case cmdTileVertically: return tileVertically(), true;
     case cmdTileHorizontally: return tileHorizontally(), true;
     case cmdTileTotally: return tileTotally(), true;
@@ -372,6 +452,7 @@ bool QuoteDesk::command(unsigned long id) {
     case cmdTitleFont: return fontFromDialog(false), true;
     case cmdChooseColumns: return chooseColumns(), true;
     case cmdAddToWatchList: return addToWatchList(), true;
+    case cmdSearch: return openSearch(), true;
     case cmdFilter:
     case cmdCopy: {
       MonitorWindow* monitor = frontMonitor();

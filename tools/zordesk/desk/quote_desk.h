@@ -6,12 +6,14 @@
 //              click on the status bar does the same), Exportieren (the
 //              front table as CSV into a file the user names), Beenden
 //   Neu        Kursmonitor (every venue the store has quotes of, grouped by
-//              kind: venue_menu.h), Schlagzeilen, Empfangene Dateien
+//              kind: venue_menu.h), Schlagzeilen, Empfangene Dateien,
+//              Watchlist (another named list)
 //   Fenster    (submenu 10000) Untereinander, Nebeneinander, Kacheln,
 //              Überlappend, then the open windows
 //   Schriften  Zellenschrift, Titelschrift of the front window's table
 //   Monitor    Filter, Zeilen kopieren, Zur Watchlist hinzufügen, Spalten
-//              (the column chooser) for the front quote monitor
+//              (the column chooser) for the front quote monitor; Instrument
+//              suchen (Ctrl+K anywhere on the desktop: search_prompt.h)
 // Below the document windows a status bar shows the state of the links
 // (status_bar.h).
 // The desktop file is "desktop.ini" in the settings directory (the settings
@@ -34,7 +36,9 @@
 #include "desk/venue_menu.h"
 #include "views/column_chooser.h"
 #include "views/name_prompt.h"
+#include "views/search_prompt.h"
 #include "views/status_bar.h"
+#include "views/watch_list.h"
 
 class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
  public:
@@ -47,6 +51,7 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
     cmdOpenMenu = 110,
     cmdNewHeadlines = 201,
     cmdNewFiles,
+    cmdNewWatchList = 206,
     cmdNewMonitorMenu = 210,
     cmdVenueGroupFirst = 211,  // + index of the group in the Kursmonitor submenu
     cmdTileVertically = 301,
@@ -59,6 +64,7 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
     cmdCopy,
     cmdAddToWatchList,
     cmdChooseColumns,
+    cmdSearch = 510,
     cmdOpenFirst = 1100,       // + index of the desktop file listed
     cmdNewMonitorFirst = 2100  // + venue
   };
@@ -111,11 +117,21 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
   // for (exportPath). Answers "" when written, else why not; the status bar
   // says which.
   std::string exportFrontTable(const std::string& typedName);
+  // Opens the instrument search (one at a time: an open one comes to the
+  // front). The stock lists of the menu's venues not loaded yet are asked
+  // for; the market session loads them one after another.
+  void openSearch();
+  // The open search, or null.
+  SearchPrompt* searchPrompt() const;
+  // Brings the venue's monitor to the front (a new one when none is open)
+  // with the instrument's row selected.
+  void showInstrument(const SearchEntry& entry);
 
  private:
   class Commands;
   class MenuFiller;
   class SaveOnClose;
+  class SearchKey;
   void buildMenu();
   void addStatusBar();
   bool command(unsigned long id);
@@ -127,9 +143,10 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
   DeskWindow* frontWindow() const;
   // The front window when it is a quote monitor, else null.
   MonitorWindow* frontMonitor() const;
-  // Adds the front monitor's selected rows to the first watch list (a new
-  // one when there is none).
+  // Adds the front monitor's selected rows to the front-most watch list (a
+  // new one when there is none).
   void addToWatchList();
+  void addToWatchList(const std::vector<WatchedInstrument>& chosen);
   // The received-files window, if one is open (there is never more than one:
   // the list has one observer).
   DesktopChildWindow* filesWindow() const;
@@ -141,6 +158,7 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
   std::unique_ptr<Commands> m_commands;
   std::unique_ptr<MenuFiller> m_menuFiller;
   std::unique_ptr<SaveOnClose> m_saveOnClose;
+  std::unique_ptr<SearchKey> m_searchKey;
   std::unique_ptr<IMultiCellCanvas> m_layout;  // the viewport above the status bar
   std::unique_ptr<StatusBar> m_statusBar;
   std::vector<std::string> m_listedFiles;  // what the open menu shows now
@@ -150,4 +168,6 @@ class QuoteDesk : public DesktopFrameWindow, public DeskCommands {
   std::shared_ptr<bool> m_chooserAlive;
   NamePrompt* m_exportPrompt = nullptr;  // deletes itself once closed
   std::shared_ptr<bool> m_exportPromptAlive;
+  SearchPrompt* m_search = nullptr;  // deletes itself once closed
+  std::shared_ptr<bool> m_searchAlive;
 };

@@ -20,5 +20,6 @@ enum DeskEvent : unsigned long {
   timeUpEvent = wmUser + 10,          // the frame: the --seconds run is over
   reportEvent = wmUser + 11,          // the frame: write the --report file
   statusRepaintEvent = wmUser + 20,   // status bar: a link changed
+  searchRowsEvent = wmUser + 30,      // search: a stock list arrived, the index is built again
   staleEvent = wmUser + 21,           // monitor and watch list windows: the quote feed's phase changed
 };

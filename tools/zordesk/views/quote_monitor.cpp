@@ -317,6 +317,16 @@ void QuoteMonitor::showSortMark() {
     m_table.column(i)->setSortMark(columnOf(m_table.column(i)) == sorted ? mark : bcsmNone);
 }
 
+bool QuoteMonitor::showRow(long row) {
+  const long place = row > 0 ? m_order.placeOf(row) : 0;
+  if (place == 0) return false;
+  m_table.deselectAllRows(btfSynchronous);
+  m_table.selectRow(place, btfSynchronous);
+  m_table.setKeyboardCursor(place, btfRepaint, 0);
+  rememberSelection();
+  return true;
+}
+
 void QuoteMonitor::filterBy(const std::string& text) {
   m_order.setFilter(text, [this] { return quotes(); });
   showOrder();

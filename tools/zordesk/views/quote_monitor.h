@@ -89,6 +89,9 @@ class QuoteMonitor : public QuoteStoreObserver {
   TableText shownTable() const;
   // The instruments of the selected rows, in the shown order.
   std::vector<std::tuple<long, long, long, long>> selectedInstruments() const;
+  // Selects the store row alone and puts the keyboard cursor on it, scrolled
+  // into view; false when the row is not shown (filtered out or unknown).
+  bool showRow(long row);
   // Sorts by a display column (unsorted: the stock list's order).
   void sortBy(long column, MonitorOrder::Direction direction);
   // Shows only the rows whose symbol or name contains the text ("" all).

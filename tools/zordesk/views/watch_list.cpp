@@ -100,6 +100,7 @@ class WatchList::Clicks : public bTableHandler, public ICommandHandler {
     switch (event.commandId()) {
       case copyRows: return m_list.copySelectedRows(), true;
       case removeRows: return m_list.removeSelected(), true;
+      case renameList: return m_list.openRename(), true;
       default: return false;
     }
   }
@@ -135,11 +136,14 @@ WatchList::WatchList(unsigned long id, IWindow* parent, QuoteStore& store)
   for (long& columnId : m_columnIds) m_table.addColumn(HaPlColumnId(columnId).asString(-1).c_str(), &columnId, 0);
   m_table.setFixer(1, btfNone);
   for (long i = 0; i < m_table.columnCount(); ++i)
-    m_table.resizeColumn(m_table.column(i), i == 1 ? 200 : i == 2 ? 140 : 70, btfNone);
+    m_table.resizeColumn(m_table.column(i), i == 1 ? 200 : 70, btfNone);
   m_store.addObserver(this);
 }
 
-WatchList::~WatchList() { m_store.removeObserver(this); }
+WatchList::~WatchList() {
+  m_store.removeObserver(this);
+  delete renamePrompt();
+}
 
 std::vector<WatchedInstrument> WatchList::instruments() const {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -162,6 +166,36 @@ void WatchList::add(const std::vector<WatchedInstrument>& instruments) {
     rows = static_cast<long>(m_instruments.size());
   }
   m_table.setnRows(rows, btfRepaint);
+  fitVenueColumn();
+}
+
+void WatchList::offerRename(std::function<std::string()> currentName, std::function<void(const std::string&)> renamed) {
+  if (!m_renamed) m_menu.addText(renameList, "Umbenennen ...");
+  m_currentName = std::move(currentName);
+  m_renamed = std::move(renamed);
+}
+
+void WatchList::openRename() {
+  if (!m_renamed) return;
+  if (NamePrompt* open = renamePrompt()) open->destroy();
+  m_prompt = new NamePrompt(&m_table, "Watchlist umbenennen", "Name der Watchlist:", m_currentName(),
+                            [this](const std::string& name) {
+                              if (!name.empty()) m_renamed(name);
+                            });
+  m_promptAlive = m_prompt->aliveToken();
+}
+
+NamePrompt* WatchList::renamePrompt() const {
+  return m_promptAlive && *m_promptAlive && m_prompt->isValid() ? m_prompt : nullptr;
+}
+
+void WatchList::fitVenueColumn() {
+  for (long i = 0; i < m_table.columnCount(); ++i) {
+    bColumn* column = m_table.column(i);
+    if (*static_cast<const long*>(column->userData()) != venueColumn) continue;
+    std::vector<bColumn*> venue{column};
+    m_table.optimizeColumns(2, &venue);
+  }
 }
 
 void WatchList::setStale(bool stale) {
@@ -198,6 +232,10 @@ std::string WatchList::cellText(long row, long column) const {
   long storeRow = m_store.rowOf(instrument.hapl, instrument.securityNumber, instrument.expiryCode, instrument.strike);
   IString text = m_store.text(instrument.hapl, storeRow, static_cast<int>(column));
   if (text.length() == 0 && column == symbolColumn) text = IString(instrument.securityNumber);
+  if (text.length() == 0 && column == venueColumn) {
+    text = HaPlId(instrument.hapl).asString(-1);
+    if (text.length() == 0) text = "unbekannt";
+  }
   return text.c_str();
 }
 

@@ -3,7 +3,10 @@
 // the QuoteStore: symbol, name, venue, last price, time, change, change in %.
 // Rows are added from a monitor's selection and removed with Delete or the
 // context menu (right mouse button: Zeilen kopieren, Aus der Watchlist
-// entfernen); Ctrl+C copies the selected rows as tab-separated text. The
+// entfernen, Umbenennen ... when the window offers it: a NamePrompt); Ctrl+C copies the
+// selected rows as tab-separated text. An instrument whose venue the store
+// has no quotes of shows the venue's name, "unbekannt" for a venue number
+// without one; the venue column is fitted to what it shows as rows come. The
 // window saves them as "Instruments" (hapl:security:expiry:strike, ...).
 // Tick colours and the flash of changed cells are the quote monitor's
 // (TickFlash): each entry has a flash slot of its own, never reused, so a
@@ -16,6 +19,7 @@
 // batch.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +29,7 @@
 #include "stores/posted_batch.h"
 #include "stores/quote_store.h"
 #include "views/csv_table.h"
+#include "views/name_prompt.h"
 #include "views/tick_flash.h"
 #include "zor/gui/ipopupmenu.h"
 #include "zor/zoruil.h"
@@ -58,8 +63,15 @@ class WatchList : public QuoteStoreObserver {
   // The selected rows onto the clipboard (Ctrl+C, the menu).
   void copySelectedRows();
   // The pop-up menu on the right mouse button.
-  enum MenuItem : unsigned long { copyRows = 701, removeRows };
+  enum MenuItem : unsigned long { copyRows = 701, removeRows, renameList };
   IPopupMenu& contextMenu() { return m_menu; }
+  // Adds Umbenennen ... to the context menu: it asks for a new name in a
+  // prompt (the current name typed in) and hands a non-empty answer to
+  // renamed.
+  void offerRename(std::function<std::string()> currentName, std::function<void(const std::string&)> renamed);
+  // As the menu item; the open rename prompt, or null.
+  void openRename();
+  NamePrompt* renamePrompt() const;
   // While the feed is down the quotes are not live: cells are drawn grey.
   void setStale(bool stale);
   bool stale() const { return m_stale; }
@@ -80,6 +92,8 @@ class WatchList : public QuoteStoreObserver {
   // stock list has not brought yet.
   std::string cellText(long row, long column) const;
   void flashesEnded(long slot);
+  // The venue column as wide as its widest text (window thread).
+  void fitVenueColumn();
 
   QuoteStore& m_store;
   mutable std::mutex m_mutex;  // the list and its slots: read by the store's thread
@@ -94,6 +108,10 @@ class WatchList : public QuoteStoreObserver {
   std::unique_ptr<FlashEnds> m_flashEnds;
   std::unique_ptr<Clicks> m_clicks;
   IPopupMenu m_menu;
+  std::function<std::string()> m_currentName;
+  std::function<void(const std::string&)> m_renamed;
+  NamePrompt* m_prompt = nullptr;  // deletes itself once closed
+  std::shared_ptr<bool> m_promptAlive;
   ContextKey m_contextKey;  // Shift+F10, the Menu key
   PostedBatch<long> m_endedSlots;  // from the flash thread: rows to repaint
   std::unique_ptr<TickFlash> m_flash;  // last: its thread ends first

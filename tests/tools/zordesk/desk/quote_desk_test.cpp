@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -354,4 +356,135 @@ TEST_F(QuoteDeskTest, ContextMenuAddsTheClickedMonitorsRowsToTheWatchList) {
   DeskWindow* list = windowOfType(watchListType);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->contentsText(), "watch list 2:203:0:0");
+}
+
+// Ctrl+K in a monitor opens the search; keys type, Enter opens the venue's
+// monitor at the row, Ctrl+Enter adds to the watch list, the note names the
+// venues still loading.
+TEST_F(QuoteDeskTest, SearchFromCtrlKOpensTheMonitorAtTheRowAndAddsToTheWatchList) {
+  std::vector<ExtKurs> list;
+  for (long i = 1; i <= 40; ++i)
+    list.push_back(stockEntry(12, 500 + i, ("S" + std::to_string(i)).c_str(), "Name", 10.0f));
+  list.push_back(stockEntry(12, 999, "BMW", "Bayerische Motoren Werke", 80.0f));
+  quotes.loadStockList(12, list.data(), list.size());
+  std::vector<ExtKurs> other = {stockEntry(2, 1, "A", "Alpha", 10.0f)};
+  quotes.loadStockList(2, other.data(), other.size());
+  QuoteDesk& frame = makeDesk();
+  DeskWindowSettings settings;
+  settings.hapl = 2;
+  DeskWindow* venue2 = frame.newWindow(monitorType, settings);
+  ASSERT_NE(venue2, nullptr);
+  zor::gui::processEvents(500);
+
+  zor::gui::keyPress(venue2->table()->cellCanvas(), 'k', false, true);
+  zor::gui::processEvents(500);
+  SearchPrompt* search = frame.searchPrompt();
+  ASSERT_NE(search, nullptr);
+  const std::string loading = search->noteText();
+  EXPECT_NE(loading.find("l\xC3\xA4" "dt noch 10 von 10"), std::string::npos) << loading;
+  quotes.loadStockList(47, nullptr, 0);  // a venue the server has nothing of: answered all the same
+  zor::gui::processEvents(200);
+  EXPECT_NE(search->noteText().find("l\xC3\xA4" "dt noch 9 von 10"), std::string::npos) << search->noteText();
+  for (char key : std::string("bayer")) zor::gui::keyPress(search, key, false, false);
+  ASSERT_EQ(search->matches().size(), 1u);
+  EXPECT_EQ(search->matches()[0].entry->symbol, "BMW");
+  EXPECT_NE(search->matchText(search->matches()[0]).find("80"), std::string::npos);
+
+  zor::gui::keyPress(search, IKeyboardEvent::enter, false, true);  // Ctrl+Enter: added, the search stays
+  zor::gui::processEvents(500);
+  DeskWindow* watch = windowOfType(watchListType);
+  ASSERT_NE(watch, nullptr);
+  EXPECT_EQ(watch->contentsText(), "watch list 12:999:0:0");
+  ASSERT_EQ(frame.searchPrompt(), search);
+
+  zor::gui::keyPress(search, IKeyboardEvent::enter, false, false);
+  zor::gui::processEvents(500);
+  EXPECT_EQ(frame.searchPrompt(), nullptr);
+  std::vector<IWindow*> front = frame.documentWindows();
+  ASSERT_FALSE(front.empty());
+  auto* shown = dynamic_cast<DeskWindow*>(front.front());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->quoteMonitor(), nullptr);
+  EXPECT_EQ(shown->quoteMonitor()->hapl(), 12);
+  EXPECT_EQ(shown->table()->selectedRowList(), std::vector<long>{41});
+  EXPECT_EQ(shown->table()->getKeyboardCursor(), 41);
+  EXPECT_GT(shown->table()->firstVisibleRow(), 1);  // scrolled to it
+
+  // Again for venue 2's open monitor: brought to the front, no second one.
+  frame.openSearch();
+  zor::gui::processEvents(200);
+  ASSERT_NE(frame.searchPrompt(), nullptr);
+  frame.searchPrompt()->type("alpha");
+  frame.searchPrompt()->choose(SearchPrompt::Choice::open);
+  zor::gui::processEvents(500);
+  EXPECT_EQ(dynamic_cast<DeskWindow*>(frame.documentWindows().front()), venue2);
+  EXPECT_EQ(venue2->table()->selectedRowList(), std::vector<long>{1});
+}
+
+// Neu -> Watchlist makes further lists, each named in its title; a rename
+// through the prompt and the instruments come back after a restart; an
+// instrument of a venue without quotes keeps its row and names the venue
+// ("unbekannt" for a number no venue has); the venue column fits its texts.
+TEST_F(QuoteDeskTest, NamedWatchListsRenamedAndRestoredWithVenuesNotLoaded) {
+  std::vector<ExtKurs> list = {stockEntry(2, 201, "W201", "Name", 10.0f), stockEntry(2, 202, "W202", "Name", 11.0f)};
+  quotes.loadStockList(2, list.data(), list.size());
+  QuoteDesk& first = makeDesk();
+  first.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdNewWatchList));
+  first.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdNewWatchList));
+  zor::gui::processEvents(300);
+  std::vector<DeskWindow*> lists;
+  for (DesktopChildWindow* child : first.desktopChildren())
+    if (auto* window = dynamic_cast<DeskWindow*>(child); window && window->watchList()) lists.push_back(window);
+  ASSERT_EQ(lists.size(), 2u);
+  // The feed never started here: the titles also say "(veraltet)".
+  std::set<std::string> titles = {lists[0]->text().c_str(), lists[1]->text().c_str()};
+  EXPECT_EQ(titles, (std::set<std::string>{"Watchlist (veraltet)", "Watchlist 2 (veraltet)"}));
+  DeskWindow* second = std::string(lists[0]->text().c_str()) == "Watchlist 2 (veraltet)" ? lists[0] : lists[1];
+  second->watchList()->add({{2, 201, 0, 0}, {10, 7, 0, 0}, {999, 8, 0, 0}});
+
+  WatchList& named = *second->watchList();
+  named.table().sendEvent(wmCommand, static_cast<unsigned long>(WatchList::renameList));
+  NamePrompt* prompt = named.renamePrompt();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->typedText(), "Watchlist 2");
+  for (int i = 0; i < 2; ++i) zor::gui::keyPress(prompt, IKeyboardEvent::backspace, false, false);
+  prompt->type(" M\xC3\xA4rkte");
+  prompt->accept();
+  zor::gui::processEvents(300);
+  EXPECT_EQ(std::string(second->text().c_str()), "Watchlist M\xC3\xA4rkte (veraltet)");
+
+  const TableText shown = second->shownTable();
+  ASSERT_EQ(shown.rows.size(), 3u);  // none vanished
+  std::vector<std::string> venues;  // the third column
+  for (const auto& row : shown.rows) venues.push_back(row[2]);
+  EXPECT_FALSE(venues[1].empty());
+  EXPECT_NE(venues[1], "unbekannt");  // a known venue not loaded: its name
+  EXPECT_EQ(venues[2], "unbekannt");
+  const long venueWidth = named.table().column(2)->width();
+  EXPECT_LT(venueWidth, 140);  // fitted, not the fixed width of before
+  EXPECT_GT(venueWidth, 20);
+  // The search's Ctrl+Enter goes into the front-most of the lists (the
+  // one made later here).
+  second->setFocus();
+  zor::gui::processEvents(200);
+  first.openSearch();
+  ASSERT_NE(first.searchPrompt(), nullptr);
+  first.searchPrompt()->type("w202");
+  first.searchPrompt()->choose(SearchPrompt::Choice::addToWatchList);
+  zor::gui::processEvents(200);
+  EXPECT_EQ(second->contentsText(), "watch list 2:201:0:0,10:7:0:0,999:8:0:0,2:202:0:0");
+  first.searchPrompt()->close();
+  zor::gui::processEvents(200);
+  ASSERT_TRUE(first.saveDesktop());
+
+  QuoteDesk& again = makeDesk();
+  EXPECT_TRUE(again.start());
+  zor::gui::processEvents(300);
+  std::map<std::string, std::string> restored;
+  for (DesktopChildWindow* child : again.desktopChildren())
+    if (auto* window = dynamic_cast<DeskWindow*>(child); window && window->watchList())
+      restored[window->text().c_str()] = window->contentsText();
+  EXPECT_EQ(restored, (std::map<std::string, std::string>{
+                          {"Watchlist (veraltet)", "watch list "},
+                          {"Watchlist M\xC3\xA4rkte (veraltet)", "watch list 2:201:0:0,10:7:0:0,999:8:0:0,2:202:0:0"}}));
 }

@@ -5,7 +5,7 @@
 # and the desktop file. One scenario per run, so that CTest runs them side
 # by side, each on its own display:
 #   real_display.sh <zordesk> <marketd> <output directory> <scenario>
-# Scenarios: signals, two-desktops, keys-and-fonts, connect-now, menus, export (see
+# Scenarios: signals, two-desktops, keys-and-fonts, connect-now, menus, export, search (see
 # the functions below). Every wait has
 # a deadline. Skips (exit 77) when a tool is not installed.
 set -euo pipefail
@@ -265,7 +265,30 @@ scenario_export() {
   [ "$(wc -l <"$file")" -gt 10 ] || fail "the export holds too few rows"
 }
 
+# The instrument search with real keys: Ctrl+K in a monitor opens it, the
+# security number of venue 2's first quote typed, Ctrl+Return adds it to a
+# watch list, Return closes the search and brings venue 2's monitor forward.
+scenario_search() {
+  start_desk search
+  wait_until 20 report_has search "^quote 2 " || fail "no quotes of venue 2"
+  local id search security
+  security=$(sed -n 's|^quote 2 \([0-9]*\)/0/0 .*|\1|p' "$out/search.report" | head -1)
+  [ -n "$security" ] || fail "no stock of venue 2 in the report"
+  id=$(timeout 20 xdotool search --sync --name "Zor Desktop" | head -1)
+  xdotool mousemove --window "$id" 300 200 click 1 sleep 0.3 key ctrl+k
+  search=$(timeout 10 xdotool search --sync --onlyvisible --name "^Instrument suchen$" | head -1)
+  [ -n "$search" ] || fail "Ctrl+K opened no search"
+  xdotool windowactivate --sync "$search" 2>/dev/null || xdotool windowfocus --sync "$search"
+  xdotool type --delay 30 "$security"
+  xdotool sleep 0.3 key ctrl+Return
+  wait_until 5 report_has search "watch list 2:$security:0:0" || fail "Ctrl+Return added no row: $(grep '^window 9' "$out/search.report")"
+  xdotool windowactivate --sync "$search" 2>/dev/null || xdotool windowfocus --sync "$search"
+  xdotool key Return
+  wait_until 5 sh -c "! xdotool search --onlyvisible --name '^Instrument suchen\$' >/dev/null" || fail "Return left the search open"
+}
+
 case "$scenario" in
+  search) scenario_search ;;
   menus) scenario_menus ;;
   export) scenario_export ;;
   signals) scenario_signals ;;
