@@ -81,6 +81,16 @@ MonitorWindow::MonitorWindow(const DeskContext& desk, const char* appName, long 
     setFocus();
     commands.postChooseColumns();
   });
+  m_pane.contextMenu().setShowTrades([this, &commands] {
+    std::vector<WatchedInstrument> chosen = selectedInstruments();
+    if (chosen.empty()) return;
+    DeskWindowSettings settings;
+    settings.hapl = chosen.front().hapl;
+    settings.securityNumber = chosen.front().securityNumber;
+    settings.expiryCode = chosen.front().expiryCode;
+    settings.strike = chosen.front().strike;
+    commands.newWindow(timeSalesType, settings);
+  });
   desk.data.session.requestVenue(hapl);
 }
 
