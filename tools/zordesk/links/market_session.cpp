@@ -342,10 +342,21 @@ void MarketSession::fetchTrades(const TradeKey& key) {
     m_queuedTradeFetches.erase(key);
     if (m_watchedTrades.count(key) == 0) return;  // its window closed meanwhile
   }
-  std::optional<std::vector<TesselTick>> ticks =
-      m_client->requestTicks(key.hapl, key.securityNumber, key.expiryCode, key.strike, 0, m_trades.nextNumber(key),
-                             tradesPerFetch);
+  // From the newest trade held, which must come back as it is: otherwise the
+  // server numbers another day's trades (or is another server), and the
+  // instrument's trades are fetched afresh.
+  std::optional<Trade> newest = m_trades.newest(key);
+  auto fetch = [&](std::uint32_t from) {
+    return m_client->requestTicks(key.hapl, key.securityNumber, key.expiryCode, key.strike, 0, from, tradesPerFetch);
+  };
+  std::optional<std::vector<TesselTick>> ticks = fetch(newest ? newest->number : 0);
   if (!replied(ticks.has_value())) return;
+  if (newest && (ticks->empty() || ticks->front().trade != newest->number || ticks->front().time != newest->time ||
+                 ticks->front().price != newest->price)) {
+    m_trades.clear(key);
+    ticks = fetch(0);
+    if (!replied(ticks.has_value())) return;
+  }
   std::vector<Trade> trades;
   trades.reserve(ticks->size());
   for (const TesselTick& t : *ticks) trades.push_back(Trade{t.trade, t.time, t.price, t.size, t.volume});

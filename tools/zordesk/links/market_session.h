@@ -75,7 +75,8 @@ class MarketSession {
   // Fetches a news page (again when asked again: pages may be corrected).
   void requestNewsPage(long page);
   // The trades of an instrument into trades(): fetched now and every refresh
-  // interval while watched (each watchTrades is ended by one unwatchTrades).
+  // interval while watched (each watchTrades is ended by one unwatchTrades);
+  // a held trade the server no longer tells (a new day) starts them afresh.
   void watchTrades(const TradeKey& key);
   void unwatchTrades(const TradeKey& key);
   // Fetches a watched instrument's new trades now (once, however often asked

@@ -33,10 +33,11 @@ std::vector<Trade> TradeStore::trades(const TradeKey& key) const {
   return at == m_trades.end() ? std::vector<Trade>{} : at->second;
 }
 
-std::uint32_t TradeStore::nextNumber(const TradeKey& key) const {
+std::optional<Trade> TradeStore::newest(const TradeKey& key) const {
   std::lock_guard<std::mutex> lock(m_mutex);
   auto at = m_trades.find(key);
-  return at == m_trades.end() || at->second.empty() ? 0 : at->second.back().number + 1;
+  if (at == m_trades.end() || at->second.empty()) return std::nullopt;
+  return at->second.back();
 }
 
 void TradeStore::addObserver(TradeStoreObserver* observer) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 struct TradeKey {
@@ -48,8 +49,8 @@ class TradeStore {
   void clear(const TradeKey& key);
   // The instrument's trades, oldest first.
   std::vector<Trade> trades(const TradeKey& key) const;
-  // The number the next trade asked for starts at: the newest held + 1, else 0.
-  std::uint32_t nextNumber(const TradeKey& key) const;
+  // The newest trade held, if any.
+  std::optional<Trade> newest(const TradeKey& key) const;
 
   void addObserver(TradeStoreObserver* observer);
   void removeObserver(TradeStoreObserver* observer);

@@ -26,7 +26,7 @@ TEST(TradeStore, AddsOnlyNewerTradesAndTellsOfChanges) {
   Counter counter;
   store.addObserver(&counter);
   const TradeKey a{2, 700, 0, 0}, b{2, 701, 0, 0};
-  EXPECT_EQ(store.nextNumber(a), 0u);
+  EXPECT_FALSE(store.newest(a));
   store.addTrades(a, numbered(0, 5));
   store.addTrades(a, numbered(3, 4));  // 3 and 4 again, then 5 and 6
   store.addTrades(a, numbered(2, 3));  // nothing new: no word
@@ -34,12 +34,13 @@ TEST(TradeStore, AddsOnlyNewerTradesAndTellsOfChanges) {
   std::vector<Trade> held = store.trades(a);
   ASSERT_EQ(held.size(), 7u);
   for (std::size_t i = 0; i < held.size(); ++i) EXPECT_EQ(held[i].number, i);
-  EXPECT_EQ(store.nextNumber(a), 7u);
+  ASSERT_TRUE(store.newest(a));
+  EXPECT_EQ(store.newest(a)->number, 6u);
   EXPECT_EQ(store.trades(b).size(), 1u);
   EXPECT_EQ(counter.keys, (std::vector<TradeKey>{a, a, b}));
   store.clear(a);
   EXPECT_TRUE(store.trades(a).empty());
-  EXPECT_EQ(store.nextNumber(a), 0u);
+  EXPECT_FALSE(store.newest(a));
   store.removeObserver(&counter);
 }
 
@@ -51,5 +52,5 @@ TEST(TradeStore, KeepsTheNewestTradesUpToItsLimit) {
   std::vector<Trade> held = store.trades(key);
   ASSERT_EQ(held.size(), TradeStore::maxTradesKept);
   EXPECT_EQ(held.front().number, 10u);
-  EXPECT_EQ(store.nextNumber(key), TradeStore::maxTradesKept + 10);
+  EXPECT_EQ(store.newest(key)->number, TradeStore::maxTradesKept + 9);
 }
