@@ -1,9 +1,12 @@
 // TesselClient: the typed requests (their request texts) and the layout
 // checks of their replies (zor/tesselclient.h).
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "zor/idate.h"
+#include "zor/requestobjects.h"
 #include "zor/tesselclient.h"
 #include "zor/tesselprotocol.h"
 
@@ -113,6 +116,48 @@ std::optional<TesselBlock> TesselClient::requestNewsPage(long page, unsigned lon
     return std::nullopt;
   }
   return payload;
+}
+
+std::optional<std::vector<TesselTick>> TesselClient::requestTicks(long venue, long securityNumber, long expiryCode,
+                                                                 long strike, long since, std::uint32_t fromTrade,
+                                                                 std::size_t maxTicks) {
+  std::string key = std::to_string(venue) + "," + std::to_string(securityNumber) + "," + std::to_string(expiryCode) +
+                    "," + std::to_string(strike) + ";" + std::to_string(since) + ";";
+  std::vector<TesselTick> ticks;
+  std::uint64_t next = fromTrade;
+  // Every page but the last brings at least one trade: the loop ends within
+  // maxTicks pages whatever the server claims.
+  for (std::size_t page = 0; page <= maxTicks && ticks.size() < maxTicks; ++page) {
+    std::size_t wanted = std::min(maxTicks - ticks.size(), zor::tessel::ticksPerPage);
+    std::string text = key + std::to_string(next) + ";" + std::to_string(wanted);
+    std::optional<TesselBlock> reply = request(zor::tessel::typeTicks, text.c_str());
+    if (!reply) return std::nullopt;
+    TesselBlock payload = payloadOf(std::move(*reply));
+    RequestTickObject decoder(zor::tessel::typeTicks, text.c_str(), venue);
+    decoder.setBuffer(payload.data(), payload.size());
+    decoder.decodeData();
+    TickBlock* block = decoder.tickBlock();
+    bool whole = decoder.getError() == 0 && block != nullptr;
+    zor::tessel::TickHead head;
+    if (whole) {
+      head = zor::tessel::readTickHead(reinterpret_cast<const unsigned char*>(block));
+      whole = head.venue == venue && head.securityNumber == securityNumber && head.expiryCode == expiryCode &&
+              head.strike == strike && head.count <= wanted;
+    }
+    for (std::size_t i = 0; whole && i < head.count; ++i) {
+      zor::tessel::TickEntry entry = zor::tessel::readTickEntry(tickEntries(block) + i * tickEntrySize);
+      whole = entry.trade >= next;
+      next = static_cast<std::uint64_t>(entry.trade) + 1;
+      ticks.push_back(TesselTick{entry.trade, static_cast<long>(entry.time), entry.price, entry.size, entry.volume});
+    }
+    std::free(block);
+    if (!whole) {
+      fail(errorMalformedReply);
+      return std::nullopt;
+    }
+    if (!head.more || head.count == 0) break;
+  }
+  return ticks;
 }
 
 }  // namespace zor

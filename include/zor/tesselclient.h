@@ -55,6 +55,15 @@ namespace zor {
 /// A whole reply message or a payload; the caller owns it.
 using TesselBlock = std::vector<unsigned char>;
 
+/// One trade of an instrument as the tick request tells it.
+struct TesselTick {
+  std::uint32_t trade = 0;  ///< its number of the instrument's day, 0 the first
+  long time = 0;            ///< hhmmss
+  float price = 0;
+  float size = 0;
+  float volume = 0;  ///< of the day, up to and including this trade
+};
+
 class TesselClient {
  public:
   explicit TesselClient(short clientNumber);  ///< three unopened links
@@ -92,6 +101,15 @@ class TesselClient {
   /// 87 and nothing is sent): longer lists are fetched in pages.
   std::optional<TesselBlock> requestStocks(long venue, long securityNumber, long expiryCode, long strike,
                                            long count);
+  /// The trades of one instrument traded at or after since (hhmmss) whose
+  /// number of the day is fromTrade or more, oldest first, fetched in pages
+  /// and decoded with RequestTickObject; at most maxTicks (the rest follow
+  /// from the last trade's number + 1). None when a reply fails, is malformed
+  /// (641: shorter than its count, another instrument's, numbers not rising)
+  /// or the server does not know the instrument (641 too: it answers nothing).
+  std::optional<std::vector<TesselTick>> requestTicks(long venue, long securityNumber, long expiryCode, long strike,
+                                                       long since, std::uint32_t fromTrade = 0,
+                                                       std::size_t maxTicks = 100000);
   /// Difference list payload, uninterpreted.
   std::optional<TesselBlock> requestDiffStocks(const char* list, long number);
   /// Headline list payload, checked to hold the entries its count claims.
@@ -163,4 +181,5 @@ class TesselClient {
 #ifndef ZOR_NO_GLOBAL_NAMES
 using zor::TesselBlock;
 using zor::TesselClient;
+using zor::TesselTick;
 #endif

@@ -7,6 +7,10 @@
 ///   reply    the same 12-byte header echoed, then the payload
 ///   stock list payload  [uint16 n][4-byte word][n × 150-byte TKR]
 ///   news entry          [2][uint16 page][uint16 date][4][uint16 time][2][uint16 L][L text bytes]
+///   tick reply          [uint8 more][uint16 venue][int32 number][uint16 expiry][uint16 strike][uint16 n]
+///                       then n tick entries of 24 bytes:
+///                       [uint32 trade number][uint32 hhmmss][float price][float size][float volume]
+///                       [uint16 date][2 reserved 0]
 ///
 /// All integers little-endian. Readers take a length with every block and
 /// answer false instead of reading past it. Plain inline functions without
@@ -32,6 +36,7 @@ enum RequestType : std::int16_t {
   typeStocks = 6,       ///< stock count and stock list
   typeNews = 8,         ///< headlines and news pages
   typeDiffStocks = 39,  ///< difference list
+  typeTicks = 41,       ///< the trades of one instrument (time and sales)
   typeIdentify = 100,   ///< identification of a link
 };
 
@@ -125,6 +130,77 @@ inline long stockListCount(const unsigned char* payload, std::size_t size) {
   std::size_t count = readU16(payload);
   if ((size - stockListHeadSize) / sizeof(TKR) < count) return -1;
   return static_cast<long>(count);
+}
+
+/// The head of a tick reply (13 bytes) and its entries (24 bytes each).
+inline constexpr std::size_t tickHeadSize = 13;
+inline constexpr std::size_t tickEntryBytes = 24;
+/// The most entries one tick reply holds; more come in further pages.
+inline constexpr std::size_t ticksPerPage = 1000;
+
+struct TickHead {
+  bool more = false;  ///< further trades follow: ask again from the last trade number + 1
+  std::uint16_t venue = 0;
+  std::int32_t securityNumber = 0;
+  std::uint16_t expiryCode = 0;
+  std::uint16_t strike = 0;
+  std::uint16_t count = 0;
+};
+
+/// One trade: its number of the instrument's day (0 the first), time, price,
+/// size and the day's volume up to and including it.
+struct TickEntry {
+  std::uint32_t trade = 0;
+  std::uint32_t time = 0;  ///< hhmmss
+  float price = 0;
+  float size = 0;
+  float volume = 0;
+  std::uint16_t date = 0;  ///< packed as packDate
+};
+
+inline void writeTickHead(unsigned char* out, const TickHead& head) {
+  out[0] = head.more ? 1 : 0;
+  writeU16(out + 1, head.venue);
+  writeU32(out + 3, static_cast<std::uint32_t>(head.securityNumber));
+  writeU16(out + 7, head.expiryCode);
+  writeU16(out + 9, head.strike);
+  writeU16(out + 11, head.count);
+}
+
+inline TickHead readTickHead(const unsigned char* head) {
+  TickHead out;
+  out.more = head[0] != 0;
+  out.venue = readU16(head + 1);
+  out.securityNumber = static_cast<std::int32_t>(readU32(head + 3));
+  out.expiryCode = readU16(head + 7);
+  out.strike = readU16(head + 9);
+  out.count = readU16(head + 11);
+  return out;
+}
+
+inline void writeTickEntry(unsigned char* out, const TickEntry& entry) {
+  writeU32(out, entry.trade);
+  writeU32(out + 4, entry.time);
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const float* value = i == 0 ? &entry.price : i == 1 ? &entry.size : &entry.volume;
+    std::memcpy(&bits, value, 4);
+    writeU32(out + 8 + 4 * i, bits);
+  }
+  writeU16(out + 20, entry.date);
+  writeU16(out + 22, 0);
+}
+
+inline TickEntry readTickEntry(const unsigned char* entry) {
+  TickEntry out;
+  out.trade = readU32(entry);
+  out.time = readU32(entry + 4);
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::uint32_t bits = readU32(entry + 8 + 4 * i);
+    std::memcpy(i == 0 ? &out.price : i == 1 ? &out.size : &out.volume, &bits, 4);
+  }
+  out.date = readU16(entry + 20);
+  return out;
 }
 
 }  // namespace zor::tessel

@@ -1,9 +1,12 @@
 // RequestHandler (request_handler.h).
 #include "request_handler.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <span>
 
+#include "zor/identifiers.h"
 #include "zor/tesselprotocol.h"
 
 namespace marketd {
@@ -106,6 +109,9 @@ std::vector<unsigned char> RequestHandler::reply(const unsigned char* message, s
     case zor::tessel::typeDiffStocks:
       differences(request, out);
       break;
+    case zor::tessel::typeTicks:
+      ticks(request, out);
+      break;
     default:
       break;
   }
@@ -196,6 +202,56 @@ void RequestHandler::differences(const std::string& text, std::vector<unsigned c
     if (traded > 0 && traded >= static_cast<float>(since)) records.push_back(record);
   }
   appendStockList(out, records, static_cast<std::uint32_t>(timeValue(now.moment)));
+}
+
+void RequestHandler::ticks(const std::string& text, std::vector<unsigned char>& out) {
+  std::vector<std::string> fields = split(text, ';');
+  if (fields.size() < 3 || fields.size() > 4) return;
+  std::vector<std::string> key = split(fields[0], ',');
+  long values[4] = {0, 0, 0, 0};
+  long since = 0, from = 0, count = static_cast<long>(zor::tessel::ticksPerPage);
+  bool valid = key.size() == 4 && number(fields[1], &since) && number(fields[2], &from) && from >= 0 &&
+               (fields.size() == 3 || (number(fields[3], &count) && count >= 0));
+  for (std::size_t i = 0; valid && i < key.size(); ++i) valid = number(key[i], &values[i]);
+  if (!valid) return;
+  Market::Now now = m_market.now();
+  const MarketUniverse& universe = now.day->universe();
+  long index = universe.find(values[0], values[1], values[2], values[3]);
+  if (index < 0) return;
+  std::span<const Trade> trades;
+  if (!HaPlId::isHaplWithoutLast(values[0])) trades = now.day->tradesUntil(static_cast<std::size_t>(index), now.moment);
+  if (count > static_cast<long>(zor::tessel::ticksPerPage)) count = static_cast<long>(zor::tessel::ticksPerPage);
+  // The trades are in time order: the first one asked for is the later of
+  // the first at or after the time and the first with the number.
+  auto atOrAfter = std::partition_point(trades.begin(), trades.end(), [since](const Trade& t) {
+    return timeValue(t.time) < static_cast<float>(since);
+  });
+  std::size_t first = std::max(static_cast<std::size_t>(atOrAfter - trades.begin()),
+                               std::min(static_cast<std::size_t>(from), trades.size()));
+  std::size_t taken = std::min(trades.size() - first, static_cast<std::size_t>(count));
+  zor::tessel::TickHead head;
+  head.more = first + taken < trades.size();
+  head.venue = static_cast<std::uint16_t>(values[0]);
+  head.securityNumber = static_cast<std::int32_t>(values[1]);
+  head.expiryCode = static_cast<std::uint16_t>(values[2]);
+  head.strike = static_cast<std::uint16_t>(values[3]);
+  head.count = static_cast<std::uint16_t>(taken);
+  std::size_t at = out.size();
+  out.resize(at + zor::tessel::tickHeadSize + taken * zor::tessel::tickEntryBytes);
+  zor::tessel::writeTickHead(out.data() + at, head);
+  const IDate& date = now.day->date();
+  std::uint16_t packedDate = zor::tessel::packDate(date.dayOfMonth(), date.monthOfYear(), date.year());
+  for (std::size_t i = 0; i < taken; ++i) {
+    const Trade& t = trades[first + i];
+    zor::tessel::TickEntry entry;
+    entry.trade = static_cast<std::uint32_t>(first + i);
+    entry.time = static_cast<std::uint32_t>(timeValue(t.time));
+    entry.price = t.price;
+    entry.size = t.quantity;
+    entry.volume = t.volume;
+    entry.date = packedDate;
+    zor::tessel::writeTickEntry(out.data() + at + zor::tessel::tickHeadSize + i * zor::tessel::tickEntryBytes, entry);
+  }
 }
 
 }  // namespace marketd

@@ -14,6 +14,12 @@
 //   type 39, text "28,hhmmss;hapl,number[,expiry,strike];..."  difference
 //          list: the listed quotes traded at or after hhmmss, in the stock
 //          list layout (the word is the market time hhmmss)
+//   type 41, text "hapl,number,expiry,strike;hhmmss;from[;count]"  ticks:
+//          the instrument's trades up to the market time traded at or after
+//          hhmmss whose number of the day is from or more, oldest first, at
+//          most count (and at most 1000) in the tick reply layout; the head's
+//          first byte says whether more follow. Venues that publish no last
+//          price have no trades to tell.
 // A message with a readable header but an unknown type, a malformed text or
 // nothing to answer gets the header with an empty payload, so the client
 // never waits for an answer that will not come. Stateless apart from the
@@ -43,6 +49,7 @@ class RequestHandler {
   void stocks(const std::string& text, std::vector<unsigned char>& out);
   void news(const std::string& text, std::vector<unsigned char>& out);
   void differences(const std::string& text, std::vector<unsigned char>& out);
+  void ticks(const std::string& text, std::vector<unsigned char>& out);
 
   Market& m_market;
 };

@@ -78,6 +78,13 @@ long TradingDay::lastTradeIndex(std::size_t security, long moment) const {
   return after == first ? -1 : static_cast<long>(after - m_trades.begin()) - 1;
 }
 
+std::span<const Trade> TradingDay::tradesUntil(std::size_t security, long moment) const {
+  std::size_t first = m_firstTrade[security];
+  long last = lastTradeIndex(security, moment);
+  std::size_t count = last < 0 ? 0 : static_cast<std::size_t>(last) + 1 - first;
+  return {m_trades.data() + first, count};
+}
+
 TKR TradingDay::quote(std::size_t security, long moment) const {
   const Security& s = m_universe.securities()[security];
   TKR r;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "market_universe.h"
@@ -35,6 +36,9 @@ class TradingDay {
   // The index of the security's last trade at or before the moment (seconds
   // of the day), or -1 before its first trade.
   long lastTradeIndex(std::size_t security, long moment) const;
+  // The security's trades up to and including the moment, oldest first; a
+  // trade's index in it is its number of the day.
+  std::span<const Trade> tradesUntil(std::size_t security, long moment) const;
   // The server's quote record of the security at the moment.
   TKR quote(std::size_t security, long moment) const;
 

@@ -13,6 +13,7 @@ struct WindowKind {
 constexpr WindowKind windowKinds[] = {
     {monitorType, makeMonitorWindow},   {headlinesType, makeHeadlinesWindow}, {newsPageType, makeNewsPageWindow},
     {filesType, makeFilesDeskWindow}, {watchListType, makeWatchListWindow},
+    {timeSalesType, makeTimeSalesWindow},
 };
 
 }  // namespace

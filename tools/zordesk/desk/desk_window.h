@@ -6,6 +6,8 @@
 //   type 7 "NewsPage"  one news page ("Page")
 //   type 3 "User"      the files received over the broadcast channel
 //   type 9 "Watchlist" chosen instruments of any venues ("Instruments")
+//   type 10 "Umsätze"  the trades of one instrument, newest first ("Hapl",
+//                      "SecurityNumber", "ExpiryCode", "Strike")
 // Each writes its own keys beside the frame state when the desktop is saved
 // and reads them back when the desktop opens it. Closing a window loses
 // nothing, so every kind lets the close command through. What only one kind
@@ -35,7 +37,14 @@ struct DeskData {
   MarketSession& session;
 };
 
-enum DeskWindowType : long { filesType = 3, headlinesType = 6, newsPageType = 7, monitorType = 8, watchListType = 9 };
+enum DeskWindowType : long {
+  filesType = 3,
+  headlinesType = 6,
+  newsPageType = 7,
+  monitorType = 8,
+  watchListType = 9,
+  timeSalesType = 10
+};
 
 class DeskWindow : public DesktopChildWindow {
  public:
@@ -69,6 +78,9 @@ struct DeskWindowSettings {
   long page = 0;
   long sortColumn = 0;  // with sortDirection 1 ascending, -1 descending, 0 the stock list's order
   long sortDirection = 0;
+  long securityNumber = 0;  // with hapl, expiryCode and strike: one instrument
+  long expiryCode = 0;
+  long strike = 0;
 };
 
 // Where a window lives: its frame, the commands it may give the frame, and

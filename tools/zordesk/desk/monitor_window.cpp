@@ -82,6 +82,23 @@ MonitorWindow::MonitorWindow(const DeskContext& desk, const char* appName, long 
     setFocus();
     commands.postChooseColumns();
   });
+  // The first selected row's instrument, else the keyboard cursor's.
+  m_pane.contextMenu().setShowTrades([this, &commands, &quotes = desk.data.quotes] {
+    std::vector<WatchedInstrument> chosen = selectedInstruments();
+    long cursor = m_monitor.table().getKeyboardCursor();
+    long row = chosen.empty() && cursor > 0 ? m_monitor.order().rowAt(cursor) : 0;
+    if (row > 0) {
+      Kurs k = *quotes.quote(m_monitor.hapl(), row).kurs();
+      chosen.push_back(WatchedInstrument{m_monitor.hapl(), k.securityNumber, k.expiryCode, k.strike});
+    }
+    if (chosen.empty()) return;
+    DeskWindowSettings settings;
+    settings.hapl = chosen.front().hapl;
+    settings.securityNumber = chosen.front().securityNumber;
+    settings.expiryCode = chosen.front().expiryCode;
+    settings.strike = chosen.front().strike;
+    commands.newWindow(timeSalesType, settings);
+  });
   desk.data.session.requestVenue(hapl);
 }
 

@@ -18,6 +18,8 @@ DeskWindow* makeFilesDeskWindow(const DeskContext& desk, const char* appName, co
                                 Profile* profile);
 DeskWindow* makeWatchListWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings& settings,
                                 Profile* profile);
+DeskWindow* makeTimeSalesWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings& settings,
+                                Profile* profile);
 
 // The profile's number under key, else value (also without a profile).
 inline long savedNumber(Profile* profile, const char* key, long value) {

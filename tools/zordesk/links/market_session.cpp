@@ -97,6 +97,36 @@ void MarketSession::requestNewsPage(long page) {
   queue([this, page] { fetchPage(page); });
 }
 
+void MarketSession::watchTrades(const TradeKey& key) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopping) return;
+    ++m_watchedTrades[key];
+    queueTradeFetch(key);
+  }
+  m_wake.notify_one();
+}
+
+void MarketSession::unwatchTrades(const TradeKey& key) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto at = m_watchedTrades.find(key);
+  if (at != m_watchedTrades.end() && --at->second <= 0) m_watchedTrades.erase(at);
+}
+
+void MarketSession::refreshTrades(const TradeKey& key) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopping || m_watchedTrades.count(key) == 0) return;
+    queueTradeFetch(key);
+  }
+  m_wake.notify_one();
+}
+
+void MarketSession::queueTradeFetch(const TradeKey& key) {
+  if (!m_queuedTradeFetches.insert(key).second) return;  // one is waiting already
+  m_jobs.push_back([this, key] { fetchTrades(key); });
+}
+
 std::string MarketSession::status() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_status;
@@ -145,6 +175,8 @@ void MarketSession::resynchronise() {
   for (auto [first, count] : m_watched)
     m_jobs.push_back([this, first = first, count = count] { fetchHeadlines(first, count); });
   for (long page : m_pendingPages) m_jobs.push_back([this, page] { fetchPage(page); });
+  m_queuedTradeFetches.clear();
+  for (const auto& watched : m_watchedTrades) queueTradeFetch(watched.first);
 }
 
 void MarketSession::run(std::string host, std::string feedAddress) {
@@ -220,6 +252,7 @@ void MarketSession::serve(const std::string& feedAddress, bool& feedStarted) {
       for (auto [first, count] : m_watched) {
         m_jobs.push_back([this, first = first, count = count] { fetchHeadlines(first, count); });
       }
+      for (const auto& watched : m_watchedTrades) queueTradeFetch(watched.first);
       continue;
     }
     m_wake.wait_until(lock, nextRefresh);
@@ -301,4 +334,31 @@ void MarketSession::fetchPage(long page) {
   if (!zor::tessel::readNewsEntry(payload->data(), payload->size(), &offset, &entry)) return;
   m_news.addPage(page, packedDateText(entry.date), packedTimeText(entry.time),
                  std::string(entry.text, strnlen(entry.text, entry.length)));
+}
+
+void MarketSession::fetchTrades(const TradeKey& key) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queuedTradeFetches.erase(key);
+    if (m_watchedTrades.count(key) == 0) return;  // its window closed meanwhile
+  }
+  // From the newest trade held, which must come back as it is: otherwise the
+  // server numbers another day's trades (or is another server), and the
+  // instrument's trades are fetched afresh.
+  std::optional<Trade> newest = m_trades.newest(key);
+  auto fetch = [&](std::uint32_t from) {
+    return m_client->requestTicks(key.hapl, key.securityNumber, key.expiryCode, key.strike, 0, from, tradesPerFetch);
+  };
+  std::optional<std::vector<TesselTick>> ticks = fetch(newest ? newest->number : 0);
+  if (!replied(ticks.has_value())) return;
+  if (newest && (ticks->empty() || ticks->front().trade != newest->number || ticks->front().time != newest->time ||
+                 ticks->front().price != newest->price)) {
+    m_trades.clear(key);
+    ticks = fetch(0);
+    if (!replied(ticks.has_value())) return;
+  }
+  std::vector<Trade> trades;
+  trades.reserve(ticks->size());
+  for (const TesselTick& t : *ticks) trades.push_back(Trade{t.trade, t.time, t.price, t.size, t.volume});
+  m_trades.addTrades(key, trades);
 }

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -39,6 +40,7 @@
 #include "stores/news_store.h"
 #include "links/quote_feed_client.h"
 #include "stores/quote_store.h"
+#include "stores/trade_store.h"
 
 namespace zor {
 class TesselClient;
@@ -72,6 +74,15 @@ class MarketSession {
   void watchHeadlines(long first, long count);
   // Fetches a news page (again when asked again: pages may be corrected).
   void requestNewsPage(long page);
+  // The trades of an instrument into trades(): fetched now and every refresh
+  // interval while watched (each watchTrades is ended by one unwatchTrades);
+  // a held trade the server no longer tells (a new day) starts them afresh.
+  void watchTrades(const TradeKey& key);
+  void unwatchTrades(const TradeKey& key);
+  // Fetches a watched instrument's new trades now (once, however often asked
+  // before the fetch runs).
+  void refreshTrades(const TradeKey& key);
+  TradeStore& trades() { return m_trades; }
 
   // "verbunden", or why there is no session; for the status line.
   std::string status() const;
@@ -82,6 +93,7 @@ class MarketSession {
 
   static constexpr int refreshSeconds = 5;
   static constexpr long stockListPiece = 2000;  // records per stock-list request
+  static constexpr std::size_t tradesPerFetch = 5000;  // at most, per instrument and fetch
 
  private:
   void run(std::string host, std::string feedAddress);
@@ -98,12 +110,15 @@ class MarketSession {
   void loadVenue(long hapl);
   void fetchHeadlines(long first, long count);
   void fetchPage(long page);
+  void fetchTrades(const TradeKey& key);
+  void queueTradeFetch(const TradeKey& key);  // with m_mutex held
   void checkLink();
   void setStatus(std::string text);
 
   QuoteStore& m_quotes;
   NewsStore& m_news;
   QuoteFeedClient m_feed;
+  TradeStore m_trades;
   LinkState m_link{"session", "Sitzung"};
   int m_feedListener = 0;
   std::chrono::milliseconds m_timeout{10000};
@@ -116,6 +131,8 @@ class MarketSession {
   std::set<long> m_venues;                      // asked for
   std::set<std::pair<long, long>> m_watched;    // headline ranges
   std::set<long> m_pendingPages;                // asked for, not yet received
+  std::map<TradeKey, int> m_watchedTrades;      // instrument, windows watching it
+  std::set<TradeKey> m_queuedTradeFetches;
   std::string m_status = "nicht verbunden";
   bool m_stopping = false;
   bool m_connectNow = false;

@@ -17,6 +17,7 @@ enum DeskEvent : unsigned long {
   monitorReorderEvent = wmUser + 3,   // quote monitor: shown rows moved or came and went
   headlinesReloadEvent = wmUser + 3,  // headlines: the watched pages changed
   monitorChangedEvent = wmUser + 4,   // quote monitor: changed cells on screen wait in the monitor
+  tradesReloadEvent = wmUser + 5,     // time and sales: the instrument's trades changed
   timeUpEvent = wmUser + 10,          // the frame: the --seconds run is over
   reportEvent = wmUser + 11,          // the frame: write the --report file
   statusRepaintEvent = wmUser + 20,   // status bar: a link changed

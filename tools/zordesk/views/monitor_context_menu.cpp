@@ -23,6 +23,7 @@ MonitorContextMenu::MonitorContextMenu(MonitorPane& pane)
   m_menu.addText(filter, "Filter ...");
   m_menu.addText(copyRows, "Zeilen kopieren");
   m_menu.addText(addToWatchList, "Zur Watchlist hinzuf\xC3\xBCgen");
+  m_menu.addText(showTrades, "Ums\xC3\xA4tze");
   m_menu.addText(chooseColumns, "Spalten ...");
   m_choices->handleEventsFor(&pane.monitor().table());
   pane.monitor().setContextRequest([this](const IPoint& at, long column) { open(at, column); });
@@ -55,6 +56,9 @@ bool MonitorContextMenu::carryOut(unsigned long item) {
       return true;
     case chooseColumns:
       if (m_chooseColumns) m_chooseColumns();
+      return true;
+    case showTrades:
+      if (m_showTrades) m_showTrades();
       return true;
     default: return false;
   }

@@ -2,10 +2,10 @@
 // button. It offers, for the clicked column, sorting ascending, descending
 // and in the stock list's order (nothing
 // when no column was hit), then the filter line, copying the selected
-// rows, adding them to a watch list and the column chooser (as the Monitor
-// menu does). Choices come back to the table as command events and are
-// carried out here; adding to a watch list and choosing columns are the
-// desktop's and go to the given callbacks.
+// rows, adding them to a watch list, the time and sales of the selected
+// row (Umsätze) and the column chooser (as the Monitor menu does). Choices come back to the table as command events and are
+// carried out here; adding to a watch list, the time and sales and choosing
+// columns are the desktop's and go to the given callbacks.
 //
 // Threads: the window thread's.
 #pragma once
@@ -28,7 +28,8 @@ class MonitorContextMenu {
     copyRows,
     addToWatchList,
     separator,
-    chooseColumns
+    chooseColumns,
+    showTrades
   };
   explicit MonitorContextMenu(MonitorPane& pane);
   ~MonitorContextMenu();
@@ -40,6 +41,7 @@ class MonitorContextMenu {
   long column() const { return m_column; }
   void setAddToWatchList(std::function<void()> add) { m_addToWatchList = std::move(add); }
   void setChooseColumns(std::function<void()> choose) { m_chooseColumns = std::move(choose); }
+  void setShowTrades(std::function<void()> show) { m_showTrades = std::move(show); }
 
  private:
   class Choices;
@@ -51,5 +53,6 @@ class MonitorContextMenu {
   std::unique_ptr<Choices> m_choices;
   std::function<void()> m_addToWatchList;
   std::function<void()> m_chooseColumns;
+  std::function<void()> m_showTrades;
   long m_column = -1;
 };

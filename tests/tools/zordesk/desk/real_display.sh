@@ -5,7 +5,8 @@
 # and the desktop file. One scenario per run, so that CTest runs them side
 # by side, each on its own display:
 #   real_display.sh <zordesk> <marketd> <output directory> <scenario>
-# Scenarios: signals, two-desktops, keys-and-fonts, connect-now, menus, export, search (see
+# Scenarios: signals, two-desktops, keys-and-fonts, connect-now, menus, export, search,
+# time-and-sales (see
 # the functions below). Every wait has
 # a deadline. Skips (exit 77) when a tool is not installed.
 set -euo pipefail
@@ -287,6 +288,54 @@ scenario_search() {
   wait_until 5 sh -c "! xdotool search --onlyvisible --name '^Instrument suchen\$' >/dev/null" || fail "Return left the search open"
 }
 
+# Time and sales by mouse: a click on the front monitor's third row, the
+# right button on it, Umsätze in the context menu: a time-and-sales window of
+# that instrument fills with the day's trades (its title tells the day's
+# volume), its price column is drawn in the tick colours, Ctrl+C puts its
+# selected rows on the clipboard (read by xclip), and it is saved with the
+# desktop.
+scenario_time_and_sales() {
+  start_desk sales
+  wait_until 20 report_has sales "^shown 3 " || fail "no quotes shown"
+  local id
+  id=$(timeout 20 xdotool search --sync --name "Zor Desktop" | head -1)
+  [ -n "$id" ] || fail "no desktop window"
+  xdotool mousemove --window "$id" 711 132 click 1
+  sleep 0.3
+  xdotool mousemove --window "$id" 711 132 click 3
+  sleep 0.5
+  # The menu opens at the pointer; Umsätze is its eighth item (a separator
+  # after the third).
+  xdotool mousemove --window "$id" 745 258 sleep 0.2 click 1
+  wait_until 20 report_has sales '^window 10 .*: time and sales 2:[0-9]*:0:0 trades [1-9]' ||
+    fail "no time and sales window with trades: $(grep '^window 10' "$out/sales.report")"
+  local line
+  line=$(grep '^window 10 ' "$out/sales.report" | head -1)
+  grep -q '"Umsätze .* – Volumen [1-9][0-9]*"' <<<"$line" || fail "no day's volume in the title: $line"
+  # Its first row (the newest trade): the window's upper left corner in the
+  # desktop plus the frame's bar, the window's title and the table's titles.
+  local left top
+  left=$(sed -n 's/.* at (\([0-9]*\),\([0-9]*\)).*/\1/p' <<<"$line")
+  top=$(sed -n 's/.* at (\([0-9]*\),\([0-9]*\)).*/\2/p' <<<"$line")
+  xdotool mousemove --window "$id" $(( left + 40 )) $(( top + 96 )) click 1 sleep 0.3 key space ctrl+c
+  sleep 0.5
+  local copied
+  copied=$(timeout 5 xclip -o -selection clipboard)
+  grep -qE '^[0-9]{2}:[0-9]{2}:[0-9]{2}'$'\t''[0-9.]+'$'\t''[0-9]+'$'\t''[0-9]+$' <<<"$copied" ||
+    fail "Ctrl+C did not copy the newest trade: '$copied'"
+  import -window root "$out/time-and-sales.png"
+  # Prices in the tick colours: green and red pixels inside the window.
+  local place colours
+  place=$(sed -n 's/.* at (\([0-9]*\),\([0-9]*\))-(\([0-9]*\),\([0-9]*\)).*/\3-\1 \4-\2 \1 \2/p' <<<"$line")
+  read -r w h x y <<<"$place"
+  colours=$(convert "$out/time-and-sales.png" -crop "$(( w ))x$(( h ))+$x+$(( y + 40 ))" -unique-colors txt:- 2>/dev/null)
+  grep -qi "#008A00" <<<"$colours" || fail "no rising price drawn green"
+  grep -qi "#D00000" <<<"$colours" || fail "no falling price drawn red"
+  kill -s TERM "$desk_pid"
+  ends_within 15 "$desk_pid" || fail "the desktop did not end"
+  grep -q "Type=10" "$settings/desktop.ini" || fail "the time and sales window was not saved"
+}
+
 case "$scenario" in
   search) scenario_search ;;
   menus) scenario_menus ;;
@@ -295,6 +344,7 @@ case "$scenario" in
   two-desktops) scenario_two_desktops ;;
   keys-and-fonts) scenario_keys_and_fonts ;;
   connect-now) scenario_connect_now ;;
+  time-and-sales) scenario_time_and_sales ;;
   *) fail "no scenario $scenario" ;;
 esac
 echo "PASS: $scenario"
