@@ -4,6 +4,7 @@
 // Each test case runs in its own process with its own server.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -20,6 +21,12 @@ using zor_test::RealDisplay;
 using zor_test::ScreenRect;
 
 namespace {
+// CTest runs these cases a second time with ZOR_GUI_BACKEND=gtk.
+bool gtkBackendAsked() {
+  const char* wanted = std::getenv("ZOR_GUI_BACKEND");
+  return wanted != nullptr && std::string(wanted) == "gtk";
+}
+
 void pump() { zor::gui::processEvents(5); }
 
 struct ScreenPoint {
@@ -54,7 +61,7 @@ protected:
     if (!missing.empty()) GTEST_SKIP() << missing;
     RealDisplay& display = RealDisplay::start(withWindowManager());
     ASSERT_TRUE(display.ok()) << display.error();
-    ASSERT_TRUE(zor::gui::isX11Backend());
+    ASSERT_EQ(zor::gui::isX11Backend(), !gtkBackendAsked());
   }
   // Shows the frame and waits until the server shows it; its X window.
   static unsigned long showAndFind(IFrameWindow& frame) {
@@ -269,6 +276,47 @@ TEST_F(RealDesktop, MovesByTheWindowManagerAreFollowed) {
     EXPECT_EQ(r.x, move.x) << move.command;
     EXPECT_EQ(r.y, move.y) << move.command;
   }
+}
+
+// Dragging the title bar moves the frame and dragging the sizing border's
+// lower right corner sizes it, with the pointer held down as a person does
+// (the GTK backend hands both drags to the window manager); the layer ends
+// where the screen shows the window and its buttons work afterwards.
+TEST_F(RealDesktop, TitleBarAndBorderDragsMoveAndSizeTheFrame) {
+  Shell shell("ZorDragged");
+  unsigned long id = showAndFindFrame(shell.frame);
+  ASSERT_NE(id, 0UL);
+  ScreenRect before = zor_test::windowOnScreen(id);
+  IWindow* bar = shell.frame.titleBarWindow();
+  ScreenPoint grip = onScreen(id, bar, IPoint(40, bar->size().height() / 2));
+  auto drag = [](const ScreenPoint& from, int dx, int dy) {
+    zor_test::runCommand("/usr/bin/xdotool mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                             " mousedown 1 sleep 0.1 mousemove " + std::to_string(from.x + dx / 2) + " " +
+                             std::to_string(from.y + dy / 2) + " sleep 0.1 mousemove " + std::to_string(from.x + dx) + " " +
+                             std::to_string(from.y + dy) + " sleep 0.1 mouseup 1",
+                         pump);
+    zor_test::pumpFor(200, pump);
+  };
+  drag(grip, 120, 70);
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return zor_test::windowOnScreen(id).x == before.x + 120; }, pump, 5));
+  ScreenRect moved = zor_test::windowOnScreen(id);
+  EXPECT_EQ(moved.y, before.y + 70);
+  EXPECT_EQ(moved.width, before.width);
+  IPoint expected(moved.x, 1024 - moved.y - moved.height);
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return shell.frame.position() == expected; }, pump, 5));
+
+  drag(ScreenPoint{moved.x + moved.width - 2, moved.y + moved.height - 2}, 60, 40);
+  EXPECT_TRUE(zor_test::pumpUntil(
+      [&] { return shell.frame.size() == ISize(moved.width + 60, moved.height + 40); }, pump, 5))
+      << shell.frame.size().width() << "x" << shell.frame.size().height();
+  ScreenRect sized = zor_test::windowOnScreen(id);
+  EXPECT_EQ(sized.width, moved.width + 60);
+  EXPECT_EQ(sized.height, moved.height + 40);
+  EXPECT_EQ(sized.x, moved.x);
+  EXPECT_EQ(sized.y, moved.y);
+
+  clickAt(onScreen(id, shell.frame.titleBarWindow(), titleButton(shell.frame, 0)));
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return !zor_test::windowExists(id); }, pump, 5)) << "the close button after the drags";
 }
 
 // The clipboard read by another program (xclip): a large copy by the
