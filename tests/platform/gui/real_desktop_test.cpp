@@ -521,3 +521,53 @@ TEST_F(RealDesktop, MenusAreReachableFromTheKeyboard) {
   EXPECT_EQ(m.commands.seen, std::vector<unsigned long>{headlines});
   EXPECT_FALSE(m.menu.isSubmenuOpen());
 }
+
+namespace {
+// The characters a window is typed, as UTF-8.
+struct TypedText : IKeyboardHandler {
+  std::string text;
+  bool characterKeyPress(IKeyboardEvent& event) override {
+    auto c = static_cast<unsigned>(event.character());
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return true;
+  }
+};
+}  // namespace
+
+// Composed characters from real keys on a keymap with dead keys (US
+// international) and a Compose key (right Alt): a dead circumflex then a,
+// Compose " a, and the euro sign reach the focus window as those characters.
+// The Xlib backend has no input method: GTK only.
+TEST_F(RealDesktop, DeadKeysComposeAndTheEuroSignArriveComposed) {
+  if (!gtkBackendAsked()) GTEST_SKIP() << "the Xlib backend does not compose keys";
+  if (::access("/usr/bin/setxkbmap", X_OK) != 0) GTEST_SKIP() << "/usr/bin/setxkbmap is not installed";
+  ASSERT_EQ(zor_test::runCommand("/usr/bin/setxkbmap -layout us -variant intl -option compose:ralt", pump).status, 0);
+  Shell shell("ZorTyping");
+  TypedText typed;
+  typed.handleEventsFor(&shell.client);
+  unsigned long id = showAndFindFrame(shell.frame);
+  ASSERT_NE(id, 0UL);
+  clickAt(onScreen(id, &shell.client, IPoint(50, 50)));
+  shell.client.setFocus();
+  struct Case {
+    const char* keys;
+    const char* text;
+  } cases[] = {{"dead_circumflex a", "\xC3\xA2"},      // â
+               {"Multi_key quotedbl a", "\xC3\xA4"},   // ä
+               {"EuroSign", "\xE2\x82\xAC"},           // €
+               {"a dead_diaeresis o", "a\xC3\xB6"}};  // aö
+  for (const Case& c : cases) {
+    typed.text.clear();
+    zor_test::runCommand(std::string("/usr/bin/xdotool key --delay 30 ") + c.keys, pump);
+    EXPECT_TRUE(zor_test::pumpUntil([&] { return typed.text == c.text; }, pump, 5)) << c.keys << ": " << typed.text;
+  }
+}
