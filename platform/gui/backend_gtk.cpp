@@ -22,7 +22,8 @@
 // Keys go through a GtkIMContext per window, so dead keys, Compose and
 // input methods deliver their composed text; every character of the text
 // arrives as its Unicode value. The clipboard and the primary selection
-// are GTK's, which serves large copies and the usual text targets.
+// are GTK's, which serves large copies and the usual text targets. Text
+// takes the desktop's font options (antialiasing, hinting) as GTK has them.
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -38,6 +39,7 @@
 
 #include "backend.h"
 #include "input.h"
+#include "text_layout.h"
 #include "thread_loop.h"
 #include "top_level.h"
 #include "zor/gui/iframewindow.h"
@@ -125,6 +127,11 @@ public:
     if (m_display == nullptr) throw IException("GtkBackend: no display is open");
     const char* names[] = {"default", "move", "ew-resize", "ns-resize"};
     for (int i = 0; i < 4; ++i) m_cursors[i] = gdk_cursor_new_from_name(m_display, names[i]);
+    // The desktop's antialiasing and hinting (GTK's settings: XSETTINGS,
+    // Xft resources, the desktop's configuration) for all text.
+    gtk_settings_get_for_screen(gdk_display_get_default_screen(m_display));  // sets the screen's font options
+    if (const cairo_font_options_t* options = gdk_screen_get_font_options(gdk_display_get_default_screen(m_display)))
+      setTextFontOptions(options);
     m_managerKeepsState = true;
 #ifdef GDK_WINDOWING_X11
     if (GDK_IS_X11_DISPLAY(m_display))

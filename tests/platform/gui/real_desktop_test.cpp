@@ -56,11 +56,13 @@ public:
 
 protected:
   virtual bool withWindowManager() const { return true; }
+  virtual void beforeTheLayerOpensTheDisplay() {}
   void SetUp() override {
     std::string missing = RealDisplay::missingTools(withWindowManager());
     if (!missing.empty()) GTEST_SKIP() << missing;
     RealDisplay& display = RealDisplay::start(withWindowManager());
     ASSERT_TRUE(display.ok()) << display.error();
+    beforeTheLayerOpensTheDisplay();
     ASSERT_EQ(zor::gui::isX11Backend(), !gtkBackendAsked());
   }
   // Shows the frame and waits until the server shows it; its X window.
@@ -570,4 +572,37 @@ TEST_F(RealDesktop, DeadKeysComposeAndTheEuroSignArriveComposed) {
     zor_test::runCommand(std::string("/usr/bin/xdotool key --delay 30 ") + c.keys, pump);
     EXPECT_TRUE(zor_test::pumpUntil([&] { return typed.text == c.text; }, pump, 5)) << c.keys << ": " << typed.text;
   }
+}
+
+// The desktop's font settings reach the text: with antialiasing switched
+// off in the X resources (what xrdb sets, read by GTK), black text on white
+// has no grey edge pixels; the Xlib backend keeps the layer's own settings.
+class RealDesktopWithoutAntialiasing : public RealDesktop {
+protected:
+  void beforeTheLayerOpensTheDisplay() override {
+    zor_test::runCommand("/usr/bin/xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.antialias:\t0\n'");
+    ASSERT_NE(zor_test::runCommand("/usr/bin/xprop -root RESOURCE_MANAGER").output.find("antialias"), std::string::npos);
+  }
+};
+
+TEST_F(RealDesktopWithoutAntialiasing, TextFollowsTheDesktopsAntialiasingSetting) {
+  if (!gtkBackendAsked()) GTEST_SKIP() << "the Xlib backend has the layer's own font settings";
+  Shell shell("ZorSharpText");
+  struct Text : IPaintHandler {
+    bool paintWindow(IPaintEvent& event) override {
+      IGraphicContext& gc = event.graphicContext();
+      gc.setFillColor(IColor::white).fillRectangle(IRectangle(IPoint(), gc.size()));
+      gc.setFont(IFont("Helv", 24)).setPenColor(IColor::black).drawString("Kurs 1,25 Vo", IPoint(10, 100));
+      return true;
+    }
+  } text;
+  text.handleEventsFor(&shell.client);
+  unsigned long id = showAndFindFrame(shell.frame);
+  ASSERT_NE(id, 0UL);
+  ScreenPoint corner = onScreen(id, &shell.client, IPoint(0, 140));
+  zor_test::Screenshot shot = zor_test::screenshot();
+  ScreenRect area{corner.x, corner.y, 300, 60};
+  long black = shot.count(0x000000, area), white = shot.count(0xFFFFFF, area);
+  EXPECT_GT(black, 200);
+  EXPECT_EQ(black + white, 300L * 60) << "grey pixels: the text is antialiased";
 }

@@ -187,6 +187,11 @@ TEST_F(X11Test, ScreenshotMatchesHeadlessRenderingAndXInputArrives) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
   ::setenv("DISPLAY", m_display.c_str(), 1);
+  // GTK draws text with the desktop's font settings: here the layer's own,
+  // which the headless rendering has.
+  if (gtkBackendAsked())
+    run("/usr/bin/xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "
+        "'Xft.antialias:\t1\nXft.hinting:\t1\nXft.hintstyle:\thintslight\nXft.rgba:\tnone\n'");
   Scene scene;
   ASSERT_EQ(zor::gui::isX11Backend(), !gtkBackendAsked());
   zor::gui::processEvents(10000);
