@@ -59,30 +59,60 @@ unsigned long ourKeys(guint state) {
 // are not characters, and characters typed with Ctrl or Alt.
 int ourKey(guint keyval) {
   switch (keyval) {
-    case GDK_KEY_Up: case GDK_KEY_KP_Up: return IKeyboardEvent::up;
-    case GDK_KEY_Down: case GDK_KEY_KP_Down: return IKeyboardEvent::down;
-    case GDK_KEY_Left: case GDK_KEY_KP_Left: return IKeyboardEvent::left;
-    case GDK_KEY_Right: case GDK_KEY_KP_Right: return IKeyboardEvent::right;
-    case GDK_KEY_Page_Up: case GDK_KEY_KP_Page_Up: return IKeyboardEvent::pageUp;
-    case GDK_KEY_Page_Down: case GDK_KEY_KP_Page_Down: return IKeyboardEvent::pageDown;
-    case GDK_KEY_Home: case GDK_KEY_KP_Home: return IKeyboardEvent::home;
-    case GDK_KEY_End: case GDK_KEY_KP_End: return IKeyboardEvent::end;
-    case GDK_KEY_Return: case GDK_KEY_KP_Enter: return IKeyboardEvent::enter;
-    case GDK_KEY_Escape: return IKeyboardEvent::escape;
-    case GDK_KEY_Tab: case GDK_KEY_ISO_Left_Tab: return IKeyboardEvent::tab;
-    case GDK_KEY_BackSpace: return IKeyboardEvent::backspace;
-    case GDK_KEY_Delete: case GDK_KEY_KP_Delete: return IKeyboardEvent::deleteKey;
-    case GDK_KEY_Insert: case GDK_KEY_KP_Insert: return IKeyboardEvent::insert;
-    case GDK_KEY_Menu: return IKeyboardEvent::menuKey;
-    default: break;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+      return IKeyboardEvent::up;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+      return IKeyboardEvent::down;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+      return IKeyboardEvent::left;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+      return IKeyboardEvent::right;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up:
+      return IKeyboardEvent::pageUp;
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down:
+      return IKeyboardEvent::pageDown;
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home:
+      return IKeyboardEvent::home;
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End:
+      return IKeyboardEvent::end;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+      return IKeyboardEvent::enter;
+    case GDK_KEY_Escape:
+      return IKeyboardEvent::escape;
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+      return IKeyboardEvent::tab;
+    case GDK_KEY_BackSpace:
+      return IKeyboardEvent::backspace;
+    case GDK_KEY_Delete:
+    case GDK_KEY_KP_Delete:
+      return IKeyboardEvent::deleteKey;
+    case GDK_KEY_Insert:
+    case GDK_KEY_KP_Insert:
+      return IKeyboardEvent::insert;
+    case GDK_KEY_Menu:
+      return IKeyboardEvent::menuKey;
+    default:
+      break;
   }
-  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return IKeyboardEvent::f1 + static_cast<int>(keyval - GDK_KEY_F1);
+  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12)
+    return IKeyboardEvent::f1 + static_cast<int>(keyval - GDK_KEY_F1);
   return static_cast<int>(gdk_keyval_to_unicode(keyval));
 }
 
 GdkWindowEdge gdkEdge(int edges) {
   bool left = edges & Backend::dragLeft, right = edges & Backend::dragRight;
-  if (edges & Backend::dragTop) return left ? GDK_WINDOW_EDGE_NORTH_WEST : right ? GDK_WINDOW_EDGE_NORTH_EAST : GDK_WINDOW_EDGE_NORTH;
+  if (edges & Backend::dragTop)
+    return left ? GDK_WINDOW_EDGE_NORTH_WEST : right ? GDK_WINDOW_EDGE_NORTH_EAST : GDK_WINDOW_EDGE_NORTH;
   if (edges & Backend::dragBottom)
     return left ? GDK_WINDOW_EDGE_SOUTH_WEST : right ? GDK_WINDOW_EDGE_SOUTH_EAST : GDK_WINDOW_EDGE_SOUTH;
   return left ? GDK_WINDOW_EDGE_WEST : GDK_WINDOW_EDGE_EAST;
@@ -122,7 +152,7 @@ struct Native {
 };
 
 class GtkBackend : public Backend {
-public:
+ public:
   explicit GtkBackend(ThreadLoop& loop) : m_loop(loop), m_display(gdk_display_get_default()) {
     if (m_display == nullptr) throw IException("GtkBackend: no display is open");
     const char* names[] = {"default", "move", "ew-resize", "ns-resize"};
@@ -130,13 +160,15 @@ public:
     // The desktop's antialiasing and hinting (GTK's settings: XSETTINGS,
     // Xft resources, the desktop's configuration) for all text.
     gtk_settings_get_for_screen(gdk_display_get_default_screen(m_display));  // sets the screen's font options
-    if (const cairo_font_options_t* options = gdk_screen_get_font_options(gdk_display_get_default_screen(m_display)))
+    if (const cairo_font_options_t* options =
+            gdk_screen_get_font_options(gdk_display_get_default_screen(m_display)))
       setTextFontOptions(options);
     m_managerKeepsState = true;
 #ifdef GDK_WINDOWING_X11
     if (GDK_IS_X11_DISPLAY(m_display))
-      m_managerKeepsState = gdk_x11_screen_supports_net_wm_hint(gdk_display_get_default_screen(m_display),
-                                                                gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT")) != 0;
+      m_managerKeepsState = gdk_x11_screen_supports_net_wm_hint(
+                                gdk_display_get_default_screen(m_display),
+                                gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT")) != 0;
 #endif
   }
 
@@ -161,7 +193,8 @@ public:
     gtk_window_set_decorated(window, FALSE);
     gtk_window_set_gravity(window, GDK_GRAVITY_STATIC);
     IRectangle r = topLevel.window->rect();
-    gtk_window_set_default_size(window, static_cast<int>(std::max(1L, r.width())), static_cast<int>(std::max(1L, r.height())));
+    gtk_window_set_default_size(window, static_cast<int>(std::max(1L, r.width())),
+                                static_cast<int>(std::max(1L, r.height())));
     gtk_window_move(window, static_cast<int>(r.left()), static_cast<int>(screenSize().height() - r.top()));
     IWindow* owner = topLevel.window->owner() ? topLevel.window->owner()->topLevelWindow() : nullptr;
     if (owner && owner != topLevel.window && owner->topLevelData()) {
@@ -192,7 +225,8 @@ public:
     gtk_im_context_set_client_window(n->im, gdkWindow);
     gdk_window_set_cursor(gdkWindow, m_cursors[recordedPointerShape()]);
 #ifdef GDK_WINDOWING_X11
-    if (GDK_IS_X11_DISPLAY(m_display)) setWindowIdentity(gdk_x11_display_get_xdisplay(m_display), gdk_x11_window_get_xid(gdkWindow));
+    if (GDK_IS_X11_DISPLAY(m_display))
+      setWindowIdentity(gdk_x11_display_get_xdisplay(m_display), gdk_x11_window_get_xid(gdkWindow));
 #endif
     topLevel.native = reinterpret_cast<unsigned long>(n->window);
     m_natives[&topLevel] = std::move(native);
@@ -208,7 +242,8 @@ public:
     if (n == nullptr || topLevel.followingNative) return;
     GtkWindow* window = GTK_WINDOW(n->window);
     gtk_window_move(window, static_cast<int>(r.left()), static_cast<int>(screenSize().height() - r.top()));
-    gtk_window_resize(window, static_cast<int>(std::max(1L, r.width())), static_cast<int>(std::max(1L, r.height())));
+    gtk_window_resize(window, static_cast<int>(std::max(1L, r.width())),
+                      static_cast<int>(std::max(1L, r.height())));
   }
 
   void visibilityChanged(TopLevel& topLevel, bool visible) override {
@@ -217,7 +252,8 @@ public:
     topLevel.nativeVisible = visible;
     if (visible) {
       IRectangle r = topLevel.window->rect();
-      gtk_window_move(GTK_WINDOW(n->window), static_cast<int>(r.left()), static_cast<int>(screenSize().height() - r.top()));
+      gtk_window_move(GTK_WINDOW(n->window), static_cast<int>(r.left()),
+                      static_cast<int>(screenSize().height() - r.top()));
       gtk_widget_show(n->window);
     } else {
       gtk_widget_hide(n->window);
@@ -230,7 +266,8 @@ public:
     gtk_window_set_title(GTK_WINDOW(n->window), title);
 #ifdef GDK_WINDOWING_X11
     if (GDK_IS_X11_DISPLAY(m_display))
-      setWindowTitle(gdk_x11_display_get_xdisplay(m_display), gdk_x11_window_get_xid(gtk_widget_get_window(n->window)), title);
+      setWindowTitle(gdk_x11_display_get_xdisplay(m_display),
+                     gdk_x11_window_get_xid(gtk_widget_get_window(n->window)), title);
 #endif
   }
 
@@ -241,15 +278,17 @@ public:
   void present(TopLevel& topLevel, const IRectangle& area) override {
     Native* n = find(topLevel);
     if (n == nullptr || !topLevel.surface || !topLevel.nativeVisible) return;
-    gtk_widget_queue_draw_area(n->area, static_cast<int>(area.left()), static_cast<int>(topLevel.height - area.top()),
-                               static_cast<int>(area.width()), static_cast<int>(area.height()));
+    gtk_widget_queue_draw_area(n->area, static_cast<int>(area.left()),
+                               static_cast<int>(topLevel.height - area.top()), static_cast<int>(area.width()),
+                               static_cast<int>(area.height()));
   }
 
   void setPointerShape(ISystemPointerHandle::Identifier shape) override {
     if (shape == recordedPointerShape()) return;
     recordPointerShape(shape);
     for (const auto& entry : m_natives)
-      if (GdkWindow* w = gtk_widget_get_window(entry.second->window)) gdk_window_set_cursor(w, m_cursors[shape]);
+      if (GdkWindow* w = gtk_widget_get_window(entry.second->window))
+        gdk_window_set_cursor(w, m_cursors[shape]);
   }
 
   IPoint pointerPosition() override {
@@ -271,15 +310,17 @@ public:
   // X11 backend does; GTK answers TARGETS and sends large texts in pieces.
   bool offerSelection(Selection which, const std::string& text) override {
     if (text.size() > kMaxSelectionText) return false;
-    GtkClipboard* clipboard =
-        gtk_clipboard_get_for_display(m_display, which == Selection::clipboard ? GDK_SELECTION_CLIPBOARD : GDK_SELECTION_PRIMARY);
+    GtkClipboard* clipboard = gtk_clipboard_get_for_display(
+        m_display, which == Selection::clipboard ? GDK_SELECTION_CLIPBOARD : GDK_SELECTION_PRIMARY);
     if (clipboard == nullptr) return false;
-    static const GtkTargetEntry targets[] = {
-        {const_cast<gchar*>("UTF8_STRING"), 0, 0}, {const_cast<gchar*>("TEXT"), 0, 0},
-        {const_cast<gchar*>("text/plain;charset=utf-8"), 0, 0}, {const_cast<gchar*>("STRING"), 0, 1},
-        {const_cast<gchar*>("text/plain"), 0, 1}};
+    static const GtkTargetEntry targets[] = {{const_cast<gchar*>("UTF8_STRING"), 0, 0},
+                                             {const_cast<gchar*>("TEXT"), 0, 0},
+                                             {const_cast<gchar*>("text/plain;charset=utf-8"), 0, 0},
+                                             {const_cast<gchar*>("STRING"), 0, 1},
+                                             {const_cast<gchar*>("text/plain"), 0, 1}};
     auto* offered = new OfferedText{text, latin1(text)};
-    if (!gtk_clipboard_set_with_data(clipboard, targets, G_N_ELEMENTS(targets), giveSelection, dropSelection, offered)) {
+    if (!gtk_clipboard_set_with_data(clipboard, targets, G_N_ELEMENTS(targets), giveSelection, dropSelection,
+                                     offered)) {
       delete offered;
       return false;
     }
@@ -293,8 +334,12 @@ public:
     if (n == nullptr) return;
     GtkWindow* window = GTK_WINDOW(n->window);
     switch (request) {
-      case FrameRequest::maximize: gtk_window_maximize(window); break;
-      case FrameRequest::unmaximize: gtk_window_unmaximize(window); break;
+      case FrameRequest::maximize:
+        gtk_window_maximize(window);
+        break;
+      case FrameRequest::unmaximize:
+        gtk_window_unmaximize(window);
+        break;
       case FrameRequest::iconify:
         if (topLevel.nativeVisible) gtk_window_iconify(window);
         break;
@@ -316,8 +361,10 @@ public:
     Native* n = find(topLevel);
     if (n == nullptr || m_pressButton == 0) return false;
     GtkWindow* window = GTK_WINDOW(n->window);
-    if (edges == 0) gtk_window_begin_move_drag(window, m_pressButton, m_pressX, m_pressY, m_pressTime);
-    else gtk_window_begin_resize_drag(window, gdkEdge(edges), m_pressButton, m_pressX, m_pressY, m_pressTime);
+    if (edges == 0)
+      gtk_window_begin_move_drag(window, m_pressButton, m_pressX, m_pressY, m_pressTime);
+    else
+      gtk_window_begin_resize_drag(window, gdkEdge(edges), m_pressButton, m_pressX, m_pressY, m_pressTime);
     // The window manager keeps the pointer until the drag ends, so the
     // release never reaches us: the layer gets one once its press is done.
     int button = ourButton(m_pressButton);
@@ -353,12 +400,14 @@ public:
     gint timeout = -1;
     m_pollFds.resize(16);
     gint count;
-    while ((count = g_main_context_query(context, priority, &timeout, m_pollFds.data(), static_cast<gint>(m_pollFds.size()))) >
+    while ((count = g_main_context_query(context, priority, &timeout, m_pollFds.data(),
+                                         static_cast<gint>(m_pollFds.size()))) >
            static_cast<gint>(m_pollFds.size()))
       m_pollFds.resize(static_cast<std::size_t>(count));
     m_pollFds.resize(static_cast<std::size_t>(count));
     m_pollFds.push_back(GPollFD{loopDescriptor, G_IO_IN, 0});
-    if (timeout < 0 || (timeoutMilliseconds >= 0 && timeoutMilliseconds < timeout)) timeout = timeoutMilliseconds;
+    if (timeout < 0 || (timeoutMilliseconds >= 0 && timeoutMilliseconds < timeout))
+      timeout = timeoutMilliseconds;
     g_poll(m_pollFds.data(), static_cast<guint>(m_pollFds.size()), timeout);
     bool loopReady = (m_pollFds.back().revents & G_IO_IN) != 0;
     m_pollFds.pop_back();
@@ -367,7 +416,7 @@ public:
     return loopReady;
   }
 
-private:
+ private:
   // The pointer, if the display has a seat with one (a compositor without
   // input devices has none).
   GdkDevice* seatPointer() const {
@@ -404,8 +453,8 @@ private:
   static void giveSelection(GtkClipboard*, GtkSelectionData* data, guint info, gpointer offered) {
     const auto* text = static_cast<OfferedText*>(offered);
     const std::string& bytes = info == 1 ? text->latin1 : text->utf8;
-    gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8, reinterpret_cast<const guchar*>(bytes.data()),
-                           static_cast<gint>(bytes.size()));
+    gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
+                           reinterpret_cast<const guchar*>(bytes.data()), static_cast<gint>(bytes.size()));
   }
 
   static void dropSelection(GtkClipboard*, gpointer offered) { delete static_cast<OfferedText*>(offered); }
@@ -422,7 +471,8 @@ private:
 
   static gboolean onButton(GtkWidget*, GdkEventButton* event, gpointer data) {
     auto* n = static_cast<Native*>(data);
-    if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;  // the layer counts clicks
+    if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)
+      return TRUE;  // the layer counts clicks
     int button = ourButton(event->button);
     if (button == 0) return TRUE;
     bool down = event->type == GDK_BUTTON_PRESS;
@@ -435,7 +485,8 @@ private:
       gtk_widget_grab_focus(n->area);
     }
     backend->m_delivered = true;
-    deliverMouseButton(n->topLevel->window, backend->point(*n, event->x, event->y), button, down, ourKeys(event->state));
+    deliverMouseButton(n->topLevel->window, backend->point(*n, event->x, event->y), button, down,
+                       ourKeys(event->state));
     if (!down) backend->m_pressButton = 0;
     return TRUE;
   }
@@ -469,8 +520,10 @@ private:
 
   static gboolean onFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
     auto* n = static_cast<Native*>(data);
-    if (event->in) gtk_im_context_focus_in(n->im);
-    else gtk_im_context_focus_out(n->im);
+    if (event->in)
+      gtk_im_context_focus_in(n->im);
+    else
+      gtk_im_context_focus_out(n->im);
     return FALSE;
   }
 

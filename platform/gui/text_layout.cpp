@@ -34,8 +34,10 @@ std::string fontKey(const IFont& font) {
 }
 
 class TextCache {
-public:
-  TextCache() : m_context(pango_font_map_create_context(pango_cairo_font_map_get_default())) { applyOptions(); }
+ public:
+  TextCache() : m_context(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
+    applyOptions();
+  }
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
   ~TextCache() {
@@ -82,7 +84,7 @@ public:
     return f.metrics;
   }
 
-private:
+ private:
   struct Font {
     PangoFontDescription* description;
     FontMetrics metrics;
@@ -98,7 +100,8 @@ private:
     if (it != m_fonts.end()) return it->second;
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, font.cairoFamily().c_str());
-    pango_font_description_set_absolute_size(d, static_cast<double>(std::max(1UL, font.pointSize())) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(
+        d, static_cast<double>(std::max(1UL, font.pointSize())) * PANGO_SCALE);
     pango_font_description_set_weight(d, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(d, font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return m_fonts.emplace(key, Font{d, {}, false}).first->second;

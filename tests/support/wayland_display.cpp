@@ -77,13 +77,24 @@ std::string WaylandDisplay::startCompositor(int width, int height) {
   // No fading in of the screen or of windows: a screenshot shows their colours.
   std::string config = m_runtimeDir + "/weston.ini";
   if (FILE* file = std::fopen(config.c_str(), "w")) {
-    std::fputs("[shell]\nstartup-animation=none\nanimation=none\nclose-animation=none\nfocus-animation=none\n", file);
+    std::fputs(
+        "[shell]\nstartup-animation=none\nanimation=none\nclose-animation=none\nfocus-animation=none\n",
+        file);
     std::fclose(file);
   }
   std::string configArg = "--config=" + config;
   // --debug offers the screenshooter; --idle-time=0 never blanks the output.
-  const char* argv[] = {kWeston, "--backend=headless-backend.so", "--use-pixman", widthArg.c_str(), heightArg.c_str(),
-                        socketArg.c_str(), logArg.c_str(), configArg.c_str(), "--debug", "--idle-time=0", nullptr};
+  const char* argv[] = {kWeston,
+                        "--backend=headless-backend.so",
+                        "--use-pixman",
+                        widthArg.c_str(),
+                        heightArg.c_str(),
+                        socketArg.c_str(),
+                        logArg.c_str(),
+                        configArg.c_str(),
+                        "--debug",
+                        "--idle-time=0",
+                        nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -132,8 +143,9 @@ WaylandDisplay::~WaylandDisplay() {
   }
   // The directory holds what the compositor and GTK's settings put there.
   if (!m_runtimeDir.empty())
-    ::nftw(m_runtimeDir.c_str(), [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); }, 16,
-           FTW_DEPTH | FTW_PHYS);
+    ::nftw(
+        m_runtimeDir.c_str(), [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); },
+        16, FTW_DEPTH | FTW_PHYS);
 }
 
 }  // namespace zor_test

@@ -19,7 +19,7 @@
 namespace zor_test {
 
 class WaylandDisplay {
-public:
+ public:
   // Why there is no compositor on this machine ("" when there is).
   static std::string missingTools();
   // The compositor of this process, started (and awaited) on the first
@@ -37,7 +37,7 @@ public:
   WaylandDisplay& operator=(const WaylandDisplay&) = delete;
   ~WaylandDisplay();
 
-private:
+ private:
   WaylandDisplay() = default;
   std::string startCompositor(int width, int height);
   std::string m_runtimeDir;

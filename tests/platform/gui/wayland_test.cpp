@@ -22,7 +22,8 @@ long countColour(const std::string& png, const IColor& colour) {
   if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
     cairo_surface_flush(image);
     int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
-    std::uint32_t rgb = (std::uint32_t{colour.redMix()} << 16) | (std::uint32_t{colour.greenMix()} << 8) | colour.blueMix();
+    std::uint32_t rgb =
+        (std::uint32_t{colour.redMix()} << 16) | (std::uint32_t{colour.greenMix()} << 8) | colour.blueMix();
     for (int y = 0; y < height; ++y) {
       auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image) +
                                                          y * cairo_image_surface_get_stride(image));
@@ -42,7 +43,8 @@ TEST(Wayland, AFrameDrawsOnAWaylandCompositorAndCloses) {
   ASSERT_TRUE(display.ok()) << display.error();
 
   const IColor mark(18, 160, 86);
-  IFrameWindow frame(1, nullptr, nullptr, IRectangle(100, 200, 500, 600), IFrameWindow::defaultStyle(), "ZorWayland");
+  IFrameWindow frame(1, nullptr, nullptr, IRectangle(100, 200, 500, 600), IFrameWindow::defaultStyle(),
+                     "ZorWayland");
   ICanvas client(2, &frame, &frame);
   client.setBackgroundColor(mark);
   frame.setClient(&client);
