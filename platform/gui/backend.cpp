@@ -6,8 +6,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <string>
+#include <thread>
 
 #include "top_level.h"
+#include "zor/iexception.h"
 
 namespace zor::gui::detail {
 namespace {
@@ -17,6 +20,7 @@ ISize g_screen(1280, 1024);
 std::atomic<long> g_pointerX{0};
 std::atomic<long> g_pointerY{0};
 std::atomic<int> g_pointerShape{ISystemPointerHandle::arrow};
+std::thread::id g_gtkThread;
 
 class HeadlessBackend : public Backend {
 public:
@@ -40,8 +44,19 @@ BackendKind backendKind() {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_kind == BackendKind::unset) {
     const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* wanted = std::getenv("ZOR_GUI_BACKEND");
+    std::string choice = wanted != nullptr ? wanted : "";
+    bool haveX = display != nullptr && *display != '\0';
+    bool haveWayland = wayland != nullptr && *wayland != '\0';
+    if (choice.empty()) choice = haveX ? "x11" : haveWayland ? "gtk" : "headless";
     g_kind = BackendKind::headless;
-    if (display != nullptr && *display != '\0') {
+    if (choice == "gtk") {
+      if (openGtkDisplay(g_screen)) {
+        g_kind = BackendKind::gtk;
+        g_gtkThread = std::this_thread::get_id();
+      }
+    } else if (choice == "x11" && haveX) {
       if (Display* d = XOpenDisplay(display)) {
         g_screen = ISize(DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
         XCloseDisplay(d);
@@ -67,7 +82,13 @@ ISize screenSize() {
 std::unique_ptr<Backend> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
 
 std::unique_ptr<Backend> makeBackend(ThreadLoop& loop) {
-  if (backendKind() == BackendKind::x11) return makeX11Backend(loop);
+  BackendKind kind = backendKind();
+  if (kind == BackendKind::x11) return makeX11Backend(loop);
+  if (kind == BackendKind::gtk) {
+    if (std::this_thread::get_id() != g_gtkThread)
+      throw IException("GTK backend: windows belong on the thread that opened the display");
+    return makeGtkBackend(loop);
+  }
   return makeHeadlessBackend();
 }
 

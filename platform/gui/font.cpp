@@ -1,11 +1,11 @@
-// IFont: faces resolved through fontconfig by Cairo, measured on a small
-// per-thread scratch surface.
+// IFont: faces resolved through fontconfig, shaped and measured by Pango
+// (text_layout.h).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
 
-#include "font_face.h"
+#include "text_layout.h"
 #include "utf8.h"
 #include "zor/gui/ifont.h"
 
@@ -19,43 +19,7 @@ std::string lowered(const std::string& text) {
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
-
-// A scratch context for measuring, one per thread (Cairo contexts are not
-// shared between threads).
-cairo_t* scratch() {
-  struct Scratch {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    ~Scratch() {
-      cairo_destroy(cr);
-      cairo_surface_destroy(surface);
-    }
-  };
-  thread_local Scratch s;
-  return s.cr;
-}
-
-cairo_font_extents_t extents(const IFont& font) {
-  cairo_t* cr = scratch();
-  zor::gui::detail::selectFont(cr, font);
-  cairo_font_extents_t e;
-  cairo_font_extents(cr, &e);
-  return e;
-}
 }  // namespace
-
-}  // namespace zor
-
-namespace zor::gui::detail {
-void selectFont(cairo_t* cr, const IFont& font) {
-  std::string family = font.cairoFamily();
-  cairo_select_font_face(cr, family.c_str(), font.isItalic() ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         font.isBold() ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, static_cast<double>(std::max(1UL, font.pointSize())));
-}
-}  // namespace zor::gui::detail
-
-namespace zor {
 
 IFont::IFont() : m_face(kDefaultFace) {}
 
@@ -91,21 +55,17 @@ bool IFont::isFixed() const { return textWidth("i") == textWidth("W"); }
 long IFont::textWidth(const char* text) const {
   std::string valid = zor::gui::detail::validUtf8(text);
   if (valid.empty()) return 0;
-  cairo_t* cr = scratch();
-  zor::gui::detail::selectFont(cr, *this);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, valid.c_str(), &e);
-  return std::lround(e.x_advance);
+  return std::lround(zor::gui::detail::textAdvance(*this, valid));
 }
 
 long IFont::maxCharHeight() const {
-  cairo_font_extents_t e = extents(*this);
-  return static_cast<long>(std::ceil(e.ascent) + std::ceil(e.descent));
+  zor::gui::detail::FontMetrics m = zor::gui::detail::fontMetrics(*this);
+  return static_cast<long>(std::ceil(m.ascent) + std::ceil(m.descent));
 }
 
-long IFont::maxAscender() const { return static_cast<long>(std::ceil(extents(*this).ascent)); }
+long IFont::maxAscender() const { return static_cast<long>(std::ceil(zor::gui::detail::fontMetrics(*this).ascent)); }
 
-long IFont::maxDescender() const { return static_cast<long>(std::ceil(extents(*this).descent)); }
+long IFont::maxDescender() const { return static_cast<long>(std::ceil(zor::gui::detail::fontMetrics(*this).descent)); }
 
 long IFont::avgCharWidth() const {
   static const char kSample[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";

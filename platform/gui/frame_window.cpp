@@ -283,6 +283,11 @@ bool IFrameWindow::defaultProcedure(IEvent& event) {
     case wmButton1Down: {
       IPoint p = IMouseEvent(event).mousePosition();
       if (startBorderDrag(p)) {
+        auto* data = topLevelData();
+        if (data && loop().backend().beginWindowDrag(*data, m_dragEdges)) {  // the window manager sizes it
+          m_dragEdges = 0;
+          return true;
+        }
         m_dragAnchor = IWindow::mapPoint(p, this, nullptr);
         m_dragStart = rect();
       }

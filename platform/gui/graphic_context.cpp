@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "font_face.h"
 #include "graphic_target.h"
+#include "text_layout.h"
 #include "top_level.h"
 #include "utf8.h"
 #include "zor/gui/igraphiccontext.h"
@@ -61,12 +61,6 @@ void prepare(cairo_t* cr) {
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_line_width(cr, 1.0);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
 }
 }  // namespace
 
@@ -137,7 +131,6 @@ IGraphicContext& IGraphicContext::clearClipRegion() {
 IGraphicContext& IGraphicContext::setFont(const IFont& font) {
   if (!m_fontSelected || !(font == m_font)) {
     m_font = font;
-    zor::gui::detail::selectFont(m_target->cr, m_font);
     m_fontSelected = true;
   }
   return *this;
@@ -220,26 +213,26 @@ IGraphicContext& IGraphicContext::drawString(const char* text, const IPoint& at)
   cairo_t* cr = m_target->cr;
   double x = static_cast<double>(at.x());
   double baseline = static_cast<double>(at.y());
-  cairo_text_extents_t te;
+  PangoLayout* layout = zor::gui::detail::textLayout(m_font, valid);
   double width = 0;
   if (m_hAlign != alignLeft || m_font.isUnderscore() || m_font.isStrikeout()) {
-    cairo_text_extents(cr, valid.c_str(), &te);
-    width = te.x_advance;
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    width = static_cast<double>(logical.width) / PANGO_SCALE;
   }
   if (m_hAlign == alignCenter) x -= std::floor(width / 2);
   if (m_hAlign == alignRight) x -= std::round(width);
   if (m_vAlign != alignBaseline) {
-    cairo_font_extents_t fe;
-    cairo_font_extents(cr, &fe);
-    double ascent = std::ceil(fe.ascent);
-    double descent = std::ceil(fe.descent);
+    zor::gui::detail::FontMetrics fm = zor::gui::detail::fontMetrics(m_font);
+    double ascent = std::ceil(fm.ascent);
+    double descent = std::ceil(fm.descent);
     if (m_vAlign == alignBottom) baseline += descent;
     if (m_vAlign == alignTop) baseline -= ascent;
     if (m_vAlign == alignHalf) baseline -= std::floor((ascent - descent) / 2);
   }
   useColor(m_pen);
-  cairo_move_to(cr, deviceX(x), deviceY(baseline));
-  cairo_show_text(cr, valid.c_str());
+  cairo_move_to(cr, deviceX(x), deviceY(baseline) - static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE);
+  pango_cairo_show_layout(cr, layout);
   long left = std::lround(x);
   long right = left + std::max(1L, std::lround(width)) - 1;
   if (m_font.isUnderscore()) {

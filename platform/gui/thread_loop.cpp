@@ -252,6 +252,14 @@ void ThreadLoop::waitForWork(int timeoutMilliseconds, bool includeBackend) {
   if (includeBackend && m_backend) {
     m_backend->flush();
     if (m_backend->hasPendingEvents()) return;
+    if (m_backend->waitsAlongside()) {
+      if (m_backend->waitAlongside(m_eventFd, timeoutMilliseconds)) {
+        std::uint64_t value;
+        ssize_t got = ::read(m_eventFd, &value, sizeof value);
+        (void)got;
+      }
+      return;
+    }
     int fd = m_backend->fileDescriptor();
     if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
   }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "backend.h"
+#include "thread_loop.h"
 #include "zor/gui/iframewindow.h"
 #include "zor/gui/igraphiccontext.h"
 
@@ -57,6 +59,8 @@ bool TitleBar::defaultProcedure(IEvent& event) {
       IPoint p = IMouseEvent(event).mousePosition();
       m_pressed = buttonAt(p);
       if (m_pressed == 0 && !m_frame->isMaximized()) {
+        auto* data = m_frame->topLevelData();
+        if (data && loop().backend().beginWindowDrag(*data, 0)) return true;  // the window manager moves it
         m_dragging = true;
         m_anchor = IWindow::mapPoint(p, this, nullptr);
         m_start = m_frame->position();

@@ -134,6 +134,43 @@ TEST_F(DrawingTest, PointSizeIsPixelEmHeight) {
   EXPECT_EQ(small.textWidth(""), 0);
 }
 
+namespace {
+// A text drawn black on white into a bitmap, at x 4 on a baseline at y 20.
+struct TextImage {
+  TextImage(const IFont& font, const char* text) : gc(ISize(200, 60)) {
+    gc.setFont(font).setPenColor(IColor::black).drawString(text, IPoint(4, 20));
+  }
+  long ink() const {
+    long count = 0;
+    for (long y = 0; y < 60; ++y)
+      for (long x = 0; x < 200; ++x) count += gc.pixel(IPoint(x, y)) != 0xFFFFFFUL;
+    return count;
+  }
+  bool operator==(const TextImage& other) const {
+    for (long y = 0; y < 60; ++y)
+      for (long x = 0; x < 200; ++x)
+        if (gc.pixel(IPoint(x, y)) != other.gc.pixel(IPoint(x, y))) return false;
+    return true;
+  }
+  IGraphicContext gc;
+};
+}  // namespace
+
+// Text is shaped: kerned pairs sit closer than their letters apart, and a
+// character the face lacks comes from another font (the smiling face is in
+// DejaVu Sans, not in the monospaced face), drawn as that font draws it and
+// not as a box.
+TEST_F(DrawingTest, TextIsKernedAndFallsBackForMissingGlyphs) {
+  IFont sans("Helv", 40);
+  for (const char* pair : {"Vo", "AV", "To"})
+    EXPECT_LT(sans.textWidth(pair), sans.textWidth(std::string(1, pair[0]).c_str()) + sans.textWidth(pair + 1)) << pair;
+  const char* smile = "\xF0\x9F\x98\x80";  // U+1F600
+  TextImage fallback(IFont("Courier", 30), smile);
+  TextImage direct(IFont("Helv", 30), smile);
+  EXPECT_GT(direct.ink(), 100);
+  EXPECT_TRUE(fallback == direct) << "the missing glyph is not DejaVu Sans's";
+}
+
 TEST_F(DrawingTest, ScrollMovesPixelsAndInvalidatesTheUncoveredStrip) {
   FrameWithCanvas f;
   int paints = 0;

@@ -4,6 +4,7 @@
 // Each test case runs in its own process with its own server.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -20,6 +21,12 @@ using zor_test::RealDisplay;
 using zor_test::ScreenRect;
 
 namespace {
+// CTest runs these cases a second time with ZOR_GUI_BACKEND=gtk.
+bool gtkBackendAsked() {
+  const char* wanted = std::getenv("ZOR_GUI_BACKEND");
+  return wanted != nullptr && std::string(wanted) == "gtk";
+}
+
 void pump() { zor::gui::processEvents(5); }
 
 struct ScreenPoint {
@@ -49,12 +56,14 @@ public:
 
 protected:
   virtual bool withWindowManager() const { return true; }
+  virtual void beforeTheLayerOpensTheDisplay() {}
   void SetUp() override {
     std::string missing = RealDisplay::missingTools(withWindowManager());
     if (!missing.empty()) GTEST_SKIP() << missing;
     RealDisplay& display = RealDisplay::start(withWindowManager());
     ASSERT_TRUE(display.ok()) << display.error();
-    ASSERT_TRUE(zor::gui::isX11Backend());
+    beforeTheLayerOpensTheDisplay();
+    ASSERT_EQ(zor::gui::isX11Backend(), !gtkBackendAsked());
   }
   // Shows the frame and waits until the server shows it; its X window.
   static unsigned long showAndFind(IFrameWindow& frame) {
@@ -271,6 +280,47 @@ TEST_F(RealDesktop, MovesByTheWindowManagerAreFollowed) {
   }
 }
 
+// Dragging the title bar moves the frame and dragging the sizing border's
+// lower right corner sizes it, with the pointer held down as a person does
+// (the GTK backend hands both drags to the window manager); the layer ends
+// where the screen shows the window and its buttons work afterwards.
+TEST_F(RealDesktop, TitleBarAndBorderDragsMoveAndSizeTheFrame) {
+  Shell shell("ZorDragged");
+  unsigned long id = showAndFindFrame(shell.frame);
+  ASSERT_NE(id, 0UL);
+  ScreenRect before = zor_test::windowOnScreen(id);
+  IWindow* bar = shell.frame.titleBarWindow();
+  ScreenPoint grip = onScreen(id, bar, IPoint(40, bar->size().height() / 2));
+  auto drag = [](const ScreenPoint& from, int dx, int dy) {
+    zor_test::runCommand("/usr/bin/xdotool mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                             " mousedown 1 sleep 0.1 mousemove " + std::to_string(from.x + dx / 2) + " " +
+                             std::to_string(from.y + dy / 2) + " sleep 0.1 mousemove " + std::to_string(from.x + dx) + " " +
+                             std::to_string(from.y + dy) + " sleep 0.1 mouseup 1",
+                         pump);
+    zor_test::pumpFor(200, pump);
+  };
+  drag(grip, 120, 70);
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return zor_test::windowOnScreen(id).x == before.x + 120; }, pump, 5));
+  ScreenRect moved = zor_test::windowOnScreen(id);
+  EXPECT_EQ(moved.y, before.y + 70);
+  EXPECT_EQ(moved.width, before.width);
+  IPoint expected(moved.x, 1024 - moved.y - moved.height);
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return shell.frame.position() == expected; }, pump, 5));
+
+  drag(ScreenPoint{moved.x + moved.width - 2, moved.y + moved.height - 2}, 60, 40);
+  EXPECT_TRUE(zor_test::pumpUntil(
+      [&] { return shell.frame.size() == ISize(moved.width + 60, moved.height + 40); }, pump, 5))
+      << shell.frame.size().width() << "x" << shell.frame.size().height();
+  ScreenRect sized = zor_test::windowOnScreen(id);
+  EXPECT_EQ(sized.width, moved.width + 60);
+  EXPECT_EQ(sized.height, moved.height + 40);
+  EXPECT_EQ(sized.x, moved.x);
+  EXPECT_EQ(sized.y, moved.y);
+
+  clickAt(onScreen(id, shell.frame.titleBarWindow(), titleButton(shell.frame, 0)));
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return !zor_test::windowExists(id); }, pump, 5)) << "the close button after the drags";
+}
+
 // The clipboard read by another program (xclip): a large copy by the
 // incremental transfer, every text target, the primary selection.
 TEST_F(RealDesktop, OtherProgramsPasteTheClipboardAndThePrimarySelection) {
@@ -472,4 +522,87 @@ TEST_F(RealDesktop, MenusAreReachableFromTheKeyboard) {
   EXPECT_TRUE(zor_test::pumpUntil([&] { return !m.commands.seen.empty(); }, pump, 5));
   EXPECT_EQ(m.commands.seen, std::vector<unsigned long>{headlines});
   EXPECT_FALSE(m.menu.isSubmenuOpen());
+}
+
+namespace {
+// The characters a window is typed, as UTF-8.
+struct TypedText : IKeyboardHandler {
+  std::string text;
+  bool characterKeyPress(IKeyboardEvent& event) override {
+    auto c = static_cast<unsigned>(event.character());
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return true;
+  }
+};
+}  // namespace
+
+// Composed characters from real keys on a keymap with dead keys (US
+// international) and a Compose key (right Alt): a dead circumflex then a,
+// Compose " a, and the euro sign reach the focus window as those characters.
+// The Xlib backend has no input method: GTK only.
+TEST_F(RealDesktop, DeadKeysComposeAndTheEuroSignArriveComposed) {
+  if (!gtkBackendAsked()) GTEST_SKIP() << "the Xlib backend does not compose keys";
+  if (::access("/usr/bin/setxkbmap", X_OK) != 0) GTEST_SKIP() << "/usr/bin/setxkbmap is not installed";
+  ASSERT_EQ(zor_test::runCommand("/usr/bin/setxkbmap -layout us -variant intl -option compose:ralt", pump).status, 0);
+  Shell shell("ZorTyping");
+  TypedText typed;
+  typed.handleEventsFor(&shell.client);
+  unsigned long id = showAndFindFrame(shell.frame);
+  ASSERT_NE(id, 0UL);
+  clickAt(onScreen(id, &shell.client, IPoint(50, 50)));
+  shell.client.setFocus();
+  struct Case {
+    const char* keys;
+    const char* text;
+  } cases[] = {{"dead_circumflex a", "\xC3\xA2"},      // â
+               {"Multi_key quotedbl a", "\xC3\xA4"},   // ä
+               {"EuroSign", "\xE2\x82\xAC"},           // €
+               {"a dead_diaeresis o", "a\xC3\xB6"}};  // aö
+  for (const Case& c : cases) {
+    typed.text.clear();
+    zor_test::runCommand(std::string("/usr/bin/xdotool key --delay 30 ") + c.keys, pump);
+    EXPECT_TRUE(zor_test::pumpUntil([&] { return typed.text == c.text; }, pump, 5)) << c.keys << ": " << typed.text;
+  }
+}
+
+// The desktop's font settings reach the text: with antialiasing switched
+// off in the X resources (what xrdb sets, read by GTK), black text on white
+// has no grey edge pixels; the Xlib backend keeps the layer's own settings.
+class RealDesktopWithoutAntialiasing : public RealDesktop {
+protected:
+  void beforeTheLayerOpensTheDisplay() override {
+    zor_test::runCommand("/usr/bin/xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.antialias:\t0\n'");
+    ASSERT_NE(zor_test::runCommand("/usr/bin/xprop -root RESOURCE_MANAGER").output.find("antialias"), std::string::npos);
+  }
+};
+
+TEST_F(RealDesktopWithoutAntialiasing, TextFollowsTheDesktopsAntialiasingSetting) {
+  if (!gtkBackendAsked()) GTEST_SKIP() << "the Xlib backend has the layer's own font settings";
+  Shell shell("ZorSharpText");
+  struct Text : IPaintHandler {
+    bool paintWindow(IPaintEvent& event) override {
+      IGraphicContext& gc = event.graphicContext();
+      gc.setFillColor(IColor::white).fillRectangle(IRectangle(IPoint(), gc.size()));
+      gc.setFont(IFont("Helv", 24)).setPenColor(IColor::black).drawString("Kurs 1,25 Vo", IPoint(10, 100));
+      return true;
+    }
+  } text;
+  text.handleEventsFor(&shell.client);
+  unsigned long id = showAndFindFrame(shell.frame);
+  ASSERT_NE(id, 0UL);
+  ScreenPoint corner = onScreen(id, &shell.client, IPoint(0, 140));
+  zor_test::Screenshot shot = zor_test::screenshot();
+  ScreenRect area{corner.x, corner.y, 300, 60};
+  long black = shot.count(0x000000, area), white = shot.count(0xFFFFFF, area);
+  EXPECT_GT(black, 200);
+  EXPECT_EQ(black + white, 300L * 60) << "grey pixels: the text is antialiased";
 }

@@ -28,6 +28,12 @@
 extern char** environ;
 
 namespace {
+// CTest runs these cases a second time with ZOR_GUI_BACKEND=gtk.
+bool gtkBackendAsked() {
+  const char* wanted = std::getenv("ZOR_GUI_BACKEND");
+  return wanted != nullptr && std::string(wanted) == "gtk";
+}
+
 constexpr const char* kTitle = "ZorX11Test";
 const IPoint kClickX11(60, 200);  // in the X window, y down
 
@@ -160,8 +166,10 @@ protected:
 }  // namespace
 
 TEST_F(X11Test, ScreenshotMatchesHeadlessRenderingAndXInputArrives) {
-  std::string reference = ::testing::TempDir() + "zor_x11_reference.png";
-  std::string shot = ::testing::TempDir() + "zor_x11_shot.png";
+  // Named by the process: the plain and the GTK run of this case may run at once.
+  std::string stem = ::testing::TempDir() + "zor_x11_" + std::to_string(::getpid());
+  std::string reference = stem + "_reference.png";
+  std::string shot = stem + "_shot.png";
 
   // The headless rendering, in a child process that has not chosen a backend.
   pid_t child = ::fork();
@@ -179,8 +187,13 @@ TEST_F(X11Test, ScreenshotMatchesHeadlessRenderingAndXInputArrives) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
   ::setenv("DISPLAY", m_display.c_str(), 1);
+  // GTK draws text with the desktop's font settings: here the layer's own,
+  // which the headless rendering has.
+  if (gtkBackendAsked())
+    run("/usr/bin/xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "
+        "'Xft.antialias:\t1\nXft.hinting:\t1\nXft.hintstyle:\thintslight\nXft.rgba:\tnone\n'");
   Scene scene;
-  ASSERT_TRUE(zor::gui::isX11Backend());
+  ASSERT_EQ(zor::gui::isX11Backend(), !gtkBackendAsked());
   zor::gui::processEvents(10000);
   std::string id = run("/usr/bin/xdotool search --sync --name " + std::string(kTitle) + " 2>/dev/null | head -1");
   ASSERT_FALSE(id.empty());
@@ -221,7 +234,7 @@ TEST_F(X11Test, ScreenshotMatchesHeadlessRenderingAndXInputArrives) {
 TEST_F(X11Test, ClipboardTextIsTheClipboardSelectionOfOtherClients) {
   ::setenv("DISPLAY", m_display.c_str(), 1);
   Scene scene;
-  ASSERT_TRUE(zor::gui::isX11Backend());
+  ASSERT_EQ(zor::gui::isX11Backend(), !gtkBackendAsked());
   zor::gui::processEvents(2000);
   const std::string text = "S1\t\xC3\x96l AG\t10,50\nS2\tB\xC3\xBCro\t9,00\n";
   zor::gui::setClipboardText(text);

@@ -79,7 +79,9 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
               "settings.ini, else 10)",
               options.timeoutSeconds, 1, 3600);
   line.flag("--headless", "draw without a display (needs --seconds)", options.headless);
-  line.epilogue("Without --headless the desktop needs a display ($DISPLAY).\n"
+  line.epilogue("Without --headless the desktop needs a display: X11 ($DISPLAY) or Wayland\n"
+                "($WAYLAND_DISPLAY, through GTK). ZOR_GUI_BACKEND=gtk draws through GTK on X11\n"
+                "too; ZOR_GUI_BACKEND=x11 through Xlib.\n"
                 "\n"
                 "Exit status:\n"
                 "  0  the desktop was closed, or --seconds ran out\n"

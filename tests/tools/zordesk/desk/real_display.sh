@@ -223,8 +223,8 @@ scenario_menus() {
     mousemove --window "$id" 430 76 sleep 0.2 mousemove --window "$id" 430 418 sleep 0.3
   import -window root "$out/venues.png"
   # The item under the pointer is drawn highlighted: the submenu is on the
-  # screen where the click goes.
-  pixel_is "$out/venues.png" 450 458 "srgb(0,0,128)" || fail "Börse Warschau is not shown highlighted under the pointer"
+  # screen where the click goes (probed right of the item's text).
+  pixel_is "$out/venues.png" 545 458 "srgb(0,0,128)" || fail "Börse Warschau is not shown highlighted under the pointer"
   xdotool click 1
   wait_until 5 report_has menus '^window 8 .*: monitor 70' || fail "no monitor of venue 70 from the venue submenu"
   xdotool mousemove --window "$id" 26 36 click 1 sleep 0.3 mousemove --window "$id" 60 94 sleep 0.2 click 1
