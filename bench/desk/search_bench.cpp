@@ -16,8 +16,8 @@ namespace {
 constexpr long kInstruments = 16310;
 
 std::vector<SearchEntry> entries() {
-  static const char* const words[] = {"Deutsche", "M\xC3\xBCnchener", "Bank", "Versicherung", "Telekom", "Holding",
-                                      "Gr\xC3\xBCn", "Energie", "AG", "SE", "Logistik", "B\xC3\xA4" "ckerei"};
+  static const char* const words[] = {"Deutsche", "Münchener", "Bank", "Versicherung", "Telekom", "Holding",
+                                      "Grün", "Energie", "AG", "SE", "Logistik", "Bäckerei"};
   std::vector<SearchEntry> all;
   for (long i = 0; i < kInstruments; ++i) {
     SearchEntry entry;

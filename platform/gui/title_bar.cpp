@@ -34,7 +34,7 @@ std::string TitleBar::fitted(const char* text, long width) const {
   std::string title = text;
   IFont f = font();
   if (f.textWidth(title.c_str()) <= width) return title;
-  const std::string ellipsis = "\xE2\x80\xA6";
+  const std::string ellipsis = "…";
   while (!title.empty()) {
     do title.pop_back();  // whole UTF-8 characters
     while (!title.empty() && (static_cast<unsigned char>(title.back()) & 0xC0) == 0x80);

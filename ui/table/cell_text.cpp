@@ -10,7 +10,7 @@ namespace zor::ui {
 namespace {
 // A cell's text rectangle is one pixel narrower than its column's width.
 constexpr long kTextInset = 1;
-const std::string kEllipsis = "\xE2\x80\xA6";
+const std::string kEllipsis = "…";
 
 void dropLastCharacter(std::string& text) {
   while (!text.empty()) {

@@ -174,7 +174,7 @@ void bTable::repaintCanvas() { m_cellCanvas->refresh(); }
 void bTable::setCellFontFromDialog(const IFontDialog::Style& style) {
   IFont font = m_cellFont;
   IFontDialog::Settings settings(&font);
-  settings.setTitle("Zeichensatz f\xC3\xBCr Zellen");
+  settings.setTitle("Zeichensatz für Zellen");
   IFontDialog dialog(IWindow::desktopWindow(), this, settings, style);
   if (dialog.pressedOK()) setCellFont(&font, btfRepaint);
 }
@@ -182,7 +182,7 @@ void bTable::setCellFontFromDialog(const IFontDialog::Style& style) {
 void bTable::setTitleBarFontFromDialog(const IFontDialog::Style& style) {
   IFont font = m_titleBarFont;
   IFontDialog::Settings settings(&font);
-  settings.setTitle("Zeichensatz f\xC3\xBCr Titelzeile");
+  settings.setTitle("Zeichensatz für Titelzeile");
   IFontDialog dialog(IWindow::desktopWindow(), this, settings, style);
   if (dialog.pressedOK()) setTitleBarFont(&font, btfRepaint);
 }

@@ -164,7 +164,7 @@ TEST_F(DrawingTest, TextIsKernedAndFallsBackForMissingGlyphs) {
   IFont sans("Helv", 40);
   for (const char* pair : {"Vo", "AV", "To"})
     EXPECT_LT(sans.textWidth(pair), sans.textWidth(std::string(1, pair[0]).c_str()) + sans.textWidth(pair + 1)) << pair;
-  const char* smile = "\xF0\x9F\x98\x80";  // U+1F600
+  const char* smile = "😀";  // U+1F600
   TextImage fallback(IFont("Courier", 30), smile);
   TextImage direct(IFont("Helv", 30), smile);
   EXPECT_GT(direct.ink(), 100);

@@ -329,7 +329,7 @@ TEST_F(RealDesktop, OtherProgramsPasteTheClipboardAndThePrimarySelection) {
   ASSERT_NE(showAndFind(shell.frame), 0UL);
   std::string rows;
   for (int i = 0; i < 5600; ++i)
-    rows += "S" + std::to_string(i) + "\tB\xC3\xBCrogeb\xC3\xA4ude Holding AG\t" + std::to_string(100 + i % 900) +
+    rows += "S" + std::to_string(i) + "\tBürogebäude Holding AG\t" + std::to_string(100 + i % 900) +
             ",25\t-0,05 %\t12.345\t10:10:16\n";
   ASSERT_GT(rows.size(), 256u * 1024);  // more than one request carries
   ASSERT_TRUE(zor::gui::setClipboardText(rows));
@@ -338,15 +338,15 @@ TEST_F(RealDesktop, OtherProgramsPasteTheClipboardAndThePrimarySelection) {
   EXPECT_EQ(pasted.output.size(), rows.size());
   EXPECT_TRUE(pasted.output == rows);
 
-  ASSERT_TRUE(zor::gui::setClipboardText("K\xC3\xB6ln 1,5\xE2\x82\xAC"));  // Köln 1,5€
+  ASSERT_TRUE(zor::gui::setClipboardText("Köln 1,5€"));  // Köln 1,5€
   std::string targets = zor_test::runCommand("/usr/bin/xclip -o -selection clipboard -t TARGETS", pump).output;
   for (const char* target : {"TARGETS", "UTF8_STRING", "STRING", "TEXT", "text/plain"})
     EXPECT_NE(targets.find(target), std::string::npos) << target;
   struct Target {
     const char* name;
     std::string text;
-  } asked[] = {{"UTF8_STRING", "K\xC3\xB6ln 1,5\xE2\x82\xAC"},
-               {"TEXT", "K\xC3\xB6ln 1,5\xE2\x82\xAC"},
+  } asked[] = {{"UTF8_STRING", "Köln 1,5€"},
+               {"TEXT", "Köln 1,5€"},
                {"STRING", "K\xF6ln 1,5?"},  // ISO Latin-1: no euro sign
                {"text/plain", "K\xF6ln 1,5?"}};
   for (const Target& target : asked)
@@ -356,7 +356,7 @@ TEST_F(RealDesktop, OtherProgramsPasteTheClipboardAndThePrimarySelection) {
 
   ASSERT_TRUE(zor::gui::setPrimarySelectionText("S17\tZor AG"));
   EXPECT_EQ(zor_test::runCommand("/usr/bin/xclip -o -selection primary", pump).output, "S17\tZor AG");
-  EXPECT_EQ(zor::gui::clipboardText(), "K\xC3\xB6ln 1,5\xE2\x82\xAC") << "the primary selection is not the clipboard";
+  EXPECT_EQ(zor::gui::clipboardText(), "Köln 1,5€") << "the primary selection is not the clipboard";
 
   // Too large a copy is refused, and the clipboard keeps what it had.
   EXPECT_FALSE(zor::gui::setClipboardText(std::string((64u << 20) + 1, 'x')));
@@ -365,7 +365,7 @@ TEST_F(RealDesktop, OtherProgramsPasteTheClipboardAndThePrimarySelection) {
 // What the window manager is told about the windows: who they are, an
 // icon, the title as text, dialogs transient for their owner and modal.
 TEST_F(RealDesktop, WindowsTellTheWindowManagerWhoTheyAre) {
-  Shell shell("ZorIdentity B\xC3\xB6rse");
+  Shell shell("ZorIdentity Börse");
   unsigned long id = showAndFind(shell.frame);
   ASSERT_NE(id, 0UL);
   EXPECT_NE(zor_test::windowProperty(id, "WM_CLASS").find("\"platform_gui_real_desktop_test\", \"Platform_gui_real_desktop_test\""),
@@ -378,10 +378,10 @@ TEST_F(RealDesktop, WindowsTellTheWindowManagerWhoTheyAre) {
   std::string name = zor_test::windowProperty(id, "WM_NAME");
   // Latin-1 text (not UTF-8 bytes called STRING), as xprop prints it in
   // a UTF-8 or a C locale.
-  EXPECT_TRUE(name.find("WM_NAME(STRING) = \"ZorIdentity B\xC3\xB6rse\"") != std::string::npos ||
+  EXPECT_TRUE(name.find("WM_NAME(STRING) = \"ZorIdentity Börse\"") != std::string::npos ||
               name.find("WM_NAME(STRING) = \"ZorIdentity B\\366rse\"") != std::string::npos)
       << name;
-  EXPECT_NE(zor_test::windowProperty(id, "_NET_WM_NAME").find("B\xC3\xB6rse"), std::string::npos);
+  EXPECT_NE(zor_test::windowProperty(id, "_NET_WM_NAME").find("Börse"), std::string::npos);
 
   IFont font("DejaVu Sans", 10);
   IFontDialog::Settings settings(&font);
@@ -417,7 +417,7 @@ struct MenuShell {
   MenuShell() : shell("ZorMenus"), menu(&shell.frame) {
     commands.handleEventsFor(&shell.frame);
     menu.addText(fileMenu, "Datei").addSubmenu(fileMenu);
-    menu.addText(openMenu, "Desktop \xC3\xB6" "ffnen", fileMenu).addSubmenu(openMenu);
+    menu.addText(openMenu, "Desktop öffnen", fileMenu).addSubmenu(openMenu);
     menu.addText(300, "eins.ini", openMenu).addText(301, "zwei.ini", openMenu);
     menu.addText(quit, "Beenden", fileMenu);
     menu.addText(newMenu, "Neu").addSubmenu(newMenu);
@@ -563,10 +563,10 @@ TEST_F(RealDesktop, DeadKeysComposeAndTheEuroSignArriveComposed) {
   struct Case {
     const char* keys;
     const char* text;
-  } cases[] = {{"dead_circumflex a", "\xC3\xA2"},      // â
-               {"Multi_key quotedbl a", "\xC3\xA4"},   // ä
-               {"EuroSign", "\xE2\x82\xAC"},           // €
-               {"a dead_diaeresis o", "a\xC3\xB6"}};  // aö
+  } cases[] = {{"dead_circumflex a", "â"},      // â
+               {"Multi_key quotedbl a", "ä"},   // ä
+               {"EuroSign", "€"},           // €
+               {"a dead_diaeresis o", "aö"}};  // aö
   for (const Case& c : cases) {
     typed.text.clear();
     zor_test::runCommand(std::string("/usr/bin/xdotool key --delay 30 ") + c.keys, pump);

@@ -236,7 +236,7 @@ TEST_F(X11Test, ClipboardTextIsTheClipboardSelectionOfOtherClients) {
   Scene scene;
   ASSERT_EQ(zor::gui::isX11Backend(), !gtkBackendAsked());
   zor::gui::processEvents(2000);
-  const std::string text = "S1\t\xC3\x96l AG\t10,50\nS2\tB\xC3\xBCro\t9,00\n";
+  const std::string text = "S1\tÖl AG\t10,50\nS2\tBüro\t9,00\n";
   zor::gui::setClipboardText(text);
   EXPECT_EQ(zor::gui::clipboardText(), text);
 

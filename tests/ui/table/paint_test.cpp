@@ -4,7 +4,7 @@
 #include "table_fixture.h"
 
 namespace {
-constexpr const char* kBlock = "\xE2\x96\x88";  // a full block: its pixels show the pen colour
+constexpr const char* kBlock = "█";  // a full block: its pixels show the pen colour
 }
 
 TEST_F(TableTest, CellsHeadingsAndFixerMarkerFollowTheColourRules) {

@@ -19,7 +19,7 @@ using zor_test::ScreenRect;
 namespace {
 void pump() { zor::gui::processEvents(5); }
 
-const std::string kTexts[2][2] = {{"176.13", "B\xC3\xBCrogeb\xC3\xA4ude Holding"}, {"9.5", "AG"}};
+const std::string kTexts[2][2] = {{"176.13", "Bürogebäude Holding"}, {"9.5", "AG"}};
 
 // Draws the texts through drawCellText (price right, name left) and keeps
 // where each cell's text went.
@@ -119,7 +119,7 @@ TEST_F(RealTable, TextsThatDoNotFitAreMarkedNeverCutSilently) {
   EXPECT_TRUE(cellShows(2, 0, "9.5", CellAlignment::right));
   std::string cut = zor::ui::fittedCellText(*table->cellFont(), kTexts[0][1], painter.textRects.at({1, 1}).width(),
                                             CellAlignment::left);
-  EXPECT_EQ(cut.substr(cut.size() - 3), "\xE2\x80\xA6");
+  EXPECT_EQ(cut.substr(cut.size() - 3), "…");
   EXPECT_TRUE(cellShows(1, 1, cut, CellAlignment::left));
   EXPECT_TRUE(cellShows(2, 1, "AG", CellAlignment::left));
 

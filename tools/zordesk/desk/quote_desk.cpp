@@ -18,7 +18,7 @@ constexpr std::size_t maxListedFiles = 50;
 constexpr unsigned long statusLayoutId = 90;
 
 const char* const defaultDesktopFile = "desktop.ini";
-const char* const deskTitle = "Zor Desktop \xE2\x80\x93 B\xC3\xB6rse";  // "Zor Desktop – Börse"
+const char* const deskTitle = "Zor Desktop – Börse";  // "Zor Desktop – Börse"
 }  // namespace
 
 const std::vector<long>& QuoteDesk::menuVenues() {
@@ -152,7 +152,7 @@ void QuoteDesk::addStatusBar() {
 
 void QuoteDesk::buildMenu() {
   m_menu.addText(fileMenu, "Datei").addSubmenu(fileMenu);
-  m_menu.addText(cmdOpenMenu, "Desktop \xC3\xB6" "ffnen", fileMenu).addSubmenu(cmdOpenMenu);
+  m_menu.addText(cmdOpenMenu, "Desktop öffnen", fileMenu).addSubmenu(cmdOpenMenu);
   m_menu.addText(cmdSave, "Desktop sichern", fileMenu);
   m_menu.addText(cmdSaveAsNew, "Als neuen Desktop sichern", fileMenu);
   m_menu.addText(cmdConnectNow, "Jetzt verbinden", fileMenu);
@@ -172,7 +172,7 @@ void QuoteDesk::buildMenu() {
   m_menu.addText(cmdTileVertically, "Untereinander", windowMenu);
   m_menu.addText(cmdTileHorizontally, "Nebeneinander", windowMenu);
   m_menu.addText(cmdTileTotally, "Kacheln", windowMenu);
-  m_menu.addText(cmdCascade, "\xC3\x9C" "berlappend", windowMenu);
+  m_menu.addText(cmdCascade, "Überlappend", windowMenu);
 
   m_menu.addText(fontMenu, "Schriften").addSubmenu(fontMenu);
   m_menu.addText(cmdCellFont, "Zellenschrift ...", fontMenu);
@@ -181,7 +181,7 @@ void QuoteDesk::buildMenu() {
   m_menu.addText(monitorMenu, "Monitor").addSubmenu(monitorMenu);
   m_menu.addText(cmdFilter, "Filter ... (Strg+F)", monitorMenu);
   m_menu.addText(cmdCopy, "Zeilen kopieren (Strg+C)", monitorMenu);
-  m_menu.addText(cmdAddToWatchList, "Zur Watchlist hinzuf\xC3\xBCgen", monitorMenu);
+  m_menu.addText(cmdAddToWatchList, "Zur Watchlist hinzufügen", monitorMenu);
   m_menu.addText(cmdChooseColumns, "Spalten ...", monitorMenu);
   m_menu.addText(cmdSearch, "Instrument suchen ... (Strg+K)", monitorMenu);
 }
@@ -408,7 +408,7 @@ void QuoteDesk::addToWatchList(const std::vector<WatchedInstrument>& chosen) {
   holder->show().setFocus();
   if (m_lock.held())
     m_statusBar->setNotice(std::to_string(added) + (added == 1 ? " Zeile" : " Zeilen") +
-                           " zur Watchlist hinzugef\xC3\xBCgt" +
+                           " zur Watchlist hinzugefügt" +
                            (added < chosen.size() ? " (" + std::to_string(chosen.size() - added) + " schon darin)" : ""));
 }
 
@@ -427,7 +427,9 @@ bool QuoteDesk::command(unsigned long id) {
     return true;
   }
   switch (id) {
-    case cmdSave: return saveDesktop(), true;
+    case cmdSave:
+      saveDesktop();
+      return true;
     case cmdSaveAsNew: {
       for (int n = 2; n < 1000; ++n) {
         std::string name = m_settingsDirectory + "/desktop" + std::to_string(n) + ".ini";
@@ -438,21 +440,51 @@ bool QuoteDesk::command(unsigned long id) {
       }
       return true;
     }
-    case cmdExit: return sendEvent(wmClose), true;
-    case cmdConnectNow: return m_data.session.connectNow(), true;
-    case cmdExport: return openExport(), true;
-    case cmdNewHeadlines: return newWindow(headlinesType), true;
-    case cmdNewFiles: return newWindow(filesType), true;
-    case cmdNewWatchList: return newWindow(watchListType), true;
-    case cmdTileVertically: return tileVertically(), true;
-    case cmdTileHorizontally: return tileHorizontally(), true;
-    case cmdTileTotally: return tileTotally(), true;
-    case cmdCascade: return cascade(), true;
-    case cmdCellFont: return fontFromDialog(true), true;
-    case cmdTitleFont: return fontFromDialog(false), true;
-    case cmdChooseColumns: return chooseColumns(), true;
-    case cmdAddToWatchList: return addToWatchList(), true;
-    case cmdSearch: return openSearch(), true;
+    case cmdExit:
+      sendEvent(wmClose);
+      return true;
+    case cmdConnectNow:
+      m_data.session.connectNow();
+      return true;
+    case cmdExport:
+      openExport();
+      return true;
+    case cmdNewHeadlines:
+      newWindow(headlinesType);
+      return true;
+    case cmdNewFiles:
+      newWindow(filesType);
+      return true;
+    case cmdNewWatchList:
+      newWindow(watchListType);
+      return true;
+    case cmdTileVertically:
+      tileVertically();
+      return true;
+    case cmdTileHorizontally:
+      tileHorizontally();
+      return true;
+    case cmdTileTotally:
+      tileTotally();
+      return true;
+    case cmdCascade:
+      cascade();
+      return true;
+    case cmdCellFont:
+      fontFromDialog(true);
+      return true;
+    case cmdTitleFont:
+      fontFromDialog(false);
+      return true;
+    case cmdChooseColumns:
+      chooseColumns();
+      return true;
+    case cmdAddToWatchList:
+      addToWatchList();
+      return true;
+    case cmdSearch:
+      openSearch();
+      return true;
     case cmdFilter:
     case cmdCopy: {
       MonitorWindow* monitor = frontMonitor();

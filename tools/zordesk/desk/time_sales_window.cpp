@@ -62,10 +62,10 @@ class TimeSalesWindow : public DeskWindow {
     long row = m_quotes.rowOf(key.hapl, key.securityNumber, key.expiryCode, key.strike);
     std::string symbol = row > 0 ? m_quotes.text(key.hapl, row, dcSymbol).c_str() : "";
     if (symbol.empty()) symbol = std::to_string(key.securityNumber);
-    std::string title = "Ums\xC3\xA4tze " + symbol + " " + HaPlId(key.hapl).asString(-3).c_str();
+    std::string title = "Umsätze " + symbol + " " + HaPlId(key.hapl).asString(-3).c_str();
     if (m_view.tradeCount() > 0) {
       char volume[48];
-      std::snprintf(volume, sizeof volume, " \xE2\x80\x93 Volumen %.0f", static_cast<double>(m_view.dayVolume()));
+      std::snprintf(volume, sizeof volume, " – Volumen %.0f", static_cast<double>(m_view.dayVolume()));
       title += volume;
     }
     if (m_stale) title += " (veraltet)";

@@ -68,7 +68,7 @@ void BroadcastChannel::scanIfDue() {
   // Blocks of a cut-off stream that no file took up once the receiver had
   // time to deliver: the file is lost (unless later blocks complete it).
   if (m_cutOff && m_taken > m_takenAtDelivery && now - m_lastBlock > deliveryGrace) {
-    m_files.noteLost("(Empfang um " + LinkState::clockText(m_cutOffAt) + " unterbrochen: unvollst\xC3\xA4ndige Datei)");
+    m_files.noteLost("(Empfang um " + LinkState::clockText(m_cutOffAt) + " unterbrochen: unvollständige Datei)");
     m_takenAtDelivery = m_taken;
     m_cutOff = false;
   }

@@ -59,7 +59,9 @@ class ColumnChooser::CheckList : public IWindow {
  protected:
   bool defaultProcedure(IEvent& event) override {
     switch (event.eventId()) {
-      case wmPaint: return paint(IPaintEvent(event).graphicContext()), true;
+      case wmPaint:
+        paint(IPaintEvent(event).graphicContext());
+        return true;
       case wmButton1Down: {
         IPoint at = IMouseEvent(event).mousePosition();
         long index = (size().height() - 1 - at.y()) / lineHeight;
@@ -204,23 +206,45 @@ bool ColumnChooser::defaultProcedure(IEvent& event) {
   switch (event.eventId()) {
     case wmCommand:
       switch (event.parameter1().asUnsignedLong()) {
-        case okId: return apply(), true;
-        case cancelId: return close(), true;
-        case upId: return moveSelection(-1), true;
-        case downId: return moveSelection(1), true;
+        case okId:
+          apply();
+          return true;
+        case cancelId:
+          close();
+          return true;
+        case upId:
+          moveSelection(-1);
+          return true;
+        case downId:
+          moveSelection(1);
+          return true;
         default: return IFrameWindow::defaultProcedure(event);
       }
     case wmChar: {
       IKeyboardEvent key(event);
       if (key.isUpTransition()) return false;
       switch (key.key()) {
-        case IKeyboardEvent::up: return select(m_selection - 1), true;
-        case IKeyboardEvent::down: return select(m_selection + 1), true;
-        case IKeyboardEvent::home: return select(0), true;
-        case IKeyboardEvent::end: return select(static_cast<long>(m_entries.size()) - 1), true;
-        case IKeyboardEvent::space: return toggle(m_selection), true;
-        case IKeyboardEvent::enter: return apply(), true;
-        case IKeyboardEvent::escape: return close(), true;
+        case IKeyboardEvent::up:
+          select(m_selection - 1);
+          return true;
+        case IKeyboardEvent::down:
+          select(m_selection + 1);
+          return true;
+        case IKeyboardEvent::home:
+          select(0);
+          return true;
+        case IKeyboardEvent::end:
+          select(static_cast<long>(m_entries.size()) - 1);
+          return true;
+        case IKeyboardEvent::space:
+          toggle(m_selection);
+          return true;
+        case IKeyboardEvent::enter:
+          apply();
+          return true;
+        case IKeyboardEvent::escape:
+          close();
+          return true;
         default: return IFrameWindow::defaultProcedure(event);
       }
     }

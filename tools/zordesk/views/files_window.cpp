@@ -7,7 +7,7 @@
 #include "zor/ui/bcelltext.h"
 
 namespace {
-const char* const kTitles[] = {"Datei", "Gr\xC3\xB6\xC3\x9F" "e", "Zeit", "Ziel"};
+const char* const kTitles[] = {"Datei", "Größe", "Zeit", "Ziel"};
 }  // namespace
 
 std::string FilesWindow::cellText(const ReceivedFile& file, int column) {

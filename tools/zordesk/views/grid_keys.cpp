@@ -5,12 +5,24 @@ namespace {
 
 bool moveCursor(bTable& table, unsigned long key, int select) {
   switch (key) {
-    case IKeyboardEvent::up: return table.keyboardCursorUp(select), true;
-    case IKeyboardEvent::down: return table.keyboardCursorDown(select), true;
-    case IKeyboardEvent::pageUp: return table.keyboardPageUp(select), true;
-    case IKeyboardEvent::pageDown: return table.keyboardPageDown(select), true;
-    case IKeyboardEvent::home: return table.keyboardCursorHome(select), true;
-    case IKeyboardEvent::end: return table.keyboardCursorEnd(select), true;
+    case IKeyboardEvent::up:
+      table.keyboardCursorUp(select);
+      return true;
+    case IKeyboardEvent::down:
+      table.keyboardCursorDown(select);
+      return true;
+    case IKeyboardEvent::pageUp:
+      table.keyboardPageUp(select);
+      return true;
+    case IKeyboardEvent::pageDown:
+      table.keyboardPageDown(select);
+      return true;
+    case IKeyboardEvent::home:
+      table.keyboardCursorHome(select);
+      return true;
+    case IKeyboardEvent::end:
+      table.keyboardCursorEnd(select);
+      return true;
     default: return false;
   }
 }
@@ -19,9 +31,15 @@ bool moveCursor(bTable& table, unsigned long key, int select) {
 
 bool moveInGrid(bTable& table, IKeyboardEvent& event, bool withShiftSelect) {
   switch (event.virtualKey()) {
-    case IKeyboardEvent::space: return table.keyboardSpaceBar(), true;
-    case IKeyboardEvent::left: return table.keyboardCursorLeft(), true;
-    case IKeyboardEvent::right: return table.keyboardCursorRight(), true;
+    case IKeyboardEvent::space:
+      table.keyboardSpaceBar();
+      return true;
+    case IKeyboardEvent::left:
+      table.keyboardCursorLeft();
+      return true;
+    case IKeyboardEvent::right:
+      table.keyboardCursorRight();
+      return true;
     default: break;
   }
   const long before = table.getKeyboardCursor();

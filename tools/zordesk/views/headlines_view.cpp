@@ -58,7 +58,10 @@ class HeadlinesView::Input : public IKeyboardHandler, public bTableHandler {
  protected:
   bool virtualKeyPress(IKeyboardEvent& event) override {
     bTable& table = m_view.m_table;
-    if (event.virtualKey() == IKeyboardEvent::enter) return m_view.openRow(table.getKeyboardCursor()), true;
+    if (event.virtualKey() == IKeyboardEvent::enter) {
+      m_view.openRow(table.getKeyboardCursor());
+      return true;
+    }
     return moveInGrid(table, event, false);
   }
 

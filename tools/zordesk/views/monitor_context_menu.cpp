@@ -22,8 +22,8 @@ MonitorContextMenu::MonitorContextMenu(MonitorPane& pane)
   m_menu.addSeparator(separator);
   m_menu.addText(filter, "Filter ...");
   m_menu.addText(copyRows, "Zeilen kopieren");
-  m_menu.addText(addToWatchList, "Zur Watchlist hinzuf\xC3\xBCgen");
-  m_menu.addText(showTrades, "Ums\xC3\xA4tze");
+  m_menu.addText(addToWatchList, "Zur Watchlist hinzufügen");
+  m_menu.addText(showTrades, "Umsätze");
   m_menu.addText(chooseColumns, "Spalten ...");
   m_choices->handleEventsFor(&pane.monitor().table());
   pane.monitor().setContextRequest([this](const IPoint& at, long column) { open(at, column); });
@@ -49,8 +49,12 @@ bool MonitorContextMenu::carryOut(unsigned long item) {
                                : item == sortDescending ? MonitorOrder::descending
                                                         : MonitorOrder::unsorted);
       return true;
-    case filter: return m_pane.openFilter(), true;
-    case copyRows: return m_pane.copySelectedRows(), true;
+    case filter:
+      m_pane.openFilter();
+      return true;
+    case copyRows:
+      m_pane.copySelectedRows();
+      return true;
     case addToWatchList:
       if (m_addToWatchList) m_addToWatchList();
       return true;

@@ -53,15 +53,28 @@ class MonitorPane::FilterKeys : public IKeyboardHandler {
   bool key(IKeyboardEvent& event) override {
     if (event.isUpTransition()) return false;
     int key = event.key();
-    if (event.isCtrlDown() && (key == 'f' || key == 'F')) return m_pane.openFilter(), true;
-    if (event.isCtrlDown() && (key == 'c' || key == 'C')) return m_pane.copySelectedRows(), true;
+    if (event.isCtrlDown() && (key == 'f' || key == 'F')) {
+      m_pane.openFilter();
+      return true;
+    }
+    if (event.isCtrlDown() && (key == 'c' || key == 'C')) {
+      m_pane.copySelectedRows();
+      return true;
+    }
     if (!m_pane.m_typing) {
-      if (key == IKeyboardEvent::escape && !m_pane.m_text.empty()) return m_pane.closeFilter(true), true;
+      if (key == IKeyboardEvent::escape && !m_pane.m_text.empty()) {
+        m_pane.closeFilter(true);
+        return true;
+      }
       return false;
     }
     switch (key) {
-      case IKeyboardEvent::escape: return m_pane.closeFilter(true), true;
-      case IKeyboardEvent::enter: return m_pane.closeFilter(false), true;
+      case IKeyboardEvent::escape:
+        m_pane.closeFilter(true);
+        return true;
+      case IKeyboardEvent::enter:
+        m_pane.closeFilter(false);
+        return true;
       case IKeyboardEvent::backspace: {
         std::string text = m_pane.m_text;
         dropLastCharacter(text);

@@ -73,8 +73,12 @@ bool NamePrompt::defaultProcedure(IEvent& event) {
   IKeyboardEvent key(event);
   if (key.isUpTransition()) return false;
   switch (key.key()) {
-    case IKeyboardEvent::enter: return accept(), true;
-    case IKeyboardEvent::escape: return close(), true;
+    case IKeyboardEvent::enter:
+      accept();
+      return true;
+    case IKeyboardEvent::escape:
+      close();
+      return true;
     case IKeyboardEvent::backspace:
       dropLastCharacter(m_text);
       m_line->refresh();

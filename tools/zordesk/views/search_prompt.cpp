@@ -135,8 +135,8 @@ std::string SearchPrompt::noteText() const {
   const long waiting = loadingCount();
   const std::string searched = std::to_string(m_search.size()) + " Instrumente";
   if (waiting == 0) return searched + " durchsucht";
-  return searched + " durchsucht, l\xC3\xA4" "dt noch " + std::to_string(waiting) + " von " +
-         std::to_string(m_loading.size()) + " B\xC3\xB6rsen ...";
+  return searched + " durchsucht, lädt noch " + std::to_string(waiting) + " von " +
+         std::to_string(m_loading.size()) + " Börsen ...";
 }
 
 std::string SearchPrompt::matchText(const SearchMatch& match) const {
@@ -156,18 +156,31 @@ void SearchPrompt::choose(Choice choice) {
 }
 
 bool SearchPrompt::defaultProcedure(IEvent& event) {
-  if (event.eventId() == searchRowsEvent) return rebuild(), true;
+  if (event.eventId() == searchRowsEvent) {
+    rebuild();
+    return true;
+  }
   if (event.eventId() != wmChar) return IFrameWindow::defaultProcedure(event);
   IKeyboardEvent key(event);
   if (key.isUpTransition()) return false;
   switch (key.key()) {
-    case IKeyboardEvent::enter: return choose(key.isCtrlDown() ? Choice::addToWatchList : Choice::open), true;
-    case IKeyboardEvent::escape: return close(), true;
+    case IKeyboardEvent::enter:
+      choose(key.isCtrlDown() ? Choice::addToWatchList : Choice::open);
+      return true;
+    case IKeyboardEvent::escape:
+      close();
+      return true;
     case IKeyboardEvent::up:
-      if (m_chosen > 0) --m_chosen, m_lines->refresh();
+      if (m_chosen > 0) {
+        --m_chosen;
+        m_lines->refresh();
+      }
       return true;
     case IKeyboardEvent::down:
-      if (m_chosen + 1 < m_matches.size()) ++m_chosen, m_lines->refresh();
+      if (m_chosen + 1 < m_matches.size()) {
+        ++m_chosen;
+        m_lines->refresh();
+      }
       return true;
     case IKeyboardEvent::backspace:
       dropLastCharacter(m_text);

@@ -12,7 +12,7 @@
 #include "zor/ui/bcelltext.h"
 
 namespace {
-const char* const kTitles[] = {"Zeit", "Kurs", "St\xC3\xBC" "ck", "Volumen"};
+const char* const kTitles[] = {"Zeit", "Kurs", "Stück", "Volumen"};
 constexpr long kWidths[] = {80, 80, 80, 100};
 
 // The tick colours of the quote monitor (the lighter pair on a selected row).

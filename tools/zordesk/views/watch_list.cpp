@@ -45,7 +45,10 @@ class WatchList::Keys : public IKeyboardHandler {
 
  protected:
   bool virtualKeyPress(IKeyboardEvent& event) override {
-    if (event.virtualKey() == IKeyboardEvent::deleteKey) return m_list.removeSelected(), true;
+    if (event.virtualKey() == IKeyboardEvent::deleteKey) {
+      m_list.removeSelected();
+      return true;
+    }
     if (!moveInGrid(m_list.m_table, event)) return false;
     offerSelection(m_list.selectedRowsText());
     return true;
@@ -98,9 +101,15 @@ class WatchList::Clicks : public bTableHandler, public ICommandHandler {
  protected:
   bool command(ICommandEvent& event) override {
     switch (event.commandId()) {
-      case copyRows: return m_list.copySelectedRows(), true;
-      case removeRows: return m_list.removeSelected(), true;
-      case renameList: return m_list.openRename(), true;
+      case copyRows:
+        m_list.copySelectedRows();
+        return true;
+      case removeRows:
+        m_list.removeSelected();
+        return true;
+      case renameList:
+        m_list.openRename();
+        return true;
       default: return false;
     }
   }

@@ -256,7 +256,7 @@ TEST(QuoteDesktopReconnect, ASilentServerTimesOutAndTheDesktopStillEndsAtOnce) {
   std::printf("a 4 s run against a silent server took %.2f s\n", took);
   Report report = readReport(dir / "report.txt");
   ASSERT_TRUE(report.links.count("session"));
-  EXPECT_NE(report.links["session"].find("Zeit\xC3\xBC" "berschreitung (640)"), std::string::npos) << report.links["session"];
+  EXPECT_NE(report.links["session"].find("Zeitüberschreitung (640)"), std::string::npos) << report.links["session"];
 }
 
 namespace {

@@ -132,13 +132,13 @@ TEST_F(QuoteDeskTest, OneReceivedFilesWindowAndUnknownTypesSkipped) {
                                      << "[WINDOW_1]\nType=99\nPosAndSize=0,0,300,200\n"
                                      << "[WINDOW_2]\nType=3\nPosAndSize=0,0,300,200\n"
                                      << "[WINDOW_3]\nType=8\nPosAndSize=10,10,300,200\nHapl=12\nColumns=7,x,99,8\n"
-                                     << "SortColumn=23\nSortDirection=-1\nFilter=B\xC3\xA4y\n";
+                                     << "SortColumn=23\nSortDirection=-1\nFilter=Bäy\n";
   ASSERT_TRUE(desktop.open((dir / "desktop.ini").c_str()));
   zor::gui::processEvents(500);
   std::string opened = layout();
   EXPECT_EQ(desktop.desktopChildren().size(), 2u) << opened;
   EXPECT_NE(opened.find("8 monitor 12 columns 7,8 "), std::string::npos) << opened;  // unusable columns dropped
-  EXPECT_NE(opened.find("columns 7,8 sorted 23 descending filter \"B\xC3\xA4y\""), std::string::npos) << opened;
+  EXPECT_NE(opened.find("columns 7,8 sorted 23 descending filter \"Bäy\""), std::string::npos) << opened;
 }
 
 TEST_F(QuoteDeskTest, MenuCommandsSaveAsNewDesktopAndListTheDesktopFiles) {
@@ -285,7 +285,7 @@ TEST_F(QuoteDeskTest, WatchListOfTwoVenuesSurvivesARestartAndDeleteRemovesARow) 
   EXPECT_EQ(list->contentsText(), "watch list 2:202:0:0,12:1202:0:0,12:1204:0:0");
   // Where the rows went: the list is the front window, the bar says how many.
   EXPECT_EQ(first.documentWindows().front(), list);
-  EXPECT_EQ(first.statusBar().notice(), "2 Zeilen zur Watchlist hinzugef\xC3\xBCgt");
+  EXPECT_EQ(first.statusBar().notice(), "2 Zeilen zur Watchlist hinzugefügt");
   DeskWindow* monitor12 = nullptr;
   for (DesktopChildWindow* child : first.desktopChildren())
     if (auto* window = dynamic_cast<DeskWindow*>(child); window && window->quoteMonitor() && window->quoteMonitor()->hapl() == 12)
@@ -294,7 +294,7 @@ TEST_F(QuoteDeskTest, WatchListOfTwoVenuesSurvivesARestartAndDeleteRemovesARow) 
   monitor12->setFocus();
   zor::gui::processEvents(500);
   first.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdAddToWatchList));
-  EXPECT_EQ(first.statusBar().notice(), "0 Zeilen zur Watchlist hinzugef\xC3\xBCgt (2 schon darin)");
+  EXPECT_EQ(first.statusBar().notice(), "0 Zeilen zur Watchlist hinzugefügt (2 schon darin)");
   bTable* filled = list->table();
   ASSERT_NE(filled, nullptr);
   EXPECT_EQ(filled->getNumberOfRows(), 3);
@@ -381,10 +381,10 @@ TEST_F(QuoteDeskTest, SearchFromCtrlKOpensTheMonitorAtTheRowAndAddsToTheWatchLis
   SearchPrompt* search = frame.searchPrompt();
   ASSERT_NE(search, nullptr);
   const std::string loading = search->noteText();
-  EXPECT_NE(loading.find("l\xC3\xA4" "dt noch 10 von 10"), std::string::npos) << loading;
+  EXPECT_NE(loading.find("lädt noch 10 von 10"), std::string::npos) << loading;
   quotes.loadStockList(47, nullptr, 0);  // a venue the server has nothing of: answered all the same
   zor::gui::processEvents(200);
-  EXPECT_NE(search->noteText().find("l\xC3\xA4" "dt noch 9 von 10"), std::string::npos) << search->noteText();
+  EXPECT_NE(search->noteText().find("lädt noch 9 von 10"), std::string::npos) << search->noteText();
   for (char key : std::string("bayer")) zor::gui::keyPress(search, key, false, false);
   ASSERT_EQ(search->matches().size(), 1u);
   EXPECT_EQ(search->matches()[0].entry->symbol, "BMW");
@@ -448,10 +448,10 @@ TEST_F(QuoteDeskTest, NamedWatchListsRenamedAndRestoredWithVenuesNotLoaded) {
   ASSERT_NE(prompt, nullptr);
   EXPECT_EQ(prompt->typedText(), "Watchlist 2");
   for (int i = 0; i < 2; ++i) zor::gui::keyPress(prompt, IKeyboardEvent::backspace, false, false);
-  prompt->type(" M\xC3\xA4rkte");
+  prompt->type(" Märkte");
   prompt->accept();
   zor::gui::processEvents(300);
-  EXPECT_EQ(std::string(second->text().c_str()), "Watchlist M\xC3\xA4rkte (veraltet)");
+  EXPECT_EQ(std::string(second->text().c_str()), "Watchlist Märkte (veraltet)");
 
   const TableText shown = second->shownTable();
   ASSERT_EQ(shown.rows.size(), 3u);  // none vanished
@@ -486,5 +486,5 @@ TEST_F(QuoteDeskTest, NamedWatchListsRenamedAndRestoredWithVenuesNotLoaded) {
       restored[window->text().c_str()] = window->contentsText();
   EXPECT_EQ(restored, (std::map<std::string, std::string>{
                           {"Watchlist (veraltet)", "watch list "},
-                          {"Watchlist M\xC3\xA4rkte (veraltet)", "watch list 2:201:0:0,10:7:0:0,999:8:0:0,2:202:0:0"}}));
+                          {"Watchlist Märkte (veraltet)", "watch list 2:201:0:0,10:7:0:0,999:8:0:0,2:202:0:0"}}));
 }

@@ -80,7 +80,7 @@ TEST_F(TableExportTest, MonitorWrittenWithEitherSeparatorChoice) {
   ASSERT_EQ(desk->exportFrontTable(out.string()), "");
   EXPECT_EQ(fileBytes(out), bom +
                                 "Symbol;Name;Letzter\r\n"
-                                "MUE;\"M\xC3\xBCller \"\"Bau\"\"; AG\";12,50\r\n"
+                                "MUE;\"Müller \"\"Bau\"\"; AG\";12,50\r\n"
                                 "SAP;SAP SE;101,25\r\n");
   EXPECT_EQ(desk->statusBar().notice(), "2 Zeilen exportiert nach " + out.string());
 
@@ -88,7 +88,7 @@ TEST_F(TableExportTest, MonitorWrittenWithEitherSeparatorChoice) {
   ASSERT_EQ(desk->exportFrontTable(out.string()), "");
   EXPECT_EQ(fileBytes(out), bom +
                                 "Symbol,Name,Letzter\r\n"
-                                "MUE,\"M\xC3\xBCller \"\"Bau\"\"; AG\",12.50\r\n"
+                                "MUE,\"Müller \"\"Bau\"\"; AG\",12.50\r\n"
                                 "SAP,SAP SE,101.25\r\n");
   // Written whole: nothing but the file is left in the directory.
   EXPECT_EQ(std::distance(fs::directory_iterator(documents.directory()), fs::directory_iterator()), 1);
@@ -105,7 +105,7 @@ TEST_F(TableExportTest, PromptFromTheMenuWritesANamedFileInTheDocumentsDirectory
   for (int i = 0; i < 10; ++i) zor::gui::keyPress(prompt, IKeyboardEvent::backspace, false, false);
   prompt->type("Kurse \"neu\"; 1.csv");
   zor::gui::keyPress(prompt, 0xE4, false, false);  // ä, taken back whole
-  EXPECT_EQ(prompt->typedText(), "Kurse \"neu\"; 1.csv\xC3\xA4");
+  EXPECT_EQ(prompt->typedText(), "Kurse \"neu\"; 1.csvä");
   zor::gui::keyPress(prompt, IKeyboardEvent::backspace, false, false);
   zor::gui::keyPress(prompt, IKeyboardEvent::enter, false, false);
   zor::gui::processEvents(500);
@@ -157,7 +157,7 @@ TEST_F(TableExportTest, CtrlCOfAWholeColumnCopiesItWithItsTitle) {
   table.selectColumn(table.column(1), btfRepaint);
   zor::gui::keyPress(&table, 'c', false, true);
   setClipboardSeparators(CsvSeparators::semicolonAndDecimalComma);
-  EXPECT_EQ(zor::gui::clipboardText(), "Name\r\n\"M\xC3\xBCller \"\"Bau\"\"; AG\"\r\nSAP SE\r\n");
+  EXPECT_EQ(zor::gui::clipboardText(), "Name\r\n\"Müller \"\"Bau\"\"; AG\"\r\nSAP SE\r\n");
   // Rows selected again: the rows as before, tab-separated.
   table.deselectAllColumns(btfRepaint);
   table.selectRow(2, btfRepaint | btfSynchronous);

@@ -34,7 +34,7 @@ TEST(MarketSession, ASilentServerTimesOutAndStopDoesNotWaitForIt) {
     session.setTimeout(std::chrono::milliseconds(500));
     session.start(silent.address(), "");
     zor_test::waitFor([&] { return session.link().snapshot().down(); }, 3);
-    EXPECT_EQ(session.link().snapshot().reason, "Zeit\xC3\xBC" "berschreitung (640)");
+    EXPECT_EQ(session.link().snapshot().reason, "Zeitüberschreitung (640)");
     EXPECT_FALSE(session.connected());
   }
   MarketSession session(quotes, news);
@@ -92,7 +92,7 @@ TEST(MarketSession, AMalformedReplyIsShownAsAnErrorOnALiveLink) {
 TEST(SessionReason, GermanTextsWithTheCode) {
   const std::pair<unsigned long, const char*> cases[] = {
       {ECONNREFUSED, "Verbindung abgelehnt (111)"},
-      {TesselClient::errorTimeout, "Zeit\xC3\xBC" "berschreitung (640)"},
+      {TesselClient::errorTimeout, "Zeitüberschreitung (640)"},
       {connErrorLinkClosed, "Verbindung vom Server geschlossen (109)"},
       {ECONNRESET, "Verbindung vom Server getrennt (104)"},
       {999999, "Fehler (999999)"},

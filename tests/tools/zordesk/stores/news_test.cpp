@@ -16,7 +16,7 @@ TEST(NewsStore, PageSplitsTitleAndLinesAndConvertsCodePage850) {
   news.addPage(2001, "15.12.1998", "10:00:00", "Kurse \x84ndern sich\nErste Zeile\r\nZweite Zeile");
   std::optional<NewsPage> page = news.page(2001);
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->title, "Kurse \xC3\xA4ndern sich");
+  EXPECT_EQ(page->title, "Kurse ändern sich");
   EXPECT_EQ(page->lines, (std::vector<std::string>{"Erste Zeile", "Zweite Zeile"}));
   EXPECT_FALSE(news.page(2002));
   news.addPage(2002, "15.12.1998", "10:00:00", "");

@@ -36,7 +36,7 @@ TEST_F(QuoteStoreTest, StockListKeepsItsOrderAndOnlyItsVenue) {
   EXPECT_EQ(store->rowOf(1, 200), 2);
   EXPECT_EQ(store->rowOf(1, 300), 0);
   EXPECT_EQ(store->text(1, 1, 22), IString("ABC"));
-  EXPECT_EQ(store->text(1, 2, 23), IString("M\xC3\xBCller AG"));  // code page 850 shown as UTF-8
+  EXPECT_EQ(store->text(1, 2, 23), IString("Müller AG"));  // code page 850 shown as UTF-8
   EXPECT_EQ(store->text(1, 3, 22), IString(""));                   // no such row
 }
 

@@ -18,7 +18,7 @@ TEST(CsvTable, FieldsAsEachSeparatorChoiceWritesThem) {
       {"1200", "1200", "1200"},
       {"10:15:00", "10:15:00", "10:15:00"},
       {"1.2.3", "1.2.3", "1.2.3"},
-      {"B\xC3\xA4r AG", "B\xC3\xA4r AG", "B\xC3\xA4r AG"},
+      {"Bär AG", "Bär AG", "Bär AG"},
       {"A; B", "\"A; B\"", "A; B"},
       {"A, B", "A, B", "\"A, B\""},
       {"say \"hi\"", "\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\""},

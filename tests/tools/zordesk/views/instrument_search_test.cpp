@@ -14,7 +14,7 @@ namespace {
 InstrumentSearch sample() {
   return InstrumentSearch({
       {2, 1, 840400, "ALV", "Allianz SE"},
-      {2, 2, 843002, "MUV2", "M\xC3\xBCnchener R\xC3\xBC" "ckversicherung"},
+      {2, 2, 843002, "MUV2", "Münchener Rückversicherung"},
       {2, 3, 514000, "DBK", "Deutsche Bank AG"},
       {12, 7, 514000, "DBK", "Deutsche Bank AG"},
       {2, 4, 716460, "SAP", "SAP SE"},
@@ -45,7 +45,7 @@ TEST(InstrumentSearch, RanksExactThenPrefixThenNameWordsThenContained) {
       {"dbk", {"DBK@2", "DBK@12"}},                      // one instrument on two venues
       {"deutsche", {"DBK@2", "DBK@12", "DTE@2"}},        // name words
       {"deu tel", {"DTE@2"}},                            // every typed word begins a word
-      {"m\xC3\xBCn", {"MUV2@2"}},                       // umlaut typed
+      {"mün", {"MUV2@2"}},                       // umlaut typed
       {"mun", {"MUV2@2"}},                               // folded: u finds ü
       {"RUCKVERS", {"MUV2@2"}},                          // word start, without case
       {"versicherung", {"MUV2@2"}},                      // contained in a word
@@ -76,7 +76,7 @@ TEST(InstrumentSearch, BuildsFromTheStoreWithCodePage850Names) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].entry->row, 1);
   EXPECT_EQ(found[0].entry->securityNumber, 843002);
-  EXPECT_EQ(found[0].entry->name, "M\xC3\xBCnchener R\xC3\xBC" "ck");
+  EXPECT_EQ(found[0].entry->name, "Münchener Rück");
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(MonitorOrder, SortsByValueKeepsOrderOnUpdatesAndFilters) {
   EXPECT_FALSE(order.update(5, quotes[4]));
   EXPECT_EQ(shownSecurities(order, quotes), (std::vector<long>{4, 6, 1, 2, 5, 3}));
 
-  order.setFilter("\xC3\xB6L", source);  // "öL": Öl only, by symbol or name
+  order.setFilter("öL", source);  // "öL": Öl only, by symbol or name
   EXPECT_EQ(shownSecurities(order, quotes), (std::vector<long>{4}));
   order.setFilter("apf", source);
   EXPECT_EQ(shownSecurities(order, quotes), (std::vector<long>{2, 5}));  // still by last: 50, 100

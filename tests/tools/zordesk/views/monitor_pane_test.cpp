@@ -41,7 +41,7 @@ TEST(MonitorPaneTest, CtrlFTypingNarrowsTheRowsAndEscClears) {
     zor::gui::keyPress(&table, 'f', false, true);
     for (int key : {int{'b'}, 0xE4, int{'Y'}}) zor::gui::keyPress(&table, key, false, false);  // b, ä, Y
     zor::gui::processEvents(2000);
-    EXPECT_EQ(pane.monitor().order().filter(), "b\xC3\xA4Y");
+    EXPECT_EQ(pane.monitor().order().filter(), "bäY");
     EXPECT_EQ(table.getNumberOfRows(), 5);
     std::vector<std::string> shown;
     for (long place = 1; place <= 5; ++place) shown.push_back(pane.monitor().shownText(place, QuoteMonitor::symbolColumn));
@@ -54,7 +54,7 @@ TEST(MonitorPaneTest, CtrlFTypingNarrowsTheRowsAndEscClears) {
     zor::gui::keyPress(&table, IKeyboardEvent::down, false, false);       // the table's key still
     zor::gui::processEvents(2000);
     EXPECT_EQ(table.getNumberOfRows(), 0);
-    EXPECT_EQ(pane.monitor().order().filter(), "b\xC3\xA4x");
+    EXPECT_EQ(pane.monitor().order().filter(), "bäx");
     zor::gui::keyPress(&table, IKeyboardEvent::escape, false, false);
     zor::gui::processEvents(2000);
     EXPECT_EQ(table.getNumberOfRows(), 5600);
