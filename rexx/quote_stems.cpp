@@ -8,9 +8,10 @@
 namespace zor::rexx {
 
 const char* const fieldname[31] = {
-    "XPREV", "XZUPREV", "XPREVQ", "XPDD",  "XOPPR",   "XDHP",    "XDLP",  "XLTP",    "XLTT",     "XZULP",   "XLTQ",
-    "XTTQ",  "XBMBP",   "XBMBQ",  "XBMAP", "XBMAQ",   "XMABP",   "XMAAP", "XOIQ",    "XSMP",     "XZUKA",   "XWPKN",
-    "XSYMBOL", "XNAME", "XEXMO",  "XEXPR", "XTABLE",  "XTREND",  "XPERCENT", "XCHANGE", "",
+    "XPREV", "XZUPREV", "XPREVQ", "XPDD",   "XOPPR",    "XDHP",    "XDLP",    "XLTP",
+    "XLTT",  "XZULP",   "XLTQ",   "XTTQ",   "XBMBP",    "XBMBQ",   "XBMAP",   "XBMAQ",
+    "XMABP", "XMAAP",   "XOIQ",   "XSMP",   "XZUKA",    "XWPKN",   "XSYMBOL", "XNAME",
+    "XEXMO", "XEXPR",   "XTABLE", "XTREND", "XPERCENT", "XCHANGE", "",
 };
 
 void setQuoteStems(StemWriter& stems, unsigned long entry, const TKR& record) {

@@ -65,9 +65,8 @@ void setResult(PRXSTRING result, long value);
 namespace zor {
 
 // The external function form, exported with C linkage under the upper-case name.
-#define ZOR_REXX_FUNCTION(name)                                                                     \
-  extern "C" __attribute__((visibility("default"))) APIRET APIENTRY name(PCSZ functionName, ULONG argc, \
-                                                                        PRXSTRING argv, PCSZ queueName, \
-                                                                        PRXSTRING result)
+#define ZOR_REXX_FUNCTION(name)                                           \
+  extern "C" __attribute__((visibility("default"))) APIRET APIENTRY name( \
+      PCSZ functionName, ULONG argc, PRXSTRING argv, PCSZ queueName, PRXSTRING result)
 
 }  // namespace zor

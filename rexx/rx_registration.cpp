@@ -13,10 +13,9 @@ using namespace zor::rexx;
 namespace {
 
 const char* const functions[] = {
-    "RxZorConnect",         "RxZorDisconnect",       "RxZorRequestStockCount",
-    "RxZorRequestStocks",   "RxZorRequestDiffStocks", "RxZorRequestNewStocks",
-    "RxZorSetPriority",     "RxZorRequestHeadlines", "RxZorRequestNewsPage",
-    "ZorDropFuncs",         "RxZorVersion",          "RxZorLastError",
+    "RxZorConnect",           "RxZorDisconnect",       "RxZorRequestStockCount", "RxZorRequestStocks",
+    "RxZorRequestDiffStocks", "RxZorRequestNewStocks", "RxZorSetPriority",       "RxZorRequestHeadlines",
+    "RxZorRequestNewsPage",   "ZorDropFuncs",          "RxZorVersion",           "RxZorLastError",
     "RxZorSetTimeout",
 };
 constexpr int functionCount = sizeof functions / sizeof functions[0];

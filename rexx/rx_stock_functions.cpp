@@ -52,8 +52,8 @@ std::optional<StockPages> fetchList(Session& session, const char* function, cons
     std::lock_guard<std::mutex> lock(session.inUse);
     InterruptibleCall call(session.client);
     if (count < 0) count = static_cast<unsigned short>(session.client.requestStockCount(chosen.venue));
-    pages = fetchStockPages(session.client, chosen.venue, chosen.securityNumber, chosen.expiryCode, chosen.strike,
-                            count);
+    pages = fetchStockPages(session.client, chosen.venue, chosen.securityNumber, chosen.expiryCode,
+                            chosen.strike, count);
   }
   if (pages && pages->beyondAsked > 0)
     std::fprintf(stderr, "%s: the server sent %lu quotes more than the %ld asked for; they were not stored\n",
@@ -86,7 +86,8 @@ ZOR_REXX_FUNCTION(RXZORREQUESTSTOCKS) {
   StemWriter stems(stem);
   stems.reserve(records.size() * quoteVariables + 1);
   stems.set("0", std::to_string(records.size()));
-  for (std::size_t i = 0; i < records.size(); ++i) setQuoteStems(stems, static_cast<unsigned long>(i + 1), records[i]);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    setQuoteStems(stems, static_cast<unsigned long>(i + 1), records[i]);
   stems.flush();
   setResult(result, "0");
   return functionRan;
@@ -105,7 +106,8 @@ ZOR_REXX_FUNCTION(RXZORREQUESTNEWSTOCKS) {
   char stem[256];
   argText(argv[1], stem, sizeof stem);
 
-  std::optional<StockPages> pages = fetchList(*session, "RxZorRequestNewStocks", *chosen, -1);  // the whole venue
+  std::optional<StockPages> pages =
+      fetchList(*session, "RxZorRequestNewStocks", *chosen, -1);  // the whole venue
   if (!pages) {
     StemWriter(stem).set("0", "0");  // a loop over the stem finds nothing stale
     setResult(result, "-1");

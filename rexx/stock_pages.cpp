@@ -8,8 +8,8 @@
 
 namespace zor::rexx {
 
-std::optional<StockPages> fetchStockPages(TesselClient& client, long venue, long securityNumber, long expiryCode,
-                                          long strike, long count) {
+std::optional<StockPages> fetchStockPages(TesselClient& client, long venue, long securityNumber,
+                                          long expiryCode, long strike, long count) {
   StockPages pages;
   const std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
   bool fromLastKey = false;  // the next page starts at the key of the last quote taken
@@ -26,10 +26,12 @@ std::optional<StockPages> fetchStockPages(TesselClient& client, long venue, long
     long fresh = 0;
     for (long i = 0; i < sent; ++i) {
       TKR record;
-      std::memcpy(&record, payload->data() + zor::tessel::stockListHeadSize + static_cast<std::size_t>(i) * sizeof(TKR),
-                  sizeof record);
-      if (fromLastKey && i == 0 && record.securityNumber == securityNumber && record.expiryCode == expiryCode &&
-          record.strike == strike)
+      std::memcpy(
+          &record,
+          payload->data() + zor::tessel::stockListHeadSize + static_cast<std::size_t>(i) * sizeof(TKR),
+          sizeof record);
+      if (fromLastKey && i == 0 && record.securityNumber == securityNumber &&
+          record.expiryCode == expiryCode && record.strike == strike)
         continue;
       if (pages.records.size() == wanted) {  // a page that repeats nothing it was asked to
         ++pages.beyondAsked;

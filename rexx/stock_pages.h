@@ -24,7 +24,7 @@ struct StockPages {
 
 // The first count quotes of the venue from the key on; none when a page got
 // no reply (the session's last error says why).
-std::optional<StockPages> fetchStockPages(TesselClient& client, long venue, long securityNumber, long expiryCode,
-                                          long strike, long count);
+std::optional<StockPages> fetchStockPages(TesselClient& client, long venue, long securityNumber,
+                                          long expiryCode, long strike, long count);
 
 }  // namespace zor::rexx

@@ -96,21 +96,36 @@ std::uint32_t TesselClient::nextTransaction() { return requestCounter.fetch_add(
 
 std::string TesselClient::errorText(unsigned long code) {
   switch (code) {
-    case 0: return "";
-    case errorTimeout: return "TIMEOUT";
-    case errorInterrupted: return "INTERRUPTED";
-    case errorMalformedReply: return "malformed reply";
-    case errorNoSuchPage: return "no such page";
-    case errorNoMemory: return "not enough memory";
-    case connErrorInvalidHandle: return "not connected";
-    case connErrorInvalidParameter: return "invalid address or parameter";
-    case connErrorUnknownHost: return "cannot resolve host";
-    case connErrorLinkClosed: return "connection closed by the server";
-    case connErrorBadMessage: return "message over the length limit, connection closed";
-    case connErrorMoreData: return "message longer than expected";
-    case connErrorModuleNotFound: return "transport module not found";
-    case connErrorEntryNotFound: return "transport entry point missing";
-    default: break;
+    case 0:
+      return "";
+    case errorTimeout:
+      return "TIMEOUT";
+    case errorInterrupted:
+      return "INTERRUPTED";
+    case errorMalformedReply:
+      return "malformed reply";
+    case errorNoSuchPage:
+      return "no such page";
+    case errorNoMemory:
+      return "not enough memory";
+    case connErrorInvalidHandle:
+      return "not connected";
+    case connErrorInvalidParameter:
+      return "invalid address or parameter";
+    case connErrorUnknownHost:
+      return "cannot resolve host";
+    case connErrorLinkClosed:
+      return "connection closed by the server";
+    case connErrorBadMessage:
+      return "message over the length limit, connection closed";
+    case connErrorMoreData:
+      return "message longer than expected";
+    case connErrorModuleNotFound:
+      return "transport module not found";
+    case connErrorEntryNotFound:
+      return "transport entry point missing";
+    default:
+      break;
   }
   char buffer[128];
   std::string text = strerror_r(static_cast<int>(code), buffer, sizeof buffer);
@@ -193,8 +208,8 @@ unsigned long TesselClient::query(Connection& link, const char* text, unsigned l
   char* end = nullptr;
   const unsigned long long number = std::strtoull(buffer, &end, 10);
   if (tooLong || end == buffer || errno == ERANGE || number > 65535)
-    return fail(errorMalformedReply, std::string("malformed reply: the answer to ") + text +
-                                         " is not a port number");
+    return fail(errorMalformedReply,
+                std::string("malformed reply: the answer to ") + text + " is not a port number");
   *value = static_cast<unsigned long>(number);
   return 0;
 }

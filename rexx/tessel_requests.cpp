@@ -64,7 +64,8 @@ short TesselClient::requestStockCount(long venue) {
 std::optional<TesselBlock> TesselClient::requestStocks(long venue, long securityNumber, long expiryCode,
                                                        long strike, long count) {
   if (count < 0 || count > 9999) {  // the field has four digits: never a silently shorter request
-    fail(connErrorInvalidParameter, "a stock list request asks for 0 to 9999 quotes, not " + std::to_string(count));
+    fail(connErrorInvalidParameter,
+         "a stock list request asks for 0 to 9999 quotes, not " + std::to_string(count));
     return std::nullopt;
   }
   std::string text = rightJustified(venue, 5) + rightJustified(count, 4) + rightJustified(securityNumber, 6) +
@@ -118,11 +119,13 @@ std::optional<TesselBlock> TesselClient::requestNewsPage(long page, unsigned lon
   return payload;
 }
 
-std::optional<std::vector<TesselTick>> TesselClient::requestTicks(long venue, long securityNumber, long expiryCode,
-                                                                 long strike, long since, std::uint32_t fromTrade,
-                                                                 std::size_t maxTicks) {
-  std::string key = std::to_string(venue) + "," + std::to_string(securityNumber) + "," + std::to_string(expiryCode) +
-                    "," + std::to_string(strike) + ";" + std::to_string(since) + ";";
+std::optional<std::vector<TesselTick>> TesselClient::requestTicks(long venue, long securityNumber,
+                                                                  long expiryCode, long strike, long since,
+                                                                  std::uint32_t fromTrade,
+                                                                  std::size_t maxTicks) {
+  std::string key = std::to_string(venue) + "," + std::to_string(securityNumber) + "," +
+                    std::to_string(expiryCode) + "," + std::to_string(strike) + ";" + std::to_string(since) +
+                    ";";
   std::vector<TesselTick> ticks;
   std::uint64_t next = fromTrade;
   // Every page but the last brings at least one trade: the loop ends within
@@ -148,7 +151,8 @@ std::optional<std::vector<TesselTick>> TesselClient::requestTicks(long venue, lo
       zor::tessel::TickEntry entry = zor::tessel::readTickEntry(tickEntries(block) + i * tickEntrySize);
       whole = entry.trade >= next;
       next = static_cast<std::uint64_t>(entry.trade) + 1;
-      ticks.push_back(TesselTick{entry.trade, static_cast<long>(entry.time), entry.price, entry.size, entry.volume});
+      ticks.push_back(
+          TesselTick{entry.trade, static_cast<long>(entry.time), entry.price, entry.size, entry.volume});
     }
     std::free(block);
     if (!whole) {

@@ -51,8 +51,8 @@ struct ChannelEntry {
   int hFile = -1;                // open receive file, -1 when none
   std::uint32_t FilePtr = 0;     // offset of the last block write
   std::uint16_t wZust = leer;
-  std::string szRecFile;      // path of the receive file
-  std::uint16_t lastblk = 0;  // number of the last block stored
+  std::string szRecFile;             // path of the receive file
+  std::uint16_t lastblk = 0;         // number of the last block stored
   std::uint32_t receivedBlocks = 0;  // blocks stored in the current file (fillers not counted)
 };
 

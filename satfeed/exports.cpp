@@ -39,7 +39,8 @@ int SATFEED_DeliveryRoot(char* buffer, int size) {
   const std::string cwd = std::filesystem::current_path(error).string();
   const satfeed::SatfeedSettings settings(satfeed::userProfilePath());
   const std::string root =
-      satfeed::makeReceiverDirectories(error ? "." : cwd, settings, satfeed::defaultDeliveryRoot()).deliveryRoot;
+      satfeed::makeReceiverDirectories(error ? "." : cwd, settings, satfeed::defaultDeliveryRoot())
+          .deliveryRoot;
   if (!buffer || size < 0 || root.size() >= static_cast<std::size_t>(size)) return -1;
   std::memcpy(buffer, root.c_str(), root.size() + 1);
   return static_cast<int>(root.size());

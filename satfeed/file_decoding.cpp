@@ -28,10 +28,11 @@ bool permanentFailure(int error) {
 ArchiveLimits archiveLimits(const SatfeedSettings& settings) {
   constexpr long kMiB = 1 << 20;
   ArchiveLimits limits;
-  const long output = settings.readInteger("archiveOutputMiB", static_cast<long>(kLzhMaxArchiveOutput / kMiB));
+  const long output =
+      settings.readInteger("archiveOutputMiB", static_cast<long>(kLzhMaxArchiveOutput / kMiB));
   limits.maxOutput = static_cast<std::size_t>(std::clamp(output, 1L, 1L << 20)) * kMiB;
-  limits.maxMembers = static_cast<std::size_t>(
-      std::clamp(settings.readInteger("archiveMembers", static_cast<long>(kLzhMaxArchiveMembers)), 1L, 1L << 24));
+  limits.maxMembers = static_cast<std::size_t>(std::clamp(
+      settings.readInteger("archiveMembers", static_cast<long>(kLzhMaxArchiveMembers)), 1L, 1L << 24));
   return limits;
 }
 
@@ -53,7 +54,8 @@ DecodeStep FileDecoder::Decoding(const std::string& recPath) {
       return kRetryLater;
     }
     traceLine("Receive File offen");
-    if (readWholeFile(rec.fd(), kMaxReceiveFileSize, m_rec)) m_header = acceptHeader(m_rec.data(), m_rec.size());
+    if (readWholeFile(rec.fd(), kMaxReceiveFileSize, m_rec))
+      m_header = acceptHeader(m_rec.data(), m_rec.size());
   }
   traceLine("Receive File geschlossen");
   if (!m_header) {
@@ -123,7 +125,8 @@ DecodeStep FileDecoder::Fehlerkorrektur() {
   }
   if (m_fenster) reportDetail("Decodierung fehlgeschlagen:  korr. Fehler=%u", counts.correctedBytes);
   reportStatus("kein Datenfile generiert: %u Codew. falsch", counts.failedCodewords);
-  notRebuilt(m_header->name, std::to_string(counts.failedCodewords) + " of " + std::to_string(m_regions.depth) +
+  notRebuilt(m_header->name, std::to_string(counts.failedCodewords) + " of " +
+                                 std::to_string(m_regions.depth) +
                                  " codewords have more errors than the code repairs");
   traceDestination();
   traceLine("RSCopyFile(error) %s %s", m_destination.path.c_str(), "test.clo");
@@ -137,7 +140,8 @@ DecodeStep FileDecoder::MakeOriginDataFile() {
   rebuildOriginal(m_regions, m_enc.data(), m_changed, size, m_original.data());
   if (m_fenster) reportDetail("Originalfile generieren: %s", "test.clo");
   // A new file each time: the delivery may share it (deliverAtomically).
-  if (!writeFileAtomically(work("test.clo"), m_original.data(), m_original.size())) return workingFilesFailed();
+  if (!writeFileAtomically(work("test.clo"), m_original.data(), m_original.size()))
+    return workingFilesFailed();
   traceLine("..OriginDataFile ok");
   if (m_fenster) reportDetail("Decodierung erfolgreich:  korr. Fehler=%u ", m_correctedBytes);
   reportStatus("Datenfile generiert: %u Codew. falsch", m_failedCodewords);

@@ -63,9 +63,9 @@ class FileDecoder {
  private:
   // The steps of RSCopyFile, in their order.
   DecodeStep Decoding(const std::string& recPath);  // reads the receive file, its header and destination
-  DecodeStep GetReduFileFromReceive();             // "test.dat" and "test.red"
-  DecodeStep Fehlerkorrektur();                    // "test.enc", the codewords corrected
-  DecodeStep MakeOriginDataFile();                 // "test.clo"
+  DecodeStep GetReduFileFromReceive();              // "test.dat" and "test.red"
+  DecodeStep Fehlerkorrektur();                     // "test.enc", the codewords corrected
+  DecodeStep MakeOriginDataFile();                  // "test.clo"
   DecodeResult deliver();
 
   void traceDestination();

@@ -32,10 +32,11 @@ std::uint16_t lzhCrc16(std::uint16_t crc, const std::uint8_t* data, std::size_t 
   const auto& t = kTables;
   for (; length >= 8; data += 8, length -= 8) {
     const unsigned x = crc ^ (data[0] | data[1] << 8);
-    crc = static_cast<std::uint16_t>(t[7][x & 0xFF] ^ t[6][x >> 8] ^ t[5][data[2]] ^ t[4][data[3]] ^ t[3][data[4]] ^
-                                     t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]]);
+    crc = static_cast<std::uint16_t>(t[7][x & 0xFF] ^ t[6][x >> 8] ^ t[5][data[2]] ^ t[4][data[3]] ^
+                                     t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]]);
   }
-  for (; length > 0; ++data, --length) crc = static_cast<std::uint16_t>(t[0][(crc ^ *data) & 0xFF] ^ (crc >> 8));
+  for (; length > 0; ++data, --length)
+    crc = static_cast<std::uint16_t>(t[0][(crc ^ *data) & 0xFF] ^ (crc >> 8));
   return crc;
 }
 

@@ -120,7 +120,8 @@ int Receiver::StartSATFEED() {
   }
   if (first) {
     m_blockStorage = std::make_unique<BlockReceiver>(m_dirs.recdat);
-    m_blockStorage->setWorkingSpace({m_dirs.recdat, m_dirs.refused, m_dirs.work}, workingSpaceLimit(*m_settings));
+    m_blockStorage->setWorkingSpace({m_dirs.recdat, m_dirs.refused, m_dirs.work},
+                                    workingSpaceLimit(*m_settings));
     m_decoder = std::make_unique<FileDecoder>(m_dirs, *m_settings);
   }
   m_decoder->setFenster(fenster);

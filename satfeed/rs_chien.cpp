@@ -66,7 +66,7 @@ SATFEED_AVX2 __m256i table(const std::uint8_t* sixteen) {
 }
 
 __attribute__((target("avx2"))) int chienRootsAvx2(const std::uint8_t* locator, int degree,
-                                                  std::uint8_t* roots) {
+                                                   std::uint8_t* roots) {
   const auto& t = gf();
   const ChienTables& c = chienTables();
   // term[k], lane l: locator_k * alpha^(k * (i0 + l)) for the block at i0;

@@ -32,8 +32,8 @@
 
 #include "links/quote_feed_client.h"
 #include "links/quote_feed_message.h"
-#include "wire/quote_feed_codec.h"
 #include "views/quote_monitor.h"
+#include "wire/quote_feed_codec.h"
 #include "zor/fanout.h"
 #include "zor/gui/ieventloop.h"
 #include "zor/gui_testing.h"
@@ -47,7 +47,8 @@ constexpr long kFirstVenue = 2;
 constexpr unsigned long kStopEvent = wmUser + 40;
 
 std::int64_t nowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -60,7 +61,9 @@ double threadCpuSeconds() {
 double processCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -128,7 +131,8 @@ class Tracker : public QuoteStoreObserver {
     auto found = m_rows.find({hapl, row});
     if (found == m_rows.end()) return;
     auto& pending = found->second;
-    auto shown = std::find_if(pending.begin(), pending.end(), [&](const Pending& p) { return p.text == text.str(); });
+    auto shown =
+        std::find_if(pending.begin(), pending.end(), [&](const Pending& p) { return p.text == text.str(); });
     if (shown == pending.end()) return;
     for (auto p = pending.begin(); p != shown + 1; ++p) m_latenciesNs.push_back(now - p->arrivalNs);
     m_waiting -= static_cast<long>(shown - pending.begin() + 1);
@@ -191,7 +195,8 @@ struct Desk {
 
 double percentileMs(const std::vector<std::int64_t>& sorted, double p) {
   if (sorted.empty()) return 0;
-  return static_cast<double>(sorted[static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1))]) / 1e6;
+  return static_cast<double>(sorted[static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1))]) /
+         1e6;
 }
 
 // Sends rate updates a second for the given seconds to the rows on screen,
@@ -252,9 +257,9 @@ void runRate(Desk& desk, FeedServer& server, const std::vector<std::pair<long, l
   std::printf(
       "rate=%ld/s seconds=%ld sent=%ld measured=%zu p50=%.2fms p99=%.2fms max=%.2fms "
       "cpu_per_1000=%.1fms window_cpu_per_1000=%.1fms most_waiting=%ld left_waiting=%ld\n",
-      rate, seconds, sent.load(), latencies.size(), percentileMs(latencies, 0.50), percentileMs(latencies, 0.99),
-      latencies.empty() ? 0.0 : static_cast<double>(latencies.back()) / 1e6, processCpu * 1000.0 / thousands,
-      windowCpu * 1000.0 / thousands, mostWaiting, leftWaiting);
+      rate, seconds, sent.load(), latencies.size(), percentileMs(latencies, 0.50),
+      percentileMs(latencies, 0.99), latencies.empty() ? 0.0 : static_cast<double>(latencies.back()) / 1e6,
+      processCpu * 1000.0 / thousands, windowCpu * 1000.0 / thousands, mostWaiting, leftWaiting);
   std::fflush(stdout);
 }
 
@@ -286,7 +291,8 @@ int main(int argc, char** argv) {
 
   zor::gui::useHeadless(1920, 1080);
   Desk desk;
-  desk.store.addObserver(&desk.tracker);  // before the monitors: told of a change before they post its repaint
+  desk.store.addObserver(
+      &desk.tracker);  // before the monitors: told of a change before they post its repaint
   for (int m = 0; m < kMonitors; ++m) {
     long hapl = kFirstVenue + m;
     auto list = stockList(hapl);
@@ -318,13 +324,15 @@ int main(int argc, char** argv) {
   }
 
   FeedServer server;
-  for (int i = 0; i < 1000 && server.tcpPort() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 1000 && server.tcpPort() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   if (std::string why = desk.client.start("127.0.0.1:" + std::to_string(server.tcpPort())); !why.empty()) {
     std::fprintf(stderr, "desk_latency_bench: %s\n", why.c_str());
     return 1;
   }
   // Until the client hears the server: empty updates.
-  const std::vector<unsigned char> empty = zor::wire::quotefeed::encodeMessage(zor::wire::quotefeed::kindUpdate, 0, {});
+  const std::vector<unsigned char> empty =
+      zor::wire::quotefeed::encodeMessage(zor::wire::quotefeed::kindUpdate, 0, {});
   for (int i = 0; i < 1000 && desk.client.messages() == 0; ++i) {
     server.broadcastMsg(empty.data(), empty.size(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

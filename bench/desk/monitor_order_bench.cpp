@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <thread>
 #include <utility>
@@ -38,7 +38,8 @@ std::vector<ExtKurs> stockList() {
     record.kurs.hapl = 2;
     record.kurs.securityNumber = static_cast<std::int32_t>(1000 + i);
     record.kurs.auxValue = -1;
-    for (int v = 0; v < kursValueCount; ++v) record.kurs.values[v] = 10.0f + static_cast<float>(i % 1013) * 0.1f;
+    for (int v = 0; v < kursValueCount; ++v)
+      record.kurs.values[v] = 10.0f + static_cast<float>(i % 1013) * 0.1f;
     record.kurs.values[kvTime] = 100000.0f;
     record.stamm.securityNumber = record.kurs.securityNumber;
     std::strcpy(record.stamm.symbol, "SYM");
@@ -168,7 +169,9 @@ void paintOneSecondOfUpdates(benchmark::State& state, bool sorted) {
 }
 void BM_PaintOf10000UpdatesWithFlashes(benchmark::State& state) { paintOneSecondOfUpdates(state, false); }
 BENCHMARK(BM_PaintOf10000UpdatesWithFlashes)->Unit(benchmark::kMillisecond)->Iterations(5);
-void BM_PaintOf10000UpdatesSortedWithFlashes(benchmark::State& state) { paintOneSecondOfUpdates(state, true); }
+void BM_PaintOf10000UpdatesSortedWithFlashes(benchmark::State& state) {
+  paintOneSecondOfUpdates(state, true);
+}
 BENCHMARK(BM_PaintOf10000UpdatesSortedWithFlashes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Baseline: the whole monitor painted once.

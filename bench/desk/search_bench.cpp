@@ -16,8 +16,9 @@ namespace {
 constexpr long kInstruments = 16310;
 
 std::vector<SearchEntry> entries() {
-  static const char* const words[] = {"Deutsche", "Münchener", "Bank", "Versicherung", "Telekom", "Holding",
-                                      "Grün", "Energie", "AG", "SE", "Logistik", "Bäckerei"};
+  static const char* const words[] = {"Deutsche", "Münchener", "Bank",     "Versicherung",
+                                      "Telekom",  "Holding",   "Grün",     "Energie",
+                                      "AG",       "SE",        "Logistik", "Bäckerei"};
   std::vector<SearchEntry> all;
   for (long i = 0; i < kInstruments; ++i) {
     SearchEntry entry;

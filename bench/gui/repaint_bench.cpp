@@ -27,7 +27,8 @@ void drawCells(IGraphicContext& gc, const ISize& size) {
       bool selected = r % 7 == 3;
       gc.setFillColor(selected ? IColor::black : (c == 0 ? IColor::paleGray : IColor::white));
       gc.fillRectangle(IRectangle(left, top - cellHeight, left + cellWidth, top));
-      gc.setPenColor(IColor::paleGray).drawLine(IPoint(left + cellWidth - 1, top - 1), IPoint(left + cellWidth - 1, top - cellHeight));
+      gc.setPenColor(IColor::paleGray)
+          .drawLine(IPoint(left + cellWidth - 1, top - 1), IPoint(left + cellWidth - 1, top - cellHeight));
       gc.drawLine(IPoint(left, top - cellHeight), IPoint(left + cellWidth - 1, top - cellHeight));
       std::snprintf(text, sizeof text, "%d,%02d %c", 100 + r * kColumns + c, (r * 7 + c) % 100, 'A' + c);
       gc.setPenColor(selected ? IColor::white : IColor::black);
@@ -37,10 +38,10 @@ void drawCells(IGraphicContext& gc, const ISize& size) {
 }
 
 class CellPainter : public IPaintHandler {
-public:
+ public:
   explicit CellPainter(bool viaBitmap) : m_viaBitmap(viaBitmap) {}
 
-protected:
+ protected:
   bool paintWindow(IPaintEvent& event) override {
     IGraphicContext& gc = event.graphicContext();
     if (!m_viaBitmap) {
@@ -53,13 +54,14 @@ protected:
     return true;
   }
 
-private:
+ private:
   bool m_viaBitmap;
 };
 
 void fullRepaint(benchmark::State& state, bool viaBitmap) {
   zor::gui::useHeadless(1280, 1024);
-  IFrameWindow frame(1, nullptr, nullptr, IRectangle(0, 0, 1280, 1024), IFrameWindow::defaultStyle(), "Kurse");
+  IFrameWindow frame(1, nullptr, nullptr, IRectangle(0, 0, 1280, 1024), IFrameWindow::defaultStyle(),
+                     "Kurse");
   ICanvas canvas(2, &frame, &frame);
   frame.setClient(&canvas);
   CellPainter painter(viaBitmap);
@@ -71,7 +73,8 @@ void fullRepaint(benchmark::State& state, bool viaBitmap) {
     zor::gui::processEvents(10000);
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_FullRepaint(benchmark::State& state) { fullRepaint(state, false); }

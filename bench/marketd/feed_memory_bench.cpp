@@ -75,8 +75,10 @@ void consume(FeedClient& client) {
     const unsigned char* body = client.pending.data() + at + zor::frame::headerSize;
     feed::Header header;
     if (feed::parseHeader(body, length, &header) == zor::wire::ParseResult::whole) {
-      if (header.kind == feed::kindSnapshot) client.snapshotImages += header.count;
-      else ++client.updateMessages;
+      if (header.kind == feed::kindSnapshot)
+        client.snapshotImages += header.count;
+      else
+        ++client.updateMessages;
     }
     at += zor::frame::headerSize + length;
   }
@@ -123,7 +125,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_marketd_feed_memory [clients 1..4000] [marketd arguments...]\n");
     return 2;
   }
-  std::vector<std::string> arguments = {"--seed", "1", "--at", "10:00:00", "--speed", "20", "--interval", "200"};
+  std::vector<std::string> arguments = {"--seed",  "1",  "--at",       "10:00:00",
+                                        "--speed", "20", "--interval", "200"};
   for (int i = first + 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--benchmark", 11) != 0) arguments.push_back(argv[i]);
   MarketdProcess marketd(arguments);
@@ -153,9 +156,8 @@ int main(int argc, char** argv) {
   bool snapshots = readUntil(epoll, clients, deadline,
                              [](const FeedClient& c) { return c.closed || c.updateMessages >= 1; });
   auto filled = Clock::now();
-  bool rounds = snapshots && readUntil(epoll, clients, deadline, [](const FeedClient& c) {
-    return c.closed || c.updateMessages >= 6;
-  });
+  bool rounds = snapshots && readUntil(epoll, clients, deadline,
+                                       [](const FeedClient& c) { return c.closed || c.updateMessages >= 6; });
   long rss = statusKilobytes(marketd.pid(), "VmRSS");
   long hwm = statusKilobytes(marketd.pid(), "VmHWM");
   long threads = statusKilobytes(marketd.pid(), "Threads");
@@ -166,8 +168,8 @@ int main(int argc, char** argv) {
     fewest = fewest < 0 ? client.snapshotImages : std::min(fewest, client.snapshotImages);
     closed += client.closed ? 1 : 0;
   }
-  std::printf("clients %ld, snapshot images per client %ld..%ld, closed %ld, all snapshots in %.2f s\n", count,
-              fewest, most, closed, std::chrono::duration<double>(filled - start).count());
+  std::printf("clients %ld, snapshot images per client %ld..%ld, closed %ld, all snapshots in %.2f s\n",
+              count, fewest, most, closed, std::chrono::duration<double>(filled - start).count());
   std::printf("marketd threads %ld; VmRSS idle %.1f MB, with the clients %.1f MB; VmHWM %.1f MB\n", threads,
               idleRss / 1024.0, rss / 1024.0, hwm / 1024.0);
   for (FeedClient& client : clients) ::close(client.socket);

@@ -19,8 +19,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -44,7 +44,8 @@ constexpr int venue = 7;
 constexpr auto roundLimit = std::chrono::seconds(60);
 
 std::int64_t nowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -93,7 +94,8 @@ struct Results {
 double percentileUs(std::vector<std::int64_t>& values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  return static_cast<double>(values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))]) / 1e3;
+  return static_cast<double>(values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))]) /
+         1e3;
 }
 
 class FeedServer : public multiServer {
@@ -123,7 +125,8 @@ void publishPaced(FeedServer& server, Ready ready) {
 void report(benchmark::State& state, Results& results, int subscribers, double seconds) {
   const long expected = static_cast<long>(pacedMessages) * subscribers;
   state.SetIterationTime(seconds);
-  state.counters["deliveries_per_s"] = static_cast<double>(results.messages.load()) * imagesPerMessage / seconds;
+  state.counters["deliveries_per_s"] =
+      static_cast<double>(results.messages.load()) * imagesPerMessage / seconds;
   state.counters["p50_us"] = percentileUs(results.latencies, 0.50);
   state.counters["p99_us"] = percentileUs(results.latencies, 0.99);
   state.counters["lost"] = static_cast<double>(std::max(0L, expected - results.messages.load()));
@@ -168,7 +171,8 @@ void BM_FanoutDirect(benchmark::State& state) {
       return true;
     });
     for (auto& thread : threads) thread.join();
-    report(state, results, subscribers, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    report(state, results, subscribers,
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.counters["subscribers"] = subscribers;
   }
 }
@@ -213,7 +217,8 @@ void BM_BridgeNats(benchmark::State& state) {
       client->measuring = &measuring;
       client->ready = &ready;
       if (natsConnection_ConnectTo(&client->connection, nats.url().c_str()) != NATS_OK) break;
-      natsConnection_Subscribe(&client->sub, client->connection, "zor.v.>", NatsSubscriber::onMessage, client.get());
+      natsConnection_Subscribe(&client->sub, client->connection, "zor.v.>", NatsSubscriber::onMessage,
+                               client.get());
       natsSubscription_SetPendingLimits(client->sub, 100000, 256 * 1024 * 1024);
       clients.push_back(std::move(client));
     }
@@ -278,7 +283,8 @@ bool fillStream(const std::string& url, int instruments) {
     q.values[kvTime] = 101500.0f;
     PackedKurs packed(&q);
     const std::string subject = "zor.q.7." + std::to_string(i) + ".0.0";
-    ok = js_PublishAsync(js, subject.c_str(), packed.packedData(), static_cast<int>(packed.packedLength()), nullptr) == NATS_OK;
+    ok = js_PublishAsync(js, subject.c_str(), packed.packedData(), static_cast<int>(packed.packedLength()),
+                         nullptr) == NATS_OK;
   }
   jsPubOptions wait;
   jsPubOptions_Init(&wait);
@@ -335,7 +341,8 @@ void BM_StreamSnapshot(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
     for (int d = 0; d < desktops; ++d)
-      threads.emplace_back([&, d] { times[static_cast<std::size_t>(d)] = takeSnapshot(nats.url(), instruments); });
+      threads.emplace_back(
+          [&, d] { times[static_cast<std::size_t>(d)] = takeSnapshot(nats.url(), instruments); });
     for (auto& thread : threads) thread.join();
     const double all = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long failed = std::count(times.begin(), times.end(), -1.0);
@@ -356,7 +363,8 @@ std::vector<std::vector<unsigned char>> snapshotBlocks(int instruments) {
   std::vector<std::vector<unsigned char>> blocks;
   for (int first = 1; first <= instruments; first += 500) {
     const int count = std::min(500, instruments - first + 1);
-    std::vector<unsigned char> block = {20, 0, static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8), 0, 0, 0, 0};
+    std::vector<unsigned char> block = {
+        20, 0, static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8), 0, 0, 0, 0};
     for (int i = first; i < first + count; ++i) {
       Kurs q{};
       q.hapl = venue;
@@ -429,7 +437,8 @@ void BM_ServedSnapshot(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
     for (int d = 0; d < desktops; ++d)
-      threads.emplace_back([&, d] { times[static_cast<std::size_t>(d)] = askSnapshot(nats.url(), instruments); });
+      threads.emplace_back(
+          [&, d] { times[static_cast<std::size_t>(d)] = askSnapshot(nats.url(), instruments); });
     for (auto& thread : threads) thread.join();
     const double all = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::vector<std::int64_t> ns;

@@ -26,7 +26,7 @@ constexpr int subscribers = 50;
 std::uint64_t messagesFor(std::size_t size) { return size <= 64 ? 200000 : 50000; }
 
 class BenchServer : public multiServer {
-public:
+ public:
   BenchServer() : multiServer(("\\PIPE\\ZORBENCH" + std::to_string(getpid())).c_str(), 0) {}
   ~BenchServer() override { stopServers(); }
   void handleClient(void*) override {}
@@ -59,7 +59,9 @@ void round(benchmark::State& state, StartSubscriber startSubscriber, Publish pub
     latencies.insert(latencies.end(), result.latenciesNs.begin(), result.latenciesNs.end());
   std::sort(latencies.begin(), latencies.end());
   auto percentile = [&](double p) {
-    return latencies.empty() ? 0.0 : static_cast<double>(latencies[static_cast<std::size_t>(p * (latencies.size() - 1))]) / 1e3;
+    return latencies.empty()
+               ? 0.0
+               : static_cast<double>(latencies[static_cast<std::size_t>(p * (latencies.size() - 1))]) / 1e3;
   };
   std::uint64_t delivered = tally.delivered.load();
   state.SetIterationTime(seconds);
@@ -110,6 +112,20 @@ void BM_ZeroMQ(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Fanout)->Arg(64)->Arg(1024)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZeroMQ)->Arg(64)->Arg(1024)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fanout)
+    ->Arg(64)
+    ->Arg(1024)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZeroMQ)
+    ->Arg(64)
+    ->Arg(1024)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -17,7 +17,7 @@
 namespace fanout_bench {
 
 inline constexpr std::uint64_t probe = ~std::uint64_t{0};
-inline constexpr int latencyEvery = 32;  // every 32nd message carries a send time and is measured
+inline constexpr int latencyEvery = 32;     // every 32nd message carries a send time and is measured
 inline constexpr int deadlineEvery = 1024;  // messages between looks at the clock for the deadline
 
 std::int64_t nowNs();

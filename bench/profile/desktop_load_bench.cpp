@@ -15,9 +15,9 @@
 
 namespace {
 
-const char* const keys[] = {"MAXIMIZED",   "MINIMIZED",     "Type",   "PosAndSize",  "Hapl",
-                            "Columns",     "ColumnWidths",  "SortColumn", "SortDirection", "Filter",
-                            "CellCharset", "TitleCharset",  "Extra"};
+const char* const keys[] = {"MAXIMIZED",   "MINIMIZED",    "Type",       "PosAndSize",    "Hapl",
+                            "Columns",     "ColumnWidths", "SortColumn", "SortDirection", "Filter",
+                            "CellCharset", "TitleCharset", "Extra"};
 
 std::string writeDesktop(long windows) {
   std::string pattern = (std::filesystem::temp_directory_path() / "zor-desktop-bench.XXXXXX").string();

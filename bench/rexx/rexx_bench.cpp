@@ -58,13 +58,14 @@ void RexxRequestStocks(benchmark::State& state) {
     state.SkipWithError("RxZorConnect failed");
     return;
   }
-  const std::string request = "call RxZorRequestStocks arg(1), 'q', 2, " + std::to_string(quotes) +
-                              "\nreturn q.0\n";
+  const std::string request =
+      "call RxZorRequestStocks arg(1), 'q', 2, " + std::to_string(quotes) + "\nreturn q.0\n";
   std::string answer;
   for (auto _ : state) answer = runScript(request, handle);
   if (answer != std::to_string(quotes)) state.SkipWithError(("unexpected answer: " + answer).c_str());
   runScript("return RxZorDisconnect(arg(1))\n", handle);
-  state.counters["variables/s"] = benchmark::Counter(30.0 * static_cast<double>(quotes), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["variables/s"] =
+      benchmark::Counter(30.0 * static_cast<double>(quotes), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // One run of the real interpreter; its exit code (127: could not start).
@@ -122,8 +123,22 @@ void RequestStockCount(benchmark::State& state) {
   client.disconnect();
 }
 
-BENCHMARK(ReginaScript)->Arg(0)->Arg(1000)->Arg(5000)->Arg(5600)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(RexxRequestStocks)->Arg(50)->Arg(200)->Arg(1000)->Arg(5000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ReginaScript)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(5600)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RexxRequestStocks)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(RequestStocks5000)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RequestStockCount)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

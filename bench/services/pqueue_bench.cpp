@@ -65,7 +65,8 @@ class ShallowThrottle {
       m_unread.fetch_sub(1);
       std::unique_lock guard(m_mutex);
       ++m_waiting;
-      m_room.wait_for(guard, std::chrono::milliseconds(10), [this] { return m_unread.load() < shallowWindow; });
+      m_room.wait_for(guard, std::chrono::milliseconds(10),
+                      [this] { return m_unread.load() < shallowWindow; });
       --m_waiting;
     }
   }
@@ -121,7 +122,8 @@ void runPQueue(benchmark::State& state, Depth depth) {
 void runFifo(benchmark::State& state, Depth depth) {
   PlainFifo fifo;
   runWritersAndReader(
-      state, depth, [&fifo](void* data, unsigned char) { fifo.write(data); }, [&fifo] { return fifo.read(); });
+      state, depth, [&fifo](void* data, unsigned char) { fifo.write(data); },
+      [&fifo] { return fifo.read(); });
 }
 
 void PQueueDeep(benchmark::State& state) { runPQueue(state, Depth::deep); }

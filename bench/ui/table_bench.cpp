@@ -64,7 +64,9 @@ struct Scene {
     for (int i = 0; i < 12; ++i) table.resizeColumn(table.addColumn("Spalte", nullptr, 0), 86, btfNone);
     table.setFixer(1, btfNone);
     table.setnRows(rows, btfRepaint);
-    if (rows > 1000) table.showRow(rows / 2, btfRepaint | btfSynchronous);  // the middle of a long table; a short one from its top
+    if (rows > 1000)
+      table.showRow(rows / 2,
+                    btfRepaint | btfSynchronous);  // the middle of a long table; a short one from its top
     long first = table.firstVisibleRow();
     for (long r = first; r < first + 60; r += 7) table.selectRow(r, btfSynchronous);
     frame.show();

@@ -92,15 +92,15 @@ class MessageReader;
 }  // namespace connect_detail
 
 class Connection {
-public:
-  Connection();  ///< unopened
+ public:
+  Connection();   ///< unopened
   ~Connection();  ///< ends the link
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
   bool isOpen() const { return m_transport != nullptr; }
 
-private:
+ private:
   friend unsigned long connOpen(Connection&, const char*);
   friend void connClose(Connection&);
   friend unsigned long connWriteMsg(Connection&, const void*, unsigned long, unsigned long*);
@@ -119,8 +119,7 @@ unsigned long connOpen(Connection& link, const char* address);
 void connClose(Connection& link);
 /// Sends one message of length bytes (at most 16 MiB); *written gets the
 /// number of message bytes sent.
-unsigned long connWriteMsg(Connection& link, const void* data, unsigned long length,
-                           unsigned long* written);
+unsigned long connWriteMsg(Connection& link, const void* data, unsigned long length, unsigned long* written);
 /// Stores the next message (or the next part of a long one) in buffer; *got
 /// gets its length. 234: the message goes on, call again. 109: the peer closed.
 /// 230: the peer announced a message over 16 MiB; the link is closed.
@@ -141,7 +140,7 @@ class ClientRegistry;
 }  // namespace connect_detail
 
 class ConnServer {
-public:
+ public:
   ConnServer();
 
   /// Slot 1: runs one client; client is the ServerConnection*. Called once per
@@ -238,11 +237,11 @@ public:
   /// the clients run begins to be destroyed. Idempotent.
   void closeClients();
 
-protected:
+ protected:
   /// For transports: the state word (see state()).
   void setState(long state) { m_state.store(state); }
 
-private:
+ private:
   friend class ServerConnection;
   std::atomic<long> m_state{0};
   std::unique_ptr<zor::connect_detail::ClientRegistry> m_clients;
@@ -255,7 +254,7 @@ private:
 /// dropped. Construction throws IException when the server no longer takes
 /// clients (closeClients); the handle is closed then too.
 class ServerConnection : public IThread {
-public:
+ public:
   /// transport: 'T' (84) for TCP with the socket as handle, 'P' for a pipe.
   ServerConnection(char transport, int handle, ConnServer* server);
   ~ServerConnection() override;
@@ -285,7 +284,7 @@ public:
   char transport() const { return m_transport->code; }
   int handle() const { return m_handle; }
 
-private:
+ private:
   const ConnTransport* m_transport;
   int m_handle;
   ConnServer* m_server;
@@ -297,24 +296,24 @@ private:
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::connOk;
+using zor::connClose;
+using zor::Connection;
+using zor::connErrorBadMessage;
+using zor::connErrorEntryNotFound;
 using zor::connErrorInvalidHandle;
-using zor::connErrorUnknownHost;
 using zor::connErrorInvalidParameter;
 using zor::connErrorLinkClosed;
 using zor::connErrorModuleNotFound;
-using zor::connErrorEntryNotFound;
-using zor::connErrorBadMessage;
 using zor::connErrorMoreData;
+using zor::connErrorUnknownHost;
+using zor::connOk;
+using zor::connOpen;
+using zor::connReadMsg;
+using zor::ConnServer;
+using zor::connStop;
 using zor::ConnTransport;
 using zor::connTransport;
 using zor::connTransportCode;
-using zor::Connection;
-using zor::connOpen;
-using zor::connClose;
 using zor::connWriteMsg;
-using zor::connReadMsg;
-using zor::connStop;
 using zor::ServerConnection;
-using zor::ConnServer;
 #endif

@@ -30,7 +30,7 @@
 namespace zor {
 
 class multiServer {
-public:
+ public:
   multiServer(const char* pipeName, long port);
 
   /// Slot 1: runs one client (client is the ServerConnection*).
@@ -64,7 +64,7 @@ public:
   multiServer(const multiServer&) = delete;
   multiServer& operator=(const multiServer&) = delete;
 
-private:
+ private:
   IString m_pipeName;
   long m_port;
   std::atomic<ConnServer*> m_tcpServer{nullptr};

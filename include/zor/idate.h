@@ -9,10 +9,10 @@
 namespace zor {
 
 class IDate {
-public:
+ public:
   enum DayOfWeek { monday = 0, tuesday, wednesday, thursday, friday, saturday, sunday };
 
-  IDate();  ///< 1 January 1900
+  IDate();                              ///< 1 January 1900
   IDate(int year, int month, int day);  ///< out-of-range values are normalised (32 Jan = 1 Feb)
   static IDate today();
   static bool isValid(int year, int month, int day);
@@ -39,7 +39,7 @@ public:
   friend bool operator>(const IDate& a, const IDate& b) { return a.m_julian > b.m_julian; }
   friend bool operator>=(const IDate& a, const IDate& b) { return a.m_julian >= b.m_julian; }
 
-private:
+ private:
   explicit IDate(long julian);
   int m_year = 1900;
   int m_month = 1;
@@ -48,8 +48,8 @@ private:
 };
 
 class ITime {
-public:
-  ITime() = default;  ///< midnight
+ public:
+  ITime() = default;                               ///< midnight
   ITime(int hours, int minutes, int seconds = 0);  ///< wraps around midnight
   static ITime now();
 
@@ -65,7 +65,7 @@ public:
   friend bool operator!=(const ITime& a, const ITime& b) { return a.m_seconds != b.m_seconds; }
   friend bool operator<(const ITime& a, const ITime& b) { return a.m_seconds < b.m_seconds; }
 
-private:
+ private:
   long m_seconds = 0;
 };
 

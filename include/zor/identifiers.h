@@ -162,11 +162,11 @@ class NewsColumnId {
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::StammId;
-using zor::HaPlId;
 using zor::ContributorId;
-using zor::NewsId;
 using zor::HaPlColumnId;
-using zor::StammColumnId;
+using zor::HaPlId;
 using zor::NewsColumnId;
+using zor::NewsId;
+using zor::StammColumnId;
+using zor::StammId;
 #endif

@@ -10,9 +10,8 @@
 namespace zor {
 
 class IException : public std::exception {
-public:
-  explicit IException(const char* text, unsigned long errorId = 0,
-                      const char* className = "IException");
+ public:
+  explicit IException(const char* text, unsigned long errorId = 0, const char* className = "IException");
   IException(const IException&) = default;
   IException& operator=(const IException&) = default;
   ~IException() override;
@@ -22,7 +21,7 @@ public:
   const char* name() const { return m_name.c_str(); }
   const char* what() const noexcept override { return m_text.c_str(); }
 
-private:
+ private:
   std::string m_text;
   unsigned long m_errorId;
   std::string m_name;

@@ -25,7 +25,7 @@ class ProfileStore;
 namespace zor {
 
 class IProfile {
-public:
+ public:
   /// Opens the named settings file; raises 4384 when its directory does not
   /// exist or the name is too long. The file is created by the first write.
   explicit IProfile(const char* fileName);
@@ -54,14 +54,14 @@ public:
   /// one application. The names are taken when the cursor is set to its first
   /// position.
   class Cursor {
-  public:
+   public:
     explicit Cursor(const IProfile& profile, const char* app = nullptr);
     bool setToFirst();
     bool setToNext();
     bool isValid() const { return m_position < m_names.size(); }
     void invalidate() { m_position = m_names.size(); }
 
-  private:
+   private:
     friend class IProfile;
     const IProfile& m_profile;
     bool m_keysOfApplication;
@@ -73,7 +73,7 @@ public:
   /// The application or key name at the cursor; raises when it is not valid.
   IString applicationOrKeyAt(const Cursor& cursor) const;
 
-private:
+ private:
   std::string application(const char* app) const;
 
   std::unique_ptr<zor::ProfileStore> m_store;

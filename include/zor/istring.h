@@ -22,13 +22,13 @@
 namespace zor {
 
 class IString {
-public:
+ public:
   IString() = default;
   IString(const char* text);  // NOLINT: implicit like the platform's class; null gives ""
   IString(const char* text, std::size_t length);
-  IString(const std::string& text) : m_text(text) {}  // NOLINT
+  IString(const std::string& text) : m_text(text) {}        // NOLINT
   IString(std::string&& text) : m_text(std::move(text)) {}  // NOLINT
-  IString(std::string_view text) : m_text(text) {}  // NOLINT
+  IString(std::string_view text) : m_text(text) {}          // NOLINT
   explicit IString(char c) : m_text(1, c) {}
   explicit IString(int value);
   explicit IString(long value);
@@ -81,21 +81,51 @@ public:
   IString& upperCase();
   IString& lowerCase();
   IString& change(const IString& from, const IString& to);
-  IString stripped() const { IString s(*this); return s.strip(); }
-  IString upperCased() const { IString s(*this); return s.upperCase(); }
-  IString lowerCased() const { IString s(*this); return s.lowerCase(); }
+  IString stripped() const {
+    IString s(*this);
+    return s.strip();
+  }
+  IString upperCased() const {
+    IString s(*this);
+    return s.upperCase();
+  }
+  IString lowerCased() const {
+    IString s(*this);
+    return s.lowerCase();
+  }
   /// Padded or cut to exactly length characters, text on the left or right.
   IString leftJustified(std::size_t length, char pad = ' ') const;
   IString rightJustified(std::size_t length, char pad = ' ') const;
 
-  IString& operator+=(const IString& other) { m_text += other.m_text; return *this; }
-  IString& operator+=(const char* other) { if (other) m_text += other; return *this; }
-  IString& operator+=(char c) { m_text += c; return *this; }
+  IString& operator+=(const IString& other) {
+    m_text += other.m_text;
+    return *this;
+  }
+  IString& operator+=(const char* other) {
+    if (other) m_text += other;
+    return *this;
+  }
+  IString& operator+=(char c) {
+    m_text += c;
+    return *this;
+  }
 
   friend IString operator+(const IString& a, const IString& b) { return IString(a.m_text + b.m_text); }
-  friend IString operator+(const IString& a, const char* b) { IString r(a); r += b; return r; }
-  friend IString operator+(const char* a, const IString& b) { IString r(a); r += b; return r; }
-  friend IString operator+(const IString& a, char b) { IString r(a); r += b; return r; }
+  friend IString operator+(const IString& a, const char* b) {
+    IString r(a);
+    r += b;
+    return r;
+  }
+  friend IString operator+(const char* a, const IString& b) {
+    IString r(a);
+    r += b;
+    return r;
+  }
+  friend IString operator+(const IString& a, char b) {
+    IString r(a);
+    r += b;
+    return r;
+  }
 
   friend bool operator==(const IString& a, const IString& b) { return a.m_text == b.m_text; }
   friend bool operator==(const IString& a, const char* b) { return a.m_text == (b ? b : ""); }
@@ -105,7 +135,7 @@ public:
   friend bool operator!=(const char* a, const IString& b) { return !(b == a); }
   friend bool operator<(const IString& a, const IString& b) { return a.m_text < b.m_text; }
 
-private:
+ private:
   std::string m_text;
 };
 

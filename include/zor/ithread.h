@@ -12,13 +12,13 @@
 /// destructor are not called concurrently on the same object).
 #pragma once
 
-#include <functional>
 #include <pthread.h>
+#include <functional>
 
 namespace zor {
 
 class IThread {
-public:
+ public:
   IThread() = default;
   IThread(const IThread&) = delete;
   IThread& operator=(const IThread&) = delete;
@@ -34,7 +34,7 @@ public:
   void join();
   bool isStarted() const { return m_started; }
 
-private:
+ private:
   static void* threadMain(void* self);
 
   std::function<void()> m_body;

@@ -46,6 +46,6 @@ class HeadLineClass {
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::PageClass;
 using zor::HeadLineClass;
+using zor::PageClass;
 #endif

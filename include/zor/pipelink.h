@@ -24,7 +24,7 @@
 namespace zor {
 
 class PipeLinkServer : public ConnServer {
-public:
+ public:
   /// pipeName: `"\PIPE\name"` or just "name".
   explicit PipeLinkServer(const char* pipeName);
   ~PipeLinkServer() override;
@@ -37,7 +37,7 @@ public:
 
   static constexpr unsigned long clientStackSize = 65536;
 
-private:
+ private:
   std::string m_pipeName;
   std::string m_path;  ///< socket file the pipe lives in, empty while not listening
   int m_listenSocket = -1;

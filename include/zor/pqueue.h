@@ -83,7 +83,7 @@ class PQueue {
   HMTX m_listMutex = nullptr;
   Node* m_firstOfLevel[levelCount] = {};
   Node* m_lastOfLevel[levelCount] = {};
-  unsigned m_filledLevels = 0;  ///< bit l set while level l holds messages
+  unsigned m_filledLevels = 0;     ///< bit l set while level l holds messages
   bool m_levelLinksStale = false;  ///< the links between levels need linkLevels
   bool m_readerWaiting = false;
   unsigned long m_count = 0;

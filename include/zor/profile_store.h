@@ -44,7 +44,7 @@ constexpr unsigned long kProfileInvalidPath = 4384;
 constexpr unsigned long long kProfileMaxFileSize = 64ull * 1024 * 1024;
 
 class ProfileStore {
-public:
+ public:
   /// Checks that the file's directory exists and the name is not too long
   /// (else raises 4384). The file itself is created by the first write.
   explicit ProfileStore(std::string path);
@@ -57,7 +57,7 @@ public:
   std::optional<std::string> readString(std::string_view app, std::string_view key) const;
   /// The leading decimal integer of the value (0 when it has none).
   std::optional<long> readInteger(std::string_view app, std::string_view key) const;
-  std::vector<std::string> applications() const;  ///< in file order
+  std::vector<std::string> applications() const;              ///< in file order
   std::vector<std::string> keys(std::string_view app) const;  ///< in file order
   bool containsApplication(std::string_view app) const;
 
@@ -67,7 +67,7 @@ public:
   void deleteKey(std::string_view app, std::string_view key);
   void deleteApplication(std::string_view app);
 
-private:
+ private:
   friend class ProfileBatch;
   struct State;
   std::unique_ptr<State> m_state;
@@ -88,7 +88,7 @@ struct PendingBatch;
 /// (write-protected file, errno) surface from commit. One batch per file and
 /// thread at a time (a second raises errno EBUSY); used by its own thread only.
 class ProfileBatch {
-public:
+ public:
   /// Raises like the ProfileStore constructor.
   explicit ProfileBatch(std::string path);
   ~ProfileBatch();  ///< drops what was not committed
@@ -99,7 +99,7 @@ public:
   /// batch, also when it raises.
   void commit();
 
-private:
+ private:
   void close();
 
   ProfileStore m_store;

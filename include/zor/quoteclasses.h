@@ -159,8 +159,8 @@ class KursStammClass : public KursClass, public StammClass {
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::WPKey;
 using zor::KursClass;
-using zor::StammClass;
 using zor::KursStammClass;
+using zor::StammClass;
+using zor::WPKey;
 #endif

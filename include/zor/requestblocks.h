@@ -80,16 +80,16 @@ inline unsigned char* tickEntries(TickBlock* block) { return reinterpret_cast<un
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::RequestHeader;
-using zor::KursBlock;
-using zor::StammBlock;
 using zor::HeadLineBlock;
-using zor::PageBlock;
-using zor::TickBlock;
-using zor::tickEntrySize;
-using zor::kursRecords;
-using zor::stammRecords;
 using zor::headLineRecords;
+using zor::KursBlock;
+using zor::kursRecords;
+using zor::PageBlock;
 using zor::pageRecords;
+using zor::RequestHeader;
+using zor::StammBlock;
+using zor::stammRecords;
+using zor::TickBlock;
 using zor::tickEntries;
+using zor::tickEntrySize;
 #endif

@@ -211,17 +211,17 @@ class RequestOrbiPlotObject : public RequestObject {
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::RequestObject;
-using zor::RequestKursObject;
-using zor::RequestHaplObject;
 using zor::RequestCountHaplObject;
-using zor::RequestTickObject;
 using zor::RequestCountObject;
+using zor::RequestFullTitlesObject;
+using zor::RequestHaplObject;
+using zor::RequestHeadlinesObject;
+using zor::RequestKursObject;
+using zor::RequestNewsPageObject;
+using zor::RequestObject;
+using zor::RequestOrbiPlotObject;
 using zor::RequestStammObject;
 using zor::RequestSymbolObject;
-using zor::RequestHeadlinesObject;
-using zor::RequestNewsPageObject;
+using zor::RequestTickObject;
 using zor::RequestTitlesObject;
-using zor::RequestFullTitlesObject;
-using zor::RequestOrbiPlotObject;
 #endif

@@ -47,8 +47,9 @@ SATFEED_EXPORT int SATFEED_Ordinal1(void);
 #define SATFEED_EVENT_REFUSED 3       /**< subject: the name as transmitted; reason: why */
 #define SATFEED_EVENT_NOT_REBUILT 4   /**< subject: the receive file or member; reason: why */
 #define SATFEED_EVENT_START_REFUSED 5 /**< subject: the receiver's directory; reason: why */
-#define SATFEED_EVENT_DELIVERY_WAITS 6 /**< subject: the destination; reason: the passing failure
-                                          (no permission, no space); tried again at the next poll */
+#define SATFEED_EVENT_DELIVERY_WAITS                           \
+  6 /**< subject: the destination; reason: the passing failure \
+       (no permission, no space); tried again at the next poll */
 
 /** context as registered; reason is NULL where there is none. The strings live
  * only during the call. Called on the auto-decode thread (START_REFUSED on the

@@ -65,18 +65,18 @@ APIRET DosCloseMutexSem(HMTX mutex);
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::ZorEventSem;
-using zor::HEV;
-using zor::ZorMutexSem;
-using zor::HMTX;
 using zor::APIRET;
-using zor::DosCreateEventSem;
-using zor::DosPostEventSem;
-using zor::DosWaitEventSem;
-using zor::DosResetEventSem;
 using zor::DosCloseEventSem;
-using zor::DosCreateMutexSem;
-using zor::DosRequestMutexSem;
-using zor::DosReleaseMutexSem;
 using zor::DosCloseMutexSem;
+using zor::DosCreateEventSem;
+using zor::DosCreateMutexSem;
+using zor::DosPostEventSem;
+using zor::DosReleaseMutexSem;
+using zor::DosRequestMutexSem;
+using zor::DosResetEventSem;
+using zor::DosWaitEventSem;
+using zor::HEV;
+using zor::HMTX;
+using zor::ZorEventSem;
+using zor::ZorMutexSem;
 #endif

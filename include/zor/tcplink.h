@@ -27,7 +27,7 @@
 namespace zor {
 
 class TCPLinkServer : public ConnServer {
-public:
+ public:
   explicit TCPLinkServer(long port);
   ~TCPLinkServer() override;
   void stopAcceptClients() override;
@@ -48,12 +48,12 @@ public:
 
   static constexpr unsigned long clientStackSize = 65536;
 
-private:
+ private:
   long m_port;
   int m_listenSocket = -1;
   long m_boundPort = 0;
   int m_listenError = 0;
-  std::uint32_t m_listenAddress;  ///< network byte order
+  std::uint32_t m_listenAddress;     ///< network byte order
   mutable std::mutex m_listenMutex;  ///< guards the socket against a concurrent stop
 };
 

@@ -107,9 +107,9 @@ class TesselClient {
   /// from the last trade's number + 1). None when a reply fails, is malformed
   /// (641: shorter than its count, another instrument's, numbers not rising)
   /// or the server does not know the instrument (641 too: it answers nothing).
-  std::optional<std::vector<TesselTick>> requestTicks(long venue, long securityNumber, long expiryCode, long strike,
-                                                       long since, std::uint32_t fromTrade = 0,
-                                                       std::size_t maxTicks = 100000);
+  std::optional<std::vector<TesselTick>> requestTicks(long venue, long securityNumber, long expiryCode,
+                                                      long strike, long since, std::uint32_t fromTrade = 0,
+                                                      std::size_t maxTicks = 100000);
   /// Difference list payload, uninterpreted.
   std::optional<TesselBlock> requestDiffStocks(const char* list, long number);
   /// Headline list payload, checked to hold the entries its count claims.

@@ -97,8 +97,7 @@ struct NewsEntry {
 
 /// Reads the news entry at *offset of a block of size bytes and steps *offset
 /// behind it; false (offset unchanged) when its head or text runs past size.
-inline bool readNewsEntry(const unsigned char* block, std::size_t size, std::size_t* offset,
-                          NewsEntry* out) {
+inline bool readNewsEntry(const unsigned char* block, std::size_t size, std::size_t* offset, NewsEntry* out) {
   std::size_t at = *offset;
   if (at > size || size - at < newsEntryHeadSize) return false;
   std::uint16_t length = readU16(block + at + 14);

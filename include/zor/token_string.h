@@ -17,12 +17,12 @@
 namespace zor {
 
 class NoSuchTokenException : public IException {
-public:
+ public:
   explicit NoSuchTokenException(const char* text) : IException(text, 0, "NoSuchTokenException") {}
 };
 
 class TokenString : public IString {
-public:
+ public:
   TokenString(const IString text);  // NOLINT: converts like the string it extends
   virtual ~TokenString() = default;
   TokenString(const TokenString&) = default;
@@ -40,7 +40,7 @@ public:
 
   unsigned long readPosition() const { return m_position; }
 
-private:
+ private:
   unsigned long m_position;
 };
 

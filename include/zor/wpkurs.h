@@ -117,7 +117,7 @@ class WPExtKurs : public WPKurs {
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
+using zor::WPExtKurs;
 using zor::WPKey;
 using zor::WPKurs;
-using zor::WPExtKurs;
 #endif

@@ -10,22 +10,22 @@
 namespace zor::fanout {
 
 class TCPServer : public TCPLinkServer {
-public:
+ public:
   TCPServer(long port, multiServer* owner) : TCPLinkServer(port), m_owner(owner) {}
   ~TCPServer() override;
   void handleClient(void* client) override { m_owner->handleClient(client); }
 
-private:
+ private:
   multiServer* m_owner;
 };
 
 class PipeServer : public PipeLinkServer {
-public:
+ public:
   PipeServer(const char* pipeName, multiServer* owner) : PipeLinkServer(pipeName), m_owner(owner) {}
   ~PipeServer() override;
   void handleClient(void* client) override { m_owner->handleClient(client); }
 
-private:
+ private:
   multiServer* m_owner;
 };
 

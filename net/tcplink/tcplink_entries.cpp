@@ -76,7 +76,8 @@ int connectWithin(int sock, const sockaddr_in& peer) {
   if (::connect(sock, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) error = errno;
   const auto end = std::chrono::steady_clock::now() + connectTimeout;
   while (error == EINPROGRESS || error == EINTR) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       error = ETIMEDOUT;
       break;

@@ -21,9 +21,7 @@ std::string decimal(T value) {
   return std::string(buffer, result.ptr);
 }
 
-std::size_t toPosition(std::size_t index) {
-  return index == std::string::npos ? 0 : index + 1;
-}
+std::size_t toPosition(std::size_t index) { return index == std::string::npos ? 0 : index + 1; }
 
 const char* skipBlanks(const char* p) {
   while (*p == ' ' || *p == '\t') ++p;
@@ -75,9 +73,7 @@ std::size_t IString::indexOf(char c, std::size_t start) const {
 
 std::size_t IString::lastIndexOf(char c) const { return toPosition(m_text.rfind(c)); }
 
-std::size_t IString::lastIndexOf(const IString& text) const {
-  return toPosition(m_text.rfind(text.m_text));
-}
+std::size_t IString::lastIndexOf(const IString& text) const { return toPosition(m_text.rfind(text.m_text)); }
 
 std::size_t IString::occurrencesOf(const IString& text) const {
   if (text.isEmpty()) return 0;
@@ -142,8 +138,7 @@ IString& IString::change(const IString& from, const IString& to) {
   if (from.isEmpty()) return *this;
   std::string result;
   std::size_t at = 0;
-  for (std::size_t hit; (hit = m_text.find(from.m_text, at)) != std::string::npos;
-       at = hit + from.length())
+  for (std::size_t hit; (hit = m_text.find(from.m_text, at)) != std::string::npos; at = hit + from.length())
     result.append(m_text, at, hit - at).append(to.m_text);
   result.append(m_text, at);
   m_text = std::move(result);

@@ -45,10 +45,9 @@ void BroadcastLog::append(const void* head, std::size_t headSize, const void* bo
 int BroadcastLog::gather(std::uint64_t from, std::uint64_t to, iovec* iov, int maxIov,
                          std::size_t maxBytes) const {
   // The chunk holding `from`: the last one starting at or before it.
-  auto it = std::upper_bound(m_chunks.begin(), m_chunks.end(), from,
-                             [](std::uint64_t offset, const std::unique_ptr<Chunk>& c) {
-                               return offset < c->start;
-                             });
+  auto it = std::upper_bound(
+      m_chunks.begin(), m_chunks.end(), from,
+      [](std::uint64_t offset, const std::unique_ptr<Chunk>& c) { return offset < c->start; });
   if (it == m_chunks.begin()) return 0;
   --it;
   int pieces = 0;

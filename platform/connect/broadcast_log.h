@@ -23,7 +23,7 @@
 namespace zor::connect_detail {
 
 class BroadcastLog {
-public:
+ public:
   static constexpr std::size_t chunkCapacity = 256 * 1024;
 
   BroadcastLog();
@@ -48,7 +48,7 @@ public:
 
   std::size_t chunkCount() const { return m_chunks.size(); }
 
-private:
+ private:
   struct Chunk {
     std::uint64_t start = 0;
     std::size_t capacity = 0;

@@ -37,10 +37,11 @@ unsigned long ClientRegistry::add(ServerConnection* client, const ConnTransport*
   const unsigned long perPeer = m_maxClientsPerPeer.load();
   if (perPeer > 0 && m_perHost[host] >= perPeer) {
     if (!dropIdleLongest(host))
-      throw IException(("ConnServer: a client of " + host + " was refused: the host already has its maximum of " +
-                        std::to_string(perPeer) + " clients")
-                           .c_str(),
-                       0, "IException");
+      throw IException(
+          ("ConnServer: a client of " + host + " was refused: the host already has its maximum of " +
+           std::to_string(perPeer) + " clients")
+              .c_str(),
+          0, "IException");
     droppedLine.write("ConnServer: the link of " + host + " idle longest was dropped for a new client (" +
                       std::to_string(perPeer) + " clients of one host at most)");
   }

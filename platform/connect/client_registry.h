@@ -32,7 +32,7 @@ class ServerConnection;
 namespace zor::connect_detail {
 
 class ClientRegistry {
-public:
+ public:
   ClientRegistry(unsigned long long queueLimit, unsigned long long totalQueueLimit)
       : m_sender(queueLimit, totalQueueLimit) {}
   ~ClientRegistry();
@@ -70,7 +70,7 @@ public:
   ClientSender& sender() { return m_sender; }
   const ClientSender& sender() const { return m_sender; }
 
-private:
+ private:
   struct Live {
     ServerConnection* client;
     const ConnTransport* transport;

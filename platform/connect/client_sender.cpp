@@ -352,9 +352,10 @@ void ClientSender::ioLoop() {
       // A sleeping thread is also woken before the log alone would take the
       // held bytes over the total limit.
       std::uint64_t roomInTotal = m_totalLimit > m_ownTotal ? m_totalLimit - m_ownTotal : 0;
-      m_wakeAbove = anyWaiting ? m_log.end()
-                               : (m_joined > 0 ? m_lowestPosition + std::min<std::uint64_t>(m_queueLimit, roomInTotal)
-                                               : noWake);
+      m_wakeAbove =
+          anyWaiting ? m_log.end()
+                     : (m_joined > 0 ? m_lowestPosition + std::min<std::uint64_t>(m_queueLimit, roomInTotal)
+                                     : noWake);
       m_idle = true;
     }
     lock.unlock();

@@ -37,7 +37,7 @@
 namespace zor::connect_detail {
 
 class ClientSender {
-public:
+ public:
   using StopLink = unsigned long (*)(int handle);
 
   ClientSender(unsigned long long queueLimit, unsigned long long totalLimit);
@@ -66,12 +66,12 @@ public:
   void setTotalLimit(unsigned long long bytes);
   unsigned long long totalLimit() const;
 
-private:
+ private:
   struct Client;
   struct Batch;
 
   void ioLoop();
-  void dropRemoved();     // the following four with m_mutex held
+  void dropRemoved();  // the following four with m_mutex held
   void evictOverLimit();
   void evictOverTotal();
   std::uint64_t heldBytes() const;  // own queues and the unsent part of the log
@@ -92,7 +92,7 @@ private:
   std::uint64_t m_wakeAbove = 0;       // a sleeping I/O thread is woken once the log passes this
   unsigned long long m_cutQueueLimit = 0;
   unsigned long long m_cutTotalLimit = 0;
-  bool m_idle = false;                 // the I/O thread sleeps in epoll
+  bool m_idle = false;  // the I/O thread sleeps in epoll
   bool m_wakePending = false;
   bool m_stopping = false;
   bool m_threadDone = false;

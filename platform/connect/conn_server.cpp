@@ -32,7 +32,8 @@ unsigned long ConnServer::broadcast(const void* data, unsigned long length, unsi
 }
 
 unsigned long ConnServer::broadcastMsg(const void* data, unsigned long length, unsigned long option) {
-  if (length > zor::frame::maxMessageLength || (length > 0 && data == nullptr)) return connErrorInvalidParameter;
+  if (length > zor::frame::maxMessageLength || (length > 0 && data == nullptr))
+    return connErrorInvalidParameter;
   unsigned char header[zor::frame::headerSize];
   zor::frame::encodeHeader(static_cast<std::uint32_t>(length), header);
   return m_clients->sender().send(option, header, sizeof header, data, length);
@@ -51,7 +52,8 @@ unsigned long long ConnServer::defaultTotalQueueLimit() {
   long pages = sysconf(_SC_PHYS_PAGES);
   long pageSize = sysconf(_SC_PAGESIZE);
   if (pages <= 0 || pageSize <= 0) return ceiling;
-  return std::min(ceiling, static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize) / 8);
+  return std::min(ceiling,
+                  static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize) / 8);
 }
 
 void ConnServer::setTotalQueueLimit(unsigned long long bytes) { m_clients->sender().setTotalLimit(bytes); }

@@ -43,8 +43,7 @@ void connStop(Connection& link) {
   link.m_transport->stop(link.m_handle);
 }
 
-unsigned long connWriteMsg(Connection& link, const void* data, unsigned long length,
-                           unsigned long* written) {
+unsigned long connWriteMsg(Connection& link, const void* data, unsigned long length, unsigned long* written) {
   *written = 0;
   if (link.m_transport == nullptr) return connErrorInvalidHandle;
   if (length > zor::frame::maxMessageLength || (length > 0 && data == nullptr))
@@ -54,8 +53,8 @@ unsigned long connWriteMsg(Connection& link, const void* data, unsigned long len
   zor::frame::encodeHeader(static_cast<std::uint32_t>(length), frame.data());
   if (length > 0) std::memcpy(frame.data() + zor::frame::headerSize, data, length);
   unsigned sent = 0;
-  unsigned long rc = link.m_transport->write(link.m_handle, frame.data(),
-                                             static_cast<unsigned>(frame.size()), &sent);
+  unsigned long rc =
+      link.m_transport->write(link.m_handle, frame.data(), static_cast<unsigned>(frame.size()), &sent);
   if (rc != connOk) return rc;
   if (sent < frame.size()) return connErrorLinkClosed;  // the transport gave up early
   *written = length;

@@ -28,7 +28,9 @@ void MessageReader::setFrameTimeLimit(unsigned long milliseconds, const std::str
   m_cuts = cuts;
 }
 
-void MessageReader::setIdleLimit(unsigned long milliseconds) { m_idleLimit = std::chrono::milliseconds(milliseconds); }
+void MessageReader::setIdleLimit(unsigned long milliseconds) {
+  m_idleLimit = std::chrono::milliseconds(milliseconds);
+}
 
 unsigned long MessageReader::awaitBytes() {
   using Clock = std::chrono::steady_clock;
@@ -56,8 +58,8 @@ unsigned long MessageReader::awaitBytes() {
     slowLine.write("ConnServer: client " + m_peerName + " sent no whole message within " +
                    std::to_string(limit.count()) + " ms and was disconnected");
   else
-    silentLine.write("ConnServer: client " + m_peerName + " sent nothing within " + std::to_string(limit.count()) +
-                     " ms of connecting and was disconnected");
+    silentLine.write("ConnServer: client " + m_peerName + " sent nothing within " +
+                     std::to_string(limit.count()) + " ms of connecting and was disconnected");
   if (m_cuts != nullptr && messagePending()) ++*m_cuts;  // counted as cut for slowness
   m_transport->stop(m_handle);
   return fail(ETIMEDOUT);
@@ -73,8 +75,8 @@ unsigned long MessageReader::fill() {
   bool pending = messagePending();
   if (awaitBytes() != connOk) return m_failure;
   unsigned got = 0;
-  unsigned long rc = m_transport->read(m_handle, m_buffer.get() + m_end,
-                                       static_cast<unsigned>(chunkSize - m_end), &got);
+  unsigned long rc =
+      m_transport->read(m_handle, m_buffer.get() + m_end, static_cast<unsigned>(chunkSize - m_end), &got);
   if (rc != connOk) return fail(rc);
   if (got == 0) return fail(connErrorLinkClosed);
   if (!pending) m_frameStart = std::chrono::steady_clock::now();  // a message begins
@@ -108,8 +110,9 @@ unsigned long MessageReader::read(void* buffer, unsigned long size, unsigned lon
       // (on a loaded machine each such yield can cost a scheduler tick).
       if (awaitBytes() != connOk) return m_failure;
       unsigned direct = 0;
-      unsigned long rc = m_transport->read(m_handle, out + delivered,
-                                           static_cast<unsigned>(std::min<unsigned long>(wanted, chunkSize)), &direct);
+      unsigned long rc =
+          m_transport->read(m_handle, out + delivered,
+                            static_cast<unsigned>(std::min<unsigned long>(wanted, chunkSize)), &direct);
       if (rc != connOk) return fail(rc);
       if (direct == 0) return fail(connErrorLinkClosed);
       delivered += direct;

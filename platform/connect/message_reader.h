@@ -30,7 +30,7 @@
 namespace zor::connect_detail {
 
 class MessageReader {
-public:
+ public:
   MessageReader(const ConnTransport* transport, int handle);
 
   unsigned long read(void* buffer, unsigned long size, unsigned long* got);
@@ -47,7 +47,7 @@ public:
 
   static constexpr std::size_t chunkSize = 16000;
 
-private:
+ private:
   // Reads more bytes behind those buffered; connOk or the failure.
   unsigned long fill();
   unsigned long fail(unsigned long code);

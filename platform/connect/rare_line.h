@@ -13,12 +13,12 @@
 namespace zor::connect_detail {
 
 class RareLine {
-public:
+ public:
   // Writes text (one line), or counts it when a line was written less than a
   // second ago.
   void write(const std::string& text);
 
-private:
+ private:
   std::mutex m_mutex;
   std::chrono::steady_clock::time_point m_last{};
   unsigned long m_held = 0;

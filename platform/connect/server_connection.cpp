@@ -49,10 +49,12 @@ ServerConnection::ServerConnection(char transport, int handle, ConnServer* serve
     : m_transport(transportOrThrow(transport, handle)), m_handle(handle), m_server(server) {
   m_peerName = describePeer(handle);
   m_reader = std::make_unique<MessageReader>(m_transport, handle);
-  m_reader->setFrameTimeLimit(server->m_clients->frameTimeLimit(), m_peerName, &server->m_clients->frameTimeCuts());
+  m_reader->setFrameTimeLimit(server->m_clients->frameTimeLimit(), m_peerName,
+                              &server->m_clients->frameTimeCuts());
   m_reader->setIdleLimit(server->m_clients->idleLimit());
   try {
-    m_id = server->m_clients->add(this, m_transport, m_reader.get(), m_peerName.substr(0, m_peerName.rfind(':')));
+    m_id = server->m_clients->add(this, m_transport, m_reader.get(),
+                                  m_peerName.substr(0, m_peerName.rfind(':')));
   } catch (...) {
     m_transport->close(handle);
     throw;

@@ -23,7 +23,7 @@ std::atomic<int> g_pointerShape{ISystemPointerHandle::arrow};
 std::thread::id g_gtkThread;
 
 class HeadlessBackend : public Backend {
-public:
+ public:
   void attach(TopLevel&) override {}
   void detach(TopLevel&) override {}
   void geometryChanged(TopLevel&, const IRectangle&) override {}

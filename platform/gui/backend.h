@@ -22,7 +22,7 @@ struct TopLevel;
 class ThreadLoop;
 
 class Backend {
-public:
+ public:
   virtual ~Backend() = default;
   virtual void attach(TopLevel& topLevel) = 0;  // a native window for it
   virtual void detach(TopLevel& topLevel) = 0;

@@ -56,22 +56,40 @@ unsigned long ourKeys(unsigned int state) {
 
 int ourKey(KeySym sym, const char* text, int length) {
   switch (sym) {
-    case XK_Up: return IKeyboardEvent::up;
-    case XK_Down: return IKeyboardEvent::down;
-    case XK_Left: return IKeyboardEvent::left;
-    case XK_Right: return IKeyboardEvent::right;
-    case XK_Page_Up: return IKeyboardEvent::pageUp;
-    case XK_Page_Down: return IKeyboardEvent::pageDown;
-    case XK_Home: return IKeyboardEvent::home;
-    case XK_End: return IKeyboardEvent::end;
-    case XK_Return: case XK_KP_Enter: return IKeyboardEvent::enter;
-    case XK_Escape: return IKeyboardEvent::escape;
-    case XK_Tab: case XK_ISO_Left_Tab: return IKeyboardEvent::tab;  // Shift+Tab is ISO_Left_Tab
-    case XK_BackSpace: return IKeyboardEvent::backspace;
-    case XK_Delete: return IKeyboardEvent::deleteKey;
-    case XK_Insert: return IKeyboardEvent::insert;
-    case XK_Menu: return IKeyboardEvent::menuKey;
-    default: break;
+    case XK_Up:
+      return IKeyboardEvent::up;
+    case XK_Down:
+      return IKeyboardEvent::down;
+    case XK_Left:
+      return IKeyboardEvent::left;
+    case XK_Right:
+      return IKeyboardEvent::right;
+    case XK_Page_Up:
+      return IKeyboardEvent::pageUp;
+    case XK_Page_Down:
+      return IKeyboardEvent::pageDown;
+    case XK_Home:
+      return IKeyboardEvent::home;
+    case XK_End:
+      return IKeyboardEvent::end;
+    case XK_Return:
+    case XK_KP_Enter:
+      return IKeyboardEvent::enter;
+    case XK_Escape:
+      return IKeyboardEvent::escape;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+      return IKeyboardEvent::tab;  // Shift+Tab is ISO_Left_Tab
+    case XK_BackSpace:
+      return IKeyboardEvent::backspace;
+    case XK_Delete:
+      return IKeyboardEvent::deleteKey;
+    case XK_Insert:
+      return IKeyboardEvent::insert;
+    case XK_Menu:
+      return IKeyboardEvent::menuKey;
+    default:
+      break;
   }
   if (sym >= XK_F1 && sym <= XK_F12) return IKeyboardEvent::f1 + static_cast<int>(sym - XK_F1);
   if (sym >= 0x20 && sym <= 0xff) return static_cast<int>(sym);  // Latin-1 keysyms are their characters
@@ -79,7 +97,7 @@ int ourKey(KeySym sym, const char* text, int length) {
 }
 
 class X11Backend : public Backend {
-public:
+ public:
   explicit X11Backend(ThreadLoop& loop) : m_loop(loop) {
     m_display = XOpenDisplay(nullptr);
     if (m_display == nullptr) throw IException("X11Backend: cannot open the display");
@@ -120,12 +138,13 @@ public:
   void attach(TopLevel& topLevel) override {
     IRectangle r = topLevel.window->rect();
     XSetWindowAttributes attributes{};
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                            StructureNotifyMask | PropertyChangeMask;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            KeyPressMask | StructureNotifyMask | PropertyChangeMask;
     attributes.background_pixel = BlackPixel(m_display, m_screen);
-    Window window = XCreateWindow(m_display, m_root, static_cast<int>(r.left()), static_cast<int>(screenHeight() - r.top()),
-                                  static_cast<unsigned>(std::max(1L, r.width())), static_cast<unsigned>(std::max(1L, r.height())),
-                                  0, CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &attributes);
+    Window window = XCreateWindow(
+        m_display, m_root, static_cast<int>(r.left()), static_cast<int>(screenHeight() - r.top()),
+        static_cast<unsigned>(std::max(1L, r.width())), static_cast<unsigned>(std::max(1L, r.height())), 0,
+        CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &attributes);
     XSetWMProtocols(m_display, window, &m_deleteAtom, 1);
     XSizeHints hints{};
     hints.flags = USPosition | USSize | PWinGravity;
@@ -157,27 +176,33 @@ public:
 
   void geometryChanged(TopLevel& topLevel, const IRectangle& r) override {
     if (topLevel.followingNative) return;
-    XMoveResizeWindow(m_display, topLevel.native, static_cast<int>(r.left()), static_cast<int>(screenHeight() - r.top()),
-                      static_cast<unsigned>(std::max(1L, r.width())), static_cast<unsigned>(std::max(1L, r.height())));
+    XMoveResizeWindow(
+        m_display, topLevel.native, static_cast<int>(r.left()), static_cast<int>(screenHeight() - r.top()),
+        static_cast<unsigned>(std::max(1L, r.width())), static_cast<unsigned>(std::max(1L, r.height())));
   }
 
   void visibilityChanged(TopLevel& topLevel, bool visible) override {
     topLevel.nativeVisible = visible;
-    if (visible) XMapRaised(m_display, topLevel.native);
-    else XUnmapWindow(m_display, topLevel.native);
+    if (visible)
+      XMapRaised(m_display, topLevel.native);
+    else
+      XUnmapWindow(m_display, topLevel.native);
   }
 
-  void titleChanged(TopLevel& topLevel, const char* title) override { setWindowTitle(m_display, topLevel.native, title); }
+  void titleChanged(TopLevel& topLevel, const char* title) override {
+    setWindowTitle(m_display, topLevel.native, title);
+  }
 
   void raise(TopLevel& topLevel) override { XRaiseWindow(m_display, topLevel.native); }
 
   void present(TopLevel& topLevel, const IRectangle& area) override {
     if (!topLevel.surface || !topLevel.nativeVisible) return;
     cairo_surface_flush(topLevel.surface);
-    XImage* image = XCreateImage(m_display, DefaultVisual(m_display, m_screen), 24, ZPixmap, 0,
-                                 reinterpret_cast<char*>(cairo_image_surface_get_data(topLevel.surface)),
-                                 static_cast<unsigned>(topLevel.width), static_cast<unsigned>(topLevel.height), 32,
-                                 cairo_image_surface_get_stride(topLevel.surface));
+    XImage* image =
+        XCreateImage(m_display, DefaultVisual(m_display, m_screen), 24, ZPixmap, 0,
+                     reinterpret_cast<char*>(cairo_image_surface_get_data(topLevel.surface)),
+                     static_cast<unsigned>(topLevel.width), static_cast<unsigned>(topLevel.height), 32,
+                     cairo_image_surface_get_stride(topLevel.surface));
     int x = static_cast<int>(area.left());
     int y = static_cast<int>(topLevel.height - area.top());
     XPutImage(m_display, topLevel.native, m_gc, image, x, y, x, y, static_cast<unsigned>(area.width()),
@@ -201,7 +226,8 @@ public:
   }
 
   void movePointer(const IPoint& p) override {
-    XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, static_cast<int>(p.x()), static_cast<int>(screenHeight() - 1 - p.y()));
+    XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, static_cast<int>(p.x()),
+                 static_cast<int>(screenHeight() - 1 - p.y()));
     XFlush(m_display);
   }
 
@@ -248,7 +274,7 @@ public:
     return any;
   }
 
-private:
+ private:
   long screenHeight() const { return DisplayHeight(m_display, m_screen); }
 
   // Whether the running window manager (if any) says it supports an atom.
@@ -268,8 +294,8 @@ private:
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<unsigned long> values;
-    if (XGetWindowProperty(m_display, window, name, 0, 1024, False, type, &actual, &format, &items, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(m_display, window, name, 0, 1024, False, type, &actual, &format, &items, &after,
+                           &data) == Success &&
         data != nullptr) {
       if (format == 32) {
         const auto* longs = reinterpret_cast<const unsigned long*>(data);
@@ -312,7 +338,8 @@ private:
   // The window's place and size as the server has them, made the layer's.
   void followGeometry(TopLevel& topLevel, XConfigureEvent& configure) {
     XEvent next;
-    while (XCheckTypedWindowEvent(m_display, configure.window, ConfigureNotify, &next)) configure = next.xconfigure;
+    while (XCheckTypedWindowEvent(m_display, configure.window, ConfigureNotify, &next))
+      configure = next.xconfigure;
     int rootX = 0, rootY = 0;
     Window child = 0;
     XTranslateCoordinates(m_display, configure.window, m_root, 0, 0, &rootX, &rootY, &child);
@@ -347,15 +374,16 @@ private:
     auto point = [&topLevel](int x, int y) { return IPoint(x, topLevel.height - 1 - y); };
     switch (event.type) {
       case Expose:
-        topLevel.markUnpresented(IRectangle(IPoint(event.xexpose.x, topLevel.height - event.xexpose.y - event.xexpose.height),
-                                            ISize(event.xexpose.width, event.xexpose.height)));
+        topLevel.markUnpresented(
+            IRectangle(IPoint(event.xexpose.x, topLevel.height - event.xexpose.y - event.xexpose.height),
+                       ISize(event.xexpose.width, event.xexpose.height)));
         break;
       case ButtonPress:
       case ButtonRelease: {
         int button = ourButton(event.xbutton.button);
         if (button != 0)
-          deliverMouseButton(window, point(event.xbutton.x, event.xbutton.y), button, event.type == ButtonPress,
-                             ourKeys(event.xbutton.state));
+          deliverMouseButton(window, point(event.xbutton.x, event.xbutton.y), button,
+                             event.type == ButtonPress, ourKeys(event.xbutton.state));
         break;
       }
       case MotionNotify: {

@@ -26,7 +26,8 @@ IMultiCellCanvas& IMultiCellCanvas::addToCell(IWindow* window, unsigned long col
 }
 
 bool IMultiCellCanvas::removeFromCell(IWindow* window) {
-  auto it = std::find_if(m_cells.begin(), m_cells.end(), [window](const Cell& c) { return c.window == window; });
+  auto it =
+      std::find_if(m_cells.begin(), m_cells.end(), [window](const Cell& c) { return c.window == window; });
   if (it == m_cells.end()) return false;
   m_cells.erase(it);
   markDistorted();
@@ -142,7 +143,8 @@ void IMultiCellCanvas::arrange() {
   std::shared_ptr<bool> alive = aliveToken();
   for (const Cell& cell : cells) {
     if (!*alive) return;
-    if (std::none_of(m_cells.begin(), m_cells.end(), [&cell](const Cell& c) { return c.window == cell.window; }))
+    if (std::none_of(m_cells.begin(), m_cells.end(),
+                     [&cell](const Cell& c) { return c.window == cell.window; }))
       continue;  // taken out by an earlier move
     long x = 0;
     for (unsigned long c = 1; c < cell.column; ++c) x += widths[c];

@@ -43,7 +43,8 @@ bool ListBox::defaultProcedure(IEvent& event) {
         bool selected = i == m_selection;
         if (selected) gc.setFillColor(IColor::darkBlue).fillRectangle(line);
         gc.setPenColor(selected ? IColor::white : IColor::black);
-        gc.drawString(m_items[static_cast<std::size_t>(i)].c_str(), IPoint(4, line.bottom() + itemHeight / 2));
+        gc.drawString(m_items[static_cast<std::size_t>(i)].c_str(),
+                      IPoint(4, line.bottom() + itemHeight / 2));
         top -= itemHeight;
       }
       return true;
@@ -57,11 +58,20 @@ bool ListBox::defaultProcedure(IEvent& event) {
     case wmChar: {
       IKeyboardEvent key(event);
       switch (key.key()) {
-        case IKeyboardEvent::up: select(m_selection - 1); return true;
-        case IKeyboardEvent::down: select(m_selection + 1); return true;
-        case IKeyboardEvent::home: select(0); return true;
-        case IKeyboardEvent::end: select(static_cast<long>(m_items.size()) - 1); return true;
-        default: return IWindow::defaultProcedure(event);
+        case IKeyboardEvent::up:
+          select(m_selection - 1);
+          return true;
+        case IKeyboardEvent::down:
+          select(m_selection + 1);
+          return true;
+        case IKeyboardEvent::home:
+          select(0);
+          return true;
+        case IKeyboardEvent::end:
+          select(static_cast<long>(m_items.size()) - 1);
+          return true;
+        default:
+          return IWindow::defaultProcedure(event);
       }
     }
     default:

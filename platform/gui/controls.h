@@ -9,7 +9,7 @@
 
 namespace zor::gui::detail {
 class ListBox : public IWindow {
-public:
+ public:
   static constexpr long itemHeight = 16;
   ListBox(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect);
   void setItems(const std::vector<std::string>& items);
@@ -17,10 +17,10 @@ public:
   long selection() const { return m_selection; }
   long topIndex() const { return m_top; }
 
-protected:
+ protected:
   bool defaultProcedure(IEvent& event) override;
 
-private:
+ private:
   long visibleLines() const;
   std::vector<std::string> m_items;
   long m_selection = -1;

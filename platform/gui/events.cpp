@@ -38,9 +38,15 @@ void IPaintEvent::clearBackground(const IColor& color) const {
 
 IMouseClickEvent::MouseButton IMouseClickEvent::mouseButton() const {
   switch (eventId()) {
-    case wmButton2Down: case wmButton2Up: case wmButton2Click: case wmButton2DoubleClick:
+    case wmButton2Down:
+    case wmButton2Up:
+    case wmButton2Click:
+    case wmButton2DoubleClick:
       return button2;
-    case wmButton3Down: case wmButton3Up: case wmButton3Click: case wmButton3DoubleClick:
+    case wmButton3Down:
+    case wmButton3Up:
+    case wmButton3Click:
+    case wmButton3DoubleClick:
       return button3;
     default:
       return button1;
@@ -49,11 +55,17 @@ IMouseClickEvent::MouseButton IMouseClickEvent::mouseButton() const {
 
 IMouseClickEvent::MouseAction IMouseClickEvent::mouseAction() const {
   switch (eventId()) {
-    case wmButton1Down: case wmButton2Down: case wmButton3Down:
+    case wmButton1Down:
+    case wmButton2Down:
+    case wmButton3Down:
       return down;
-    case wmButton1Up: case wmButton2Up: case wmButton3Up:
+    case wmButton1Up:
+    case wmButton2Up:
+    case wmButton3Up:
       return up;
-    case wmButton1DoubleClick: case wmButton2DoubleClick: case wmButton3DoubleClick:
+    case wmButton1DoubleClick:
+    case wmButton2DoubleClick:
+    case wmButton3DoubleClick:
       return doubleClick;
     default:
       return click;
@@ -62,9 +74,18 @@ IMouseClickEvent::MouseAction IMouseClickEvent::mouseAction() const {
 
 bool IMouseClickEvent::isClickEvent(unsigned long eventId) {
   switch (eventId) {
-    case wmButton1Down: case wmButton1Up: case wmButton1Click: case wmButton1DoubleClick:
-    case wmButton2Down: case wmButton2Up: case wmButton2Click: case wmButton2DoubleClick:
-    case wmButton3Down: case wmButton3Up: case wmButton3Click: case wmButton3DoubleClick:
+    case wmButton1Down:
+    case wmButton1Up:
+    case wmButton1Click:
+    case wmButton1DoubleClick:
+    case wmButton2Down:
+    case wmButton2Up:
+    case wmButton2Click:
+    case wmButton2DoubleClick:
+    case wmButton3Down:
+    case wmButton3Up:
+    case wmButton3Click:
+    case wmButton3DoubleClick:
       return true;
     default:
       return false;

@@ -16,7 +16,8 @@ const char* const kDefaultFace = "DejaVu Sans";
 
 std::string lowered(const std::string& text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 }  // namespace
@@ -24,8 +25,10 @@ std::string lowered(const std::string& text) {
 IFont::IFont() : m_face(kDefaultFace) {}
 
 IFont::IFont(const char* faceName, unsigned long pointSize, bool useFixedSize, bool useVectorOnly)
-    : m_face(faceName && *faceName ? faceName : kDefaultFace), m_pointSize(pointSize),
-      m_fixedSize(useFixedSize), m_vectorOnly(useVectorOnly) {}
+    : m_face(faceName && *faceName ? faceName : kDefaultFace),
+      m_pointSize(pointSize),
+      m_fixedSize(useFixedSize),
+      m_vectorOnly(useVectorOnly) {}
 
 IFont& IFont::setName(const char* faceName) {
   m_face = faceName && *faceName ? faceName : kDefaultFace;
@@ -63,9 +66,13 @@ long IFont::maxCharHeight() const {
   return static_cast<long>(std::ceil(m.ascent) + std::ceil(m.descent));
 }
 
-long IFont::maxAscender() const { return static_cast<long>(std::ceil(zor::gui::detail::fontMetrics(*this).ascent)); }
+long IFont::maxAscender() const {
+  return static_cast<long>(std::ceil(zor::gui::detail::fontMetrics(*this).ascent));
+}
 
-long IFont::maxDescender() const { return static_cast<long>(std::ceil(zor::gui::detail::fontMetrics(*this).descent)); }
+long IFont::maxDescender() const {
+  return static_cast<long>(std::ceil(zor::gui::detail::fontMetrics(*this).descent));
+}
 
 long IFont::avgCharWidth() const {
   static const char kSample[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";

@@ -62,8 +62,10 @@ IFontDialog::IFontDialog(IWindow* parent, IWindow* owner, Settings& settings, co
   sizes->select(std::find(m_sizes.begin(), m_sizes.end(), current.pointSize()) - m_sizes.begin());
   m_faceList = faces;
   m_sizeList = sizes;
-  m_ok = new IPushButton(okId, client, this, IRectangle(area.width() - 180, 10, area.width() - 100, 36), "OK");
-  m_cancel = new IPushButton(cancelId, client, this, IRectangle(area.width() - 90, 10, area.width() - 10, 36), "Abbrechen");
+  m_ok =
+      new IPushButton(okId, client, this, IRectangle(area.width() - 180, 10, area.width() - 100, 36), "OK");
+  m_cancel = new IPushButton(cancelId, client, this, IRectangle(area.width() - 90, 10, area.width() - 10, 36),
+                             "Abbrechen");
   m_clientCanvas = client;
 
   if (auto* data = topLevelData()) loop().backend().setModal(*data, true);
@@ -95,8 +97,10 @@ void IFontDialog::dismiss(bool ok) {
   if (ok && m_settings.font()) {
     auto* faces = static_cast<ListBox*>(m_faceList);
     auto* sizes = static_cast<ListBox*>(m_sizeList);
-    if (faces->selection() >= 0) m_settings.font()->setName(m_faces[static_cast<std::size_t>(faces->selection())].c_str());
-    if (sizes->selection() >= 0) m_settings.font()->setPointSize(m_sizes[static_cast<std::size_t>(sizes->selection())]);
+    if (faces->selection() >= 0)
+      m_settings.font()->setName(m_faces[static_cast<std::size_t>(faces->selection())].c_str());
+    if (sizes->selection() >= 0)
+      m_settings.font()->setPointSize(m_sizes[static_cast<std::size_t>(sizes->selection())]);
   }
   m_pressedOK = ok;
   m_done = true;
@@ -105,18 +109,24 @@ void IFontDialog::dismiss(bool ok) {
 bool IFontDialog::defaultProcedure(IEvent& event) {
   switch (event.eventId()) {
     case wmCommand:
-      if (event.parameter1().asUnsignedLong() == okId) dismiss(true);
-      else if (event.parameter1().asUnsignedLong() == cancelId) dismiss(false);
+      if (event.parameter1().asUnsignedLong() == okId)
+        dismiss(true);
+      else if (event.parameter1().asUnsignedLong() == cancelId)
+        dismiss(false);
       return true;
     case wmClose:
       dismiss(false);
       return true;
     case wmChar: {
       IKeyboardEvent key(event);
-      if (key.key() == IKeyboardEvent::enter) dismiss(true);
-      else if (key.key() == IKeyboardEvent::escape) dismiss(false);
-      else if (key.key() == IKeyboardEvent::tab) (m_faceList->hasFocus() ? m_sizeList : m_faceList)->setFocus();
-      else return false;
+      if (key.key() == IKeyboardEvent::enter)
+        dismiss(true);
+      else if (key.key() == IKeyboardEvent::escape)
+        dismiss(false);
+      else if (key.key() == IKeyboardEvent::tab)
+        (m_faceList->hasFocus() ? m_sizeList : m_faceList)->setFocus();
+      else
+        return false;
       m_faceList->refresh();
       m_sizeList->refresh();
       return true;

@@ -73,14 +73,16 @@ IRectangle IFrameWindow::frameRectFor(const IRectangle& clientRect) const {
   long top = b;
   if (m_titleBar && m_titleBar->isShown()) top += titleBarHeight;
   if (m_menuWindow && m_menuWindow->isShown()) top += menuBarHeight;
-  return IRectangle(clientRect.left() - b, clientRect.bottom() - b, clientRect.right() + b, clientRect.top() + top);
+  return IRectangle(clientRect.left() - b, clientRect.bottom() - b, clientRect.right() + b,
+                    clientRect.top() + top);
 }
 
 IRectangle IFrameWindow::clientRectFor(const IRectangle& frameRect) const {
   IRectangle area = clientArea();
   long topCut = size().height() - area.top();
   long b = borderWidth();
-  return IRectangle(frameRect.left() + b, frameRect.bottom() + b, std::max(frameRect.left() + b, frameRect.right() - b),
+  return IRectangle(frameRect.left() + b, frameRect.bottom() + b,
+                    std::max(frameRect.left() + b, frameRect.right() - b),
                     std::max(frameRect.bottom() + b, frameRect.top() - topCut));
 }
 
@@ -129,10 +131,22 @@ void IFrameWindow::titleShown() {
 
 IString IFrameWindow::titleText() const { return m_titleBar ? m_titleBar->IWindow::text() : IString(); }
 
-IFrameWindow& IFrameWindow::minimize() { sendEvent(wmSystemCommand, static_cast<unsigned long>(scMinimize)); return *this; }
-IFrameWindow& IFrameWindow::maximize() { sendEvent(wmSystemCommand, static_cast<unsigned long>(scMaximize)); return *this; }
-IFrameWindow& IFrameWindow::restore() { sendEvent(wmSystemCommand, static_cast<unsigned long>(scRestore)); return *this; }
-IFrameWindow& IFrameWindow::close() { sendEvent(wmSystemCommand, static_cast<unsigned long>(scClose)); return *this; }
+IFrameWindow& IFrameWindow::minimize() {
+  sendEvent(wmSystemCommand, static_cast<unsigned long>(scMinimize));
+  return *this;
+}
+IFrameWindow& IFrameWindow::maximize() {
+  sendEvent(wmSystemCommand, static_cast<unsigned long>(scMaximize));
+  return *this;
+}
+IFrameWindow& IFrameWindow::restore() {
+  sendEvent(wmSystemCommand, static_cast<unsigned long>(scRestore));
+  return *this;
+}
+IFrameWindow& IFrameWindow::close() {
+  sendEvent(wmSystemCommand, static_cast<unsigned long>(scClose));
+  return *this;
+}
 
 IWindow& IFrameWindow::setStyle(unsigned long bits) {
   IWindow::setStyle(bits);
@@ -184,7 +198,8 @@ void IFrameWindow::followWindowManager(bool isMinimized, bool isMaximized) {
   if (reported == m_state) return;
   // A frame the manager maximised by itself comes back to where it was;
   // one already covering the screen (a stale report) keeps its restore rectangle.
-  if (reported == maximized && m_state == normal && size() != zor::gui::detail::screenSize()) m_restoreRect = rect();
+  if (reported == maximized && m_state == normal && size() != zor::gui::detail::screenSize())
+    m_restoreRect = rect();
   if (reported == minimized) m_stateBeforeMinimize = m_state;
   m_state = reported;
   formatFrame();
@@ -199,8 +214,8 @@ void IFrameWindow::systemCommandDefault(unsigned long command) {
       if (m_state == normal) m_restoreRect = rect();
       m_state = minimized;
       long height = titleBarHeight + 2 * borderWidth();
-      moveSizeTo(IRectangle(m_restoreRect.left(), m_restoreRect.top() - height, m_restoreRect.left() + kMinimizedWidth,
-                            m_restoreRect.top()));
+      moveSizeTo(IRectangle(m_restoreRect.left(), m_restoreRect.top() - height,
+                            m_restoreRect.left() + kMinimizedWidth, m_restoreRect.top()));
       break;
     }
     case scMaximize: {
@@ -331,7 +346,8 @@ void IFrameWindow::paintBorder(IGraphicContext& gc, const IRectangle& invalid) {
   gc.setFillColor(IColor::paleGray).fillRectangle(invalid);
   IRectangle all(IPoint(), size());
   gc.setPenColor(IColor::darkGray).setDrawOperation(IGraphicContext::frame).drawRectangle(all);
-  if (borderWidth() > 1) gc.drawRectangle(IRectangle(all).shrinkBy(IPoint(borderWidth() - 1, borderWidth() - 1)));
+  if (borderWidth() > 1)
+    gc.drawRectangle(IRectangle(all).shrinkBy(IPoint(borderWidth() - 1, borderWidth() - 1)));
 }
 
 void IFrameWindow::sizeChanged(const ISize&) { formatFrame(); }
@@ -351,9 +367,21 @@ ITitle::ITitle(IFrameWindow* frame, const char* objectText, const char* viewText
   apply();
 }
 
-ITitle& ITitle::setObjectText(const char* text) { m_object = IString(text); apply(); return *this; }
-ITitle& ITitle::setViewText(const char* text) { m_view = IString(text); apply(); return *this; }
-ITitle& ITitle::setViewNumber(unsigned long number) { m_number = number; apply(); return *this; }
+ITitle& ITitle::setObjectText(const char* text) {
+  m_object = IString(text);
+  apply();
+  return *this;
+}
+ITitle& ITitle::setViewText(const char* text) {
+  m_view = IString(text);
+  apply();
+  return *this;
+}
+ITitle& ITitle::setViewNumber(unsigned long number) {
+  m_number = number;
+  apply();
+  return *this;
+}
 
 IString ITitle::text() const {
   IString text = m_object;

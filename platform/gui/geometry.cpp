@@ -7,8 +7,10 @@
 namespace zor {
 
 IRectangle::IRectangle(long left, long bottom, long right, long top)
-    : m_left(std::min(left, right)), m_bottom(std::min(bottom, top)),
-      m_right(std::max(left, right)), m_top(std::max(bottom, top)) {}
+    : m_left(std::min(left, right)),
+      m_bottom(std::min(bottom, top)),
+      m_right(std::max(left, right)),
+      m_top(std::max(bottom, top)) {}
 
 IRectangle::IRectangle(const IPoint& corner1, const IPoint& corner2)
     : IRectangle(corner1.x(), corner1.y(), corner2.x(), corner2.y()) {}
@@ -61,11 +63,13 @@ IRectangle IRectangle::operator&(const IRectangle& r) const {
 IRectangle IRectangle::operator|(const IRectangle& r) const {
   if (r.isEmpty()) return *this;
   if (isEmpty()) return r;
-  return IRectangle(std::min(m_left, r.m_left), std::min(m_bottom, r.m_bottom),
-                    std::max(m_right, r.m_right), std::max(m_top, r.m_top));
+  return IRectangle(std::min(m_left, r.m_left), std::min(m_bottom, r.m_bottom), std::max(m_right, r.m_right),
+                    std::max(m_top, r.m_top));
 }
 
-std::ostream& operator<<(std::ostream& out, const IPoint& p) { return out << '(' << p.x() << ',' << p.y() << ')'; }
+std::ostream& operator<<(std::ostream& out, const IPoint& p) {
+  return out << '(' << p.x() << ',' << p.y() << ')';
+}
 std::ostream& operator<<(std::ostream& out, const ISize& s) { return out << s.width() << 'x' << s.height(); }
 std::ostream& operator<<(std::ostream& out, const IRectangle& r) {
   return out << '(' << r.left() << ',' << r.bottom() << ")-(" << r.right() << ',' << r.top() << ')';

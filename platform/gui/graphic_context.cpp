@@ -19,7 +19,8 @@ GraphicTarget::~GraphicTarget() {
     if (limit) {
       cairo_rectangle_int_t extents;
       cairo_region_get_extents(limit, &extents);
-      topLevel->markUnpresented(IRectangle(IPoint(extents.x, extents.y), ISize(extents.width, extents.height)));
+      topLevel->markUnpresented(
+          IRectangle(IPoint(extents.x, extents.y), ISize(extents.width, extents.height)));
     } else {
       topLevel->markUnpresented(IRectangle(IPoint(originX, originY), size));
     }
@@ -38,8 +39,8 @@ void addRegionPath(cairo_t* cr, const cairo_region_t* region, long surfaceHeight
   }
 }
 
-std::unique_ptr<GraphicTarget> surfaceTarget(cairo_surface_t* surface, long surfaceHeight, const IRectangle& windowRect,
-                                             const cairo_region_t* limit) {
+std::unique_ptr<GraphicTarget> surfaceTarget(cairo_surface_t* surface, long surfaceHeight,
+                                             const IRectangle& windowRect, const cairo_region_t* limit) {
   auto target = std::make_unique<GraphicTarget>();
   target->surface = cairo_surface_reference(surface);
   target->cr = cairo_create(surface);
@@ -75,7 +76,8 @@ IGraphicContext::IGraphicContext(const ISize& bitmapSize) {
   long width = std::max(1L, bitmapSize.width());
   long height = std::max(1L, bitmapSize.height());
   m_target = std::make_unique<GraphicTarget>();
-  m_target->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height));
+  m_target->surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height));
   if (cairo_surface_status(m_target->surface) != CAIRO_STATUS_SUCCESS)
     throw IException("IGraphicContext: cannot create the memory bitmap");
   m_target->cr = cairo_create(m_target->surface);
@@ -97,7 +99,8 @@ double IGraphicContext::deviceY(double y) const {
 }
 
 void IGraphicContext::useColor(const IColor& color) {
-  cairo_set_source_rgb(m_target->cr, color.redMix() / 255.0, color.greenMix() / 255.0, color.blueMix() / 255.0);
+  cairo_set_source_rgb(m_target->cr, color.redMix() / 255.0, color.greenMix() / 255.0,
+                       color.blueMix() / 255.0);
 }
 
 void IGraphicContext::applyClip() {
@@ -108,8 +111,9 @@ void IGraphicContext::applyClip() {
     cairo_clip(cr);
   }
   if (m_hasClip) {
-    cairo_rectangle(cr, deviceX(static_cast<double>(m_clip.left())), deviceY(static_cast<double>(m_clip.top())),
-                    static_cast<double>(m_clip.width()), static_cast<double>(m_clip.height()));
+    cairo_rectangle(cr, deviceX(static_cast<double>(m_clip.left())),
+                    deviceY(static_cast<double>(m_clip.top())), static_cast<double>(m_clip.width()),
+                    static_cast<double>(m_clip.height()));
     cairo_clip(cr);
   }
 }
@@ -136,7 +140,8 @@ IGraphicContext& IGraphicContext::setFont(const IFont& font) {
   return *this;
 }
 
-IGraphicContext& IGraphicContext::setTextAlignment(HorizontalAlignment horizontal, VerticalAlignment vertical) {
+IGraphicContext& IGraphicContext::setTextAlignment(HorizontalAlignment horizontal,
+                                                   VerticalAlignment vertical) {
   m_hAlign = horizontal;
   m_vAlign = vertical;
   return *this;
@@ -144,8 +149,9 @@ IGraphicContext& IGraphicContext::setTextAlignment(HorizontalAlignment horizonta
 
 void IGraphicContext::fillPixels(const IRectangle& rect) {
   if (rect.isEmpty()) return;
-  cairo_rectangle(m_target->cr, deviceX(static_cast<double>(rect.left())), deviceY(static_cast<double>(rect.top())),
-                  static_cast<double>(rect.width()), static_cast<double>(rect.height()));
+  cairo_rectangle(m_target->cr, deviceX(static_cast<double>(rect.left())),
+                  deviceY(static_cast<double>(rect.top())), static_cast<double>(rect.width()),
+                  static_cast<double>(rect.height()));
   cairo_fill(m_target->cr);
 }
 
@@ -157,7 +163,8 @@ void IGraphicContext::strokePixels(const IPoint& from, const IPoint& to) {
     return;
   }
   cairo_t* cr = m_target->cr;
-  cairo_move_to(cr, deviceX(static_cast<double>(from.x()) + 0.5), deviceY(static_cast<double>(from.y()) + 0.5));
+  cairo_move_to(cr, deviceX(static_cast<double>(from.x()) + 0.5),
+                deviceY(static_cast<double>(from.y()) + 0.5));
   cairo_line_to(cr, deviceX(static_cast<double>(to.x()) + 0.5), deviceY(static_cast<double>(to.y()) + 0.5));
   cairo_stroke(cr);
 }
@@ -231,7 +238,8 @@ IGraphicContext& IGraphicContext::drawString(const char* text, const IPoint& at)
     if (m_vAlign == alignHalf) baseline -= std::floor((ascent - descent) / 2);
   }
   useColor(m_pen);
-  cairo_move_to(cr, deviceX(x), deviceY(baseline) - static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE);
+  cairo_move_to(cr, deviceX(x),
+                deviceY(baseline) - static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE);
   pango_cairo_show_layout(cr, layout);
   long left = std::lround(x);
   long right = left + std::max(1L, std::lround(width)) - 1;
@@ -254,7 +262,8 @@ IGraphicContext& IGraphicContext::copyBitmap(const IGraphicContext& bitmap, cons
   cairo_save(cr);
   cairo_set_source_surface(cr, bitmap.m_target->surface, x, y);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_rectangle(cr, x, y, static_cast<double>(bitmap.size().width()), static_cast<double>(bitmap.size().height()));
+  cairo_rectangle(cr, x, y, static_cast<double>(bitmap.size().width()),
+                  static_cast<double>(bitmap.size().height()));
   cairo_fill(cr);
   cairo_restore(cr);
   return *this;
@@ -265,10 +274,12 @@ unsigned long IGraphicContext::pixel(const IPoint& point) const {
   cairo_surface_flush(surface);
   long x = m_target->originX + point.x();
   long y = m_target->surfaceHeight - 1 - (m_target->originY + point.y());
-  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface))
+  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) ||
+      y >= cairo_image_surface_get_height(surface))
     return 0xFFFFFFFFUL;
   const unsigned char* data = cairo_image_surface_get_data(surface);
-  const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface));
+  const auto* row =
+      reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface));
   return row[x] & 0xFFFFFFUL;
 }
 

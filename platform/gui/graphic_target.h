@@ -32,8 +32,8 @@ struct GraphicTarget {
   long originX = 0;  // the window's lower-left corner on the surface
   long originY = 0;
   long surfaceHeight = 0;
-  ISize size;                      // of the window or bitmap
-  cairo_region_t* limit = nullptr; // surface coordinates; null: no limit
+  ISize size;                       // of the window or bitmap
+  cairo_region_t* limit = nullptr;  // surface coordinates; null: no limit
   // Direct drawing on a window: the area drawn is shown when the context ends.
   TopLevel* topLevel = nullptr;
   std::shared_ptr<bool> topLevelAlive;
@@ -45,6 +45,6 @@ void addRegionPath(cairo_t* cr, const cairo_region_t* region, long surfaceHeight
 std::unique_ptr<GraphicTarget> windowTarget(IWindow* window);
 // A target on a top-level surface for a window, limited to `limit`
 // (surface coordinates; the target takes its own copy).
-std::unique_ptr<GraphicTarget> surfaceTarget(cairo_surface_t* surface, long surfaceHeight, const IRectangle& windowRect,
-                                             const cairo_region_t* limit);
+std::unique_ptr<GraphicTarget> surfaceTarget(cairo_surface_t* surface, long surfaceHeight,
+                                             const IRectangle& windowRect, const cairo_region_t* limit);
 }  // namespace zor::gui::detail

@@ -2,9 +2,9 @@
 // the typed operations.
 #include <algorithm>
 
+#include "zor/gui/iframewindow.h"
 #include "zor/gui/ihandlers.h"
 #include "zor/gui/imenu.h"
-#include "zor/gui/iframewindow.h"
 #include "zor/gui/iscrollbar.h"
 #include "zor/gui/iwindow.h"
 
@@ -53,7 +53,8 @@ bool IMouseHandler::dispatchHandlerEvent(IEvent& event) {
   if (event.eventId() == wmMouseMove)
     return deliver<IMouseEvent>(event, [this](IMouseEvent& e) { return mouseMoved(e); });
   if (event.eventId() == wmMousePointer)
-    return deliver<IMousePointerEvent>(event, [this](IMousePointerEvent& e) { return mousePointerChange(e); });
+    return deliver<IMousePointerEvent>(event,
+                                       [this](IMousePointerEvent& e) { return mousePointerChange(e); });
   return false;
 }
 bool IMouseHandler::mouseClicked(IMouseClickEvent&) { return false; }
@@ -65,16 +66,36 @@ bool IScrollHandler::dispatchHandlerEvent(IEvent& event) {
   return deliver<IScrollEvent>(event, [this](IScrollEvent& e) {
     bool handled = false;
     switch (e.scrollMoveType()) {
-      case IScrollEvent::lineUp: handled = lineUp(e); break;
-      case IScrollEvent::lineDown: handled = lineDown(e); break;
-      case IScrollEvent::lineLeft: handled = lineLeft(e); break;
-      case IScrollEvent::lineRight: handled = lineRight(e); break;
-      case IScrollEvent::pageUp: handled = pageUp(e); break;
-      case IScrollEvent::pageDown: handled = pageDown(e); break;
-      case IScrollEvent::pageLeft: handled = pageLeft(e); break;
-      case IScrollEvent::pageRight: handled = pageRight(e); break;
-      case IScrollEvent::scrollBoxTrack: handled = scrollBoxTrack(e); break;
-      case IScrollEvent::scrollBoxTrackEnd: handled = scrollBoxTrackEnd(e); break;
+      case IScrollEvent::lineUp:
+        handled = lineUp(e);
+        break;
+      case IScrollEvent::lineDown:
+        handled = lineDown(e);
+        break;
+      case IScrollEvent::lineLeft:
+        handled = lineLeft(e);
+        break;
+      case IScrollEvent::lineRight:
+        handled = lineRight(e);
+        break;
+      case IScrollEvent::pageUp:
+        handled = pageUp(e);
+        break;
+      case IScrollEvent::pageDown:
+        handled = pageDown(e);
+        break;
+      case IScrollEvent::pageLeft:
+        handled = pageLeft(e);
+        break;
+      case IScrollEvent::pageRight:
+        handled = pageRight(e);
+        break;
+      case IScrollEvent::scrollBoxTrack:
+        handled = scrollBoxTrack(e);
+        break;
+      case IScrollEvent::scrollBoxTrackEnd:
+        handled = scrollBoxTrackEnd(e);
+        break;
     }
     return handled || moveScrollBox(e);
   });
@@ -128,7 +149,7 @@ bool IKeyboardHandler::dispatchHandlerEvent(IEvent& event) {
 }
 bool IKeyboardHandler::key(IKeyboardEvent& event) {
   return event.isCharacter() && event.key() != IKeyboardEvent::space ? characterKeyPress(event)
-                                                                      : virtualKeyPress(event);
+                                                                     : virtualKeyPress(event);
 }
 bool IKeyboardHandler::virtualKeyPress(IKeyboardEvent&) { return false; }
 bool IKeyboardHandler::characterKeyPress(IKeyboardEvent&) { return false; }

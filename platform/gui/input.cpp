@@ -22,7 +22,9 @@ constexpr long kDoubleClickDistance = 4;
 unsigned long downMessage(int button) {
   return button == 2 ? wmButton2Down : button == 3 ? wmButton3Down : wmButton1Down;
 }
-unsigned long upMessage(int button) { return button == 2 ? wmButton2Up : button == 3 ? wmButton3Up : wmButton1Up; }
+unsigned long upMessage(int button) {
+  return button == 2 ? wmButton2Up : button == 3 ? wmButton3Up : wmButton1Up;
+}
 unsigned long doubleClickMessage(int button) {
   return button == 2 ? wmButton2DoubleClick : button == 3 ? wmButton3DoubleClick : wmButton1DoubleClick;
 }
@@ -51,7 +53,8 @@ void send(IWindow* target, unsigned long message, const IPoint& topLevelPoint, I
 
 void notePointer(IWindow* topLevel, const IPoint& point) {
   ThreadLoop& loop = topLevel->loop();
-  if (backendKind() == BackendKind::headless) loop.backend().movePointer(IWindow::mapPoint(point, topLevel, nullptr));
+  if (backendKind() == BackendKind::headless)
+    loop.backend().movePointer(IWindow::mapPoint(point, topLevel, nullptr));
 }
 }  // namespace
 
@@ -96,7 +99,8 @@ void deliverMouseButton(IWindow* topLevel, const IPoint& point, int button, bool
     target->setFocus();
     if (!usable(target, alive)) return;
     send(target, downMessage(button), point, topLevel, keys);
-    if (second && stillThere() && usable(target, alive)) send(target, doubleClickMessage(button), point, topLevel, keys);
+    if (second && stillThere() && usable(target, alive))
+      send(target, doubleClickMessage(button), point, topLevel, keys);
     return;
   }
   if ((data->buttonsDown & bit) == 0) return;  // a release without its press
@@ -144,7 +148,8 @@ void deliverKey(IWindow* target, int key, unsigned long keys) {
     if (preview.result().asUnsignedLong() != 0 || !usable(target, alive)) return;
   }
   bool shiftOnly = (keys & (ksShift | ksCtrl | ksAlt)) == ksShift;
-  if ((key == IKeyboardEvent::f10 && shiftOnly) || (key == IKeyboardEvent::menuKey && (keys & (ksCtrl | ksAlt)) == 0)) {
+  if ((key == IKeyboardEvent::f10 && shiftOnly) ||
+      (key == IKeyboardEvent::menuKey && (keys & (ksCtrl | ksAlt)) == 0)) {
     IPoint centre(target->size().width() / 2, target->size().height() / 2);
     IEvent context(target, wmContextMenu, zor::gui::packPoint(centre), 1UL);
     target->loop().dispatchSafely(target, context);

@@ -144,9 +144,13 @@ void IMenuBar::changed() {
     if (level.usable()) level.popup->refresh();
 }
 
-bool IMenuBar::isSubmenuOpen() const { return t_open.bar == this && !t_open.levels.empty() && t_open.levels[0].usable(); }
+bool IMenuBar::isSubmenuOpen() const {
+  return t_open.bar == this && !t_open.levels.empty() && t_open.levels[0].usable();
+}
 
-unsigned long IMenuBar::openBarItem() const { return isSubmenuOpen() ? t_open.levels[0].popup->submenuId() : 0; }
+unsigned long IMenuBar::openBarItem() const {
+  return isSubmenuOpen() ? t_open.levels[0].popup->submenuId() : 0;
+}
 
 std::vector<zor::gui::detail::MenuPopup*> IMenuBar::openPopups() const {
   std::vector<zor::gui::detail::MenuPopup*> popups;
@@ -163,8 +167,10 @@ void IMenuBar::openSubmenu(unsigned long itemId) {
   std::vector<zor::gui::detail::MenuPopup*> open = openPopups();
   std::size_t keep = 0;
   while (keep < open.size() && keep < path.size() && open[keep]->submenuId() == path[keep]) ++keep;
-  if (keep == 0) closeSubmenu();
-  else closeLevelsFrom(keep);
+  if (keep == 0)
+    closeSubmenu();
+  else
+    closeLevelsFrom(keep);
   for (std::size_t depth = keep; depth < path.size(); ++depth)
     if (!openLevel(path[depth], depth)) return;
 }
@@ -208,11 +214,14 @@ void IMenuBar::closeLevelsFrom(std::size_t depth) {
     OpenLevel level = t_open.levels.back();
     t_open.levels.pop_back();
     if (level.alive && *level.alive) {
-      if (level.popup->isValid()) level.popup->destroy();  // deleted by the loop afterwards
-      else delete level.popup;
+      if (level.popup->isValid())
+        level.popup->destroy();  // deleted by the loop afterwards
+      else
+        delete level.popup;
     }
   }
-  if (!t_open.levels.empty() && t_open.levels.back().usable()) t_open.levels.back().popup->capturePointer(true);
+  if (!t_open.levels.empty() && t_open.levels.back().usable())
+    t_open.levels.back().popup->capturePointer(true);
   if (depth == 0) {
     t_open = OpenMenus{};
     m_window->refresh();
@@ -226,8 +235,10 @@ void IMenuBar::activate(unsigned long itemId) {
   if (item == nullptr || item->separator) return;
   if (item->hasSubmenu) {
     // A bar item's second click closes its menu; an item with a submenu only opens it.
-    if (openBarItem() == itemId && openPopups().size() == 1) closeSubmenu();
-    else openSubmenu(itemId);
+    if (openBarItem() == itemId && openPopups().size() == 1)
+      closeSubmenu();
+    else
+      openSubmenu(itemId);
     return;
   }
   IFrameWindow* frame = m_frame;
@@ -249,15 +260,19 @@ void IMenuBar::pointerAt(const IPoint& desktopPoint, bool pressed) {
     popup->setHotItem(id);
     MenuItem* item = id ? findItem(id) : nullptr;
     bool childOpen = depth + 1 < open.size() && open[depth + 1]->submenuId() == id;
-    if (item && item->hasSubmenu && !childOpen) openSubmenu(id);
-    else if (!childOpen) closeLevelsFrom(depth + 1);
+    if (item && item->hasSubmenu && !childOpen)
+      openSubmenu(id);
+    else if (!childOpen)
+      closeLevelsFrom(depth + 1);
     return;
   }
   auto* bar = static_cast<zor::gui::detail::MenuBarWindow*>(m_window);
   unsigned long barItem = bar->itemAt(IWindow::mapPoint(desktopPoint, nullptr, m_window));
   if (pressed) {
-    if (barItem != 0) activate(barItem);
-    else closeSubmenu();
+    if (barItem != 0)
+      activate(barItem);
+    else
+      closeSubmenu();
     return;
   }
   if (barItem != 0 && barItem != openBarItem()) {
@@ -301,8 +316,10 @@ bool IMenuBar::takeKey(int key, unsigned long keys) {
       for (const MenuItem& item : m_items) {
         if (item.separator || item.text.empty()) continue;
         if (std::tolower(static_cast<unsigned char>(item.text[0])) != std::tolower(key)) continue;
-        if (item.hasSubmenu) openFirstItem(item.id);
-        else activate(item.id);
+        if (item.hasSubmenu)
+          openFirstItem(item.id);
+        else
+          activate(item.id);
         return true;
       }
     }
@@ -331,8 +348,10 @@ bool IMenuBar::takeKey(int key, unsigned long keys) {
       }
       return true;
     case IKeyboardEvent::left:
-      if (open.size() > 1) closeLevelsFrom(open.size() - 1);
-      else openFirstItem(barNeighbour(openBarItem(), -1));
+      if (open.size() > 1)
+        closeLevelsFrom(open.size() - 1);
+      else
+        openFirstItem(barNeighbour(openBarItem(), -1));
       return true;
     case IKeyboardEvent::enter:
       if (hot != 0) {

@@ -24,7 +24,8 @@ void drawArrow(IGraphicContext& gc, const IRectangle& r) {
 }
 }  // namespace
 
-MenuBarWindow::MenuBarWindow(IFrameWindow* frame, IMenuBar* bar) : IWindow(fidMenu, frame, frame), m_bar(bar) {}
+MenuBarWindow::MenuBarWindow(IFrameWindow* frame, IMenuBar* bar)
+    : IWindow(fidMenu, frame, frame), m_bar(bar) {}
 
 IRectangle MenuBarWindow::itemRect(unsigned long itemId) const {
   long x = 2;
@@ -140,7 +141,7 @@ IRectangle MenuPopup::itemRect(unsigned long itemId) const {
     }
     long left = 2 + column * m_columnWidth;
     long right = column == 0 && m_rowsPerColumn >= static_cast<long>(list->size()) ? size().width() - 2
-                                                                                  : left + m_columnWidth - 4;
+                                                                                   : left + m_columnWidth - 4;
     if (item.id == itemId) return IRectangle(left, top - heightOf(item), right, top);
     top -= heightOf(item);
     ++row;
@@ -194,7 +195,8 @@ bool MenuPopup::defaultProcedure(IEvent& event) {
           }
           bool hot = item.id == m_hot;
           if (hot) gc.setFillColor(IColor::darkBlue).fillRectangle(r);
-          gc.setPenColor(hot ? IColor::white : IColor::black).setFillColor(hot ? IColor::white : IColor::black);
+          gc.setPenColor(hot ? IColor::white : IColor::black)
+              .setFillColor(hot ? IColor::white : IColor::black);
           gc.drawString(item.text.c_str(), IPoint(r.left() + kPopupPadding - 2, r.bottom() + r.height() / 2));
           if (item.hasSubmenu) drawArrow(gc, r);
         }

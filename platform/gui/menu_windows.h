@@ -26,25 +26,26 @@
 
 namespace zor::gui::detail {
 class MenuBarWindow : public IWindow {
-public:
+ public:
   MenuBarWindow(IFrameWindow* frame, IMenuBar* bar);
   // The item's rectangle in this window, empty when it is not on the bar.
   IRectangle itemRect(unsigned long itemId) const;
   unsigned long itemAt(const IPoint& point) const;
 
-protected:
+ protected:
   bool defaultProcedure(IEvent& event) override;
 
-private:
+ private:
   IMenuBar* m_bar;
 };
 
 class MenuPopup : public IWindow {
-public:
+ public:
   // The popup of the submenu of item submenuId, its upper-left corner at
   // `corner` (top-level coordinates) or, when it does not fit there, moved
   // to fit (beside `avoid` when it would cover it: the parent popup).
-  MenuPopup(IWindow* topLevel, IMenuBar* bar, unsigned long submenuId, const IPoint& corner, const IRectangle& avoid);
+  MenuPopup(IWindow* topLevel, IMenuBar* bar, unsigned long submenuId, const IPoint& corner,
+            const IRectangle& avoid);
   unsigned long submenuId() const { return m_submenuId; }
   IRectangle itemRect(unsigned long itemId) const;
   unsigned long itemAt(const IPoint& point) const;  // 0 on separators and outside
@@ -54,10 +55,10 @@ public:
   // The next selectable item after (or before) the hot one, wrapping.
   unsigned long neighbour(int direction) const;
 
-protected:
+ protected:
   bool defaultProcedure(IEvent& event) override;
 
-private:
+ private:
   void layout(const IPoint& corner, const IRectangle& avoid);
   IMenuBar* m_bar;
   unsigned long m_submenuId;

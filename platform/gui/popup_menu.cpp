@@ -15,7 +15,7 @@ constexpr long kPadding = 12;
 }  // namespace
 
 class PopupMenuWindow : public IWindow {
-public:
+ public:
   PopupMenuWindow(IWindow* topLevel, IPopupMenu& menu) : IWindow(0, topLevel, menu.m_owner), m_menu(menu) {
     setBackgroundColor(IColor::white);
   }
@@ -38,7 +38,7 @@ public:
     return IRectangle();
   }
 
-protected:
+ protected:
   bool defaultProcedure(IEvent& event) override {
     switch (event.eventId()) {
       case wmPaint: {
@@ -65,7 +65,8 @@ protected:
           if (!item.separator && itemRect(item.id).contains(p)) chosen = item.id;
         IPopupMenu& menu = m_menu;
         menu.close();  // destroys this window; it is deleted after the event
-        if (chosen != 0 && *menu.m_ownerAlive && menu.m_owner->isValid()) menu.m_owner->postEvent(wmCommand, chosen);
+        if (chosen != 0 && *menu.m_ownerAlive && menu.m_owner->isValid())
+          menu.m_owner->postEvent(wmCommand, chosen);
         return true;
       }
       default:
@@ -73,7 +74,7 @@ protected:
     }
   }
 
-private:
+ private:
   IPopupMenu& m_menu;
 };
 }  // namespace zor::gui::detail
@@ -112,8 +113,10 @@ void IPopupMenu::close() {
   PopupMenuWindow* window = m_window;
   m_window = nullptr;
   if (window == nullptr || !*m_windowAlive) return;
-  if (window->isValid()) window->destroy();  // deleted by the loop afterwards
-  else delete window;
+  if (window->isValid())
+    window->destroy();  // deleted by the loop afterwards
+  else
+    delete window;
 }
 
 IRectangle IPopupMenu::itemRect(unsigned long itemId) const {

@@ -5,7 +5,8 @@
 
 namespace zor {
 
-IPushButton::IPushButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect, const char* text)
+IPushButton::IPushButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
+                         const char* text)
     : IWindow(id, parent, owner, rect) {
   IWindow::setText(text);
 }

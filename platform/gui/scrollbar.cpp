@@ -21,7 +21,8 @@ IScrollBar::~IScrollBar() = default;
 long IScrollBar::systemScrollBarWidth(bool) { return kSystemWidth; }
 
 IScrollBar& IScrollBar::setScrollableRange(const IRange& range) {
-  m_range = IRange(std::min(range.lowerBound(), range.upperBound()), std::max(range.lowerBound(), range.upperBound()));
+  m_range = IRange(std::min(range.lowerBound(), range.upperBound()),
+                   std::max(range.lowerBound(), range.upperBound()));
   m_position = std::clamp(m_position, m_range.lowerBound(), m_range.upperBound());
   refresh();
   return *this;
@@ -165,12 +166,16 @@ void IScrollBar::paint(IGraphicContext& gc) {
   IPoint c1 = dec.center();
   IPoint c2 = inc.center();
   if (m_vertical) {
-    IPoint up[] = {IPoint(c1.x() - a, c1.y() - a / 2), IPoint(c1.x() + a, c1.y() - a / 2), IPoint(c1.x(), c1.y() + a / 2)};
-    IPoint down[] = {IPoint(c2.x() - a, c2.y() + a / 2), IPoint(c2.x() + a, c2.y() + a / 2), IPoint(c2.x(), c2.y() - a / 2)};
+    IPoint up[] = {IPoint(c1.x() - a, c1.y() - a / 2), IPoint(c1.x() + a, c1.y() - a / 2),
+                   IPoint(c1.x(), c1.y() + a / 2)};
+    IPoint down[] = {IPoint(c2.x() - a, c2.y() + a / 2), IPoint(c2.x() + a, c2.y() + a / 2),
+                     IPoint(c2.x(), c2.y() - a / 2)};
     gc.drawPolygon(up, 3).drawPolygon(down, 3);
   } else {
-    IPoint left[] = {IPoint(c1.x() + a / 2, c1.y() - a), IPoint(c1.x() + a / 2, c1.y() + a), IPoint(c1.x() - a / 2, c1.y())};
-    IPoint right[] = {IPoint(c2.x() - a / 2, c2.y() - a), IPoint(c2.x() - a / 2, c2.y() + a), IPoint(c2.x() + a / 2, c2.y())};
+    IPoint left[] = {IPoint(c1.x() + a / 2, c1.y() - a), IPoint(c1.x() + a / 2, c1.y() + a),
+                     IPoint(c1.x() - a / 2, c1.y())};
+    IPoint right[] = {IPoint(c2.x() - a / 2, c2.y() - a), IPoint(c2.x() - a / 2, c2.y() + a),
+                      IPoint(c2.x() + a / 2, c2.y())};
     gc.drawPolygon(left, 3).drawPolygon(right, 3);
   }
 }

@@ -55,8 +55,8 @@ cairo_surface_t* capture(IWindow* window) {
   if (data == nullptr || data->surface == nullptr) return nullptr;
   IRectangle r = window->rectInTopLevel();
   if (r.isEmpty()) return nullptr;
-  cairo_surface_t* out =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(r.width()), static_cast<int>(r.height()));
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(r.width()),
+                                                    static_cast<int>(r.height()));
   cairo_t* cr = cairo_create(out);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
@@ -93,7 +93,8 @@ unsigned long pixelAt(IWindow* window, const IPoint& point) {
   if (image == nullptr) return 0xFFFFFFFFUL;
   const unsigned char* data = cairo_image_surface_get_data(image);
   long row = window->size().height() - 1 - point.y();
-  const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + row * cairo_image_surface_get_stride(image));
+  const auto* pixels =
+      reinterpret_cast<const std::uint32_t*>(data + row * cairo_image_surface_get_stride(image));
   unsigned long colour = pixels[point.x()] & 0xFFFFFFUL;
   cairo_surface_destroy(image);
   return colour;

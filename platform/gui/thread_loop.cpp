@@ -181,9 +181,7 @@ IWindow* ThreadLoop::findOwnedWindow(const IWindow* owner, unsigned long id) con
 
 void ThreadLoop::addTopLevel(IWindow* window) { m_topLevels.push_back(window); }
 
-void ThreadLoop::removeTopLevel(IWindow* window) {
-  std::erase(m_topLevels, window);
-}
+void ThreadLoop::removeTopLevel(IWindow* window) { std::erase(m_topLevels, window); }
 
 void ThreadLoop::defer(std::function<void()> work) { m_deferred.push_back(std::move(work)); }
 

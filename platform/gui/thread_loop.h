@@ -35,7 +35,7 @@ namespace zor::gui::detail {
 class Backend;
 
 class ThreadLoop : public std::enable_shared_from_this<ThreadLoop> {
-public:
+ public:
   ThreadLoop();
   ThreadLoop(const ThreadLoop&) = delete;
   ThreadLoop& operator=(const ThreadLoop&) = delete;
@@ -78,7 +78,7 @@ public:
   IWindow* focus = nullptr;
   IWindow* capture = nullptr;
 
-private:
+ private:
   struct Posted {
     std::uint64_t handle;
     unsigned long eventId, parameter1, parameter2;

@@ -25,7 +25,8 @@ IRectangle TitleBar::buttonRect(unsigned long command) const {
   };
   IRectangle found;
   found |= next(style & IFrameWindow::systemMenu.asUnsignedLong(), scClose);
-  found |= next(style & IFrameWindow::maximizeButton.asUnsignedLong(), m_frame->isMaximized() ? scRestore : scMaximize);
+  found |= next(style & IFrameWindow::maximizeButton.asUnsignedLong(),
+                m_frame->isMaximized() ? scRestore : scMaximize);
   found |= next(style & IFrameWindow::minimizeButton.asUnsignedLong(), scMinimize);
   return found;
 }

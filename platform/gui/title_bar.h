@@ -15,7 +15,7 @@ class IFrameWindow;
 
 namespace zor::gui::detail {
 class TitleBar : public IWindow {
-public:
+ public:
   explicit TitleBar(IFrameWindow* frame);
   // The button at a point, as the system command it sends, or 0.
   unsigned long buttonAt(const IPoint& point) const;
@@ -23,10 +23,10 @@ public:
   // The text as it fits the width: whole, or cut and ending in an ellipsis.
   std::string fitted(const char* text, long width) const;
 
-protected:
+ protected:
   bool defaultProcedure(IEvent& event) override;
 
-private:
+ private:
   void paint(IGraphicContext& gc);
   IFrameWindow* m_frame;
   unsigned long m_pressed = 0;

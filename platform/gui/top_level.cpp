@@ -4,7 +4,8 @@
 #include "zor/gui/iwindow.h"
 
 namespace zor::gui::detail {
-TopLevel::TopLevel(IWindow* w) : window(w), dirty(cairo_region_create()), unpresented(cairo_region_create()) {}
+TopLevel::TopLevel(IWindow* w)
+    : window(w), dirty(cairo_region_create()), unpresented(cairo_region_create()) {}
 
 TopLevel::~TopLevel() {
   if (surface) cairo_surface_destroy(surface);
@@ -28,16 +29,16 @@ void TopLevel::resize(long newWidth, long newHeight) {
 void TopLevel::invalidate(const IRectangle& area) {
   IRectangle r = area & IRectangle(0, 0, width, height);
   if (r.isEmpty()) return;
-  cairo_rectangle_int_t rect{static_cast<int>(r.left()), static_cast<int>(r.bottom()), static_cast<int>(r.width()),
-                             static_cast<int>(r.height())};
+  cairo_rectangle_int_t rect{static_cast<int>(r.left()), static_cast<int>(r.bottom()),
+                             static_cast<int>(r.width()), static_cast<int>(r.height())};
   cairo_region_union_rectangle(dirty, &rect);
 }
 
 void TopLevel::markUnpresented(const IRectangle& area) {
   IRectangle r = area & IRectangle(0, 0, width, height);
   if (r.isEmpty()) return;
-  cairo_rectangle_int_t rect{static_cast<int>(r.left()), static_cast<int>(r.bottom()), static_cast<int>(r.width()),
-                             static_cast<int>(r.height())};
+  cairo_rectangle_int_t rect{static_cast<int>(r.left()), static_cast<int>(r.bottom()),
+                             static_cast<int>(r.width()), static_cast<int>(r.height())};
   cairo_region_union_rectangle(unpresented, &rect);
 }
 }  // namespace zor::gui::detail

@@ -12,10 +12,20 @@ std::size_t sequenceLength(const unsigned char* s, std::size_t n) {
   std::size_t length;
   unsigned long minimum;
   unsigned long value;
-  if ((c & 0xe0) == 0xc0) { length = 2; minimum = 0x80; value = c & 0x1f; }
-  else if ((c & 0xf0) == 0xe0) { length = 3; minimum = 0x800; value = c & 0x0f; }
-  else if ((c & 0xf8) == 0xf0) { length = 4; minimum = 0x10000; value = c & 0x07; }
-  else return 0;
+  if ((c & 0xe0) == 0xc0) {
+    length = 2;
+    minimum = 0x80;
+    value = c & 0x1f;
+  } else if ((c & 0xf0) == 0xe0) {
+    length = 3;
+    minimum = 0x800;
+    value = c & 0x0f;
+  } else if ((c & 0xf8) == 0xf0) {
+    length = 4;
+    minimum = 0x10000;
+    value = c & 0x07;
+  } else
+    return 0;
   if (n < length) return 0;
   for (std::size_t i = 1; i < length; ++i) {
     if ((s[i] & 0xc0) != 0x80) return 0;

@@ -25,8 +25,13 @@ void putInFront(std::vector<IWindow*>& windows, IWindow* window) {
 }  // namespace
 
 IWindow::IWindow(DesktopTag)
-    : m_id(0), m_owner(nullptr), m_rect(IPoint(), zor::gui::detail::screenSize()), m_visible(true),
-      m_isDesktop(true), m_handle(0), m_alive(std::make_shared<bool>(true)) {}
+    : m_id(0),
+      m_owner(nullptr),
+      m_rect(IPoint(), zor::gui::detail::screenSize()),
+      m_visible(true),
+      m_isDesktop(true),
+      m_handle(0),
+      m_alive(std::make_shared<bool>(true)) {}
 
 IWindow* IWindow::desktopWindow() {
   static IWindow* desktop = new IWindow(DesktopTag{});  // lives as long as the process
@@ -34,8 +39,13 @@ IWindow* IWindow::desktopWindow() {
 }
 
 IWindow::IWindow(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect, bool visible)
-    : m_id(id), m_owner(owner), m_rect(rect), m_visible(visible), m_handle(g_nextHandle.fetch_add(1)),
-      m_loop(ThreadLoop::currentShared()), m_alive(std::make_shared<bool>(true)) {
+    : m_id(id),
+      m_owner(owner),
+      m_rect(rect),
+      m_visible(visible),
+      m_handle(g_nextHandle.fetch_add(1)),
+      m_loop(ThreadLoop::currentShared()),
+      m_alive(std::make_shared<bool>(true)) {
   zor::gui::detail::backendKind();
   if (parent != nullptr && !parent->m_isDesktop && !parent->isOwnerThread())
     throw IException("IWindow: the parent window belongs to another thread");
@@ -243,8 +253,10 @@ IWindow& IWindow::setFocus() {
 bool IWindow::hasFocus() const { return m_loop && m_loop->focus == this; }
 
 IWindow& IWindow::capturePointer(bool capture) {
-  if (capture) m_loop->capture = this;
-  else if (m_loop->capture == this) m_loop->capture = nullptr;
+  if (capture)
+    m_loop->capture = this;
+  else if (m_loop->capture == this)
+    m_loop->capture = nullptr;
   return *this;
 }
 
@@ -339,7 +351,9 @@ void IWindow::childRemoved(IWindow&) {}
 
 IPoint IWindow::pointerPosition() { return ThreadLoop::current().backend().pointerPosition(); }
 
-void IWindow::movePointerTo(const IPoint& desktopPoint) { ThreadLoop::current().backend().movePointer(desktopPoint); }
+void IWindow::movePointerTo(const IPoint& desktopPoint) {
+  ThreadLoop::current().backend().movePointer(desktopPoint);
+}
 
 ISystemPointerHandle::Identifier IWindow::pointerShape() { return zor::gui::detail::recordedPointerShape(); }
 

@@ -18,11 +18,13 @@ using zor::gui::detail::TopLevel;
 
 namespace {
 cairo_rectangle_int_t toCairo(const IRectangle& r) {
-  return cairo_rectangle_int_t{static_cast<int>(r.left()), static_cast<int>(r.bottom()), static_cast<int>(r.width()),
-                               static_cast<int>(r.height())};
+  return cairo_rectangle_int_t{static_cast<int>(r.left()), static_cast<int>(r.bottom()),
+                               static_cast<int>(r.width()), static_cast<int>(r.height())};
 }
 
-IRectangle fromCairo(const cairo_rectangle_int_t& r) { return IRectangle(IPoint(r.x, r.y), ISize(r.width, r.height)); }
+IRectangle fromCairo(const cairo_rectangle_int_t& r) {
+  return IRectangle(IPoint(r.x, r.y), ISize(r.width, r.height));
+}
 
 void subtract(cairo_region_t* region, const IRectangle& r) {
   if (r.isEmpty()) return;
@@ -40,7 +42,8 @@ void paintTree(TopLevel& topLevel, IWindow* window, const cairo_region_t* dirty)
     cairo_rectangle_int_t extents;
     cairo_region_get_extents(region, &extents);
     IRectangle invalid = fromCairo(extents).movedBy(-windowRect.bottomLeft());
-    IGraphicContext gc(zor::gui::detail::surfaceTarget(topLevel.surface, topLevel.height, windowRect, region));
+    IGraphicContext gc(
+        zor::gui::detail::surfaceTarget(topLevel.surface, topLevel.height, windowRect, region));
     IEvent event(window, wmPaint, &gc, &invalid);
     window->loop().dispatchSafely(window, event);
   }

@@ -86,11 +86,12 @@ void setWindowIdentity(Display* display, Window window) {
   XFree(machine.value);
   XSetClassHint(display, window, &classHint);
   long pid = ::getpid();
-  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&pid), 1);
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
   const std::vector<long>& pixels = icon();
-  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(pixels.data()), static_cast<int>(pixels.size()));
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(pixels.data()),
+                  static_cast<int>(pixels.size()));
 }
 
 void setWindowTitle(Display* display, Window window, const char* utf8Title) {
@@ -99,8 +100,9 @@ void setWindowTitle(Display* display, Window window, const char* utf8Title) {
   Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   auto length = static_cast<int>(std::strlen(utf8Title));
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8Title);
-  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace, bytes, length);
-  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON_NAME", False), utf8, 8, PropModeReplace, bytes,
-                  length);
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                  bytes, length);
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON_NAME", False), utf8, 8, PropModeReplace,
+                  bytes, length);
 }
 }  // namespace zor::gui::detail

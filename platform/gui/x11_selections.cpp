@@ -54,7 +54,8 @@ X11Selections::Owned* X11Selections::owned(Atom selection) {
 
 bool X11Selections::offer(Atom selection, const std::string& text) {
   if (text.size() > kMaxText) return false;
-  Owned entry{selection, std::make_shared<const std::string>(text), std::make_shared<const std::string>(latin1(text))};
+  Owned entry{selection, std::make_shared<const std::string>(text),
+              std::make_shared<const std::string>(latin1(text))};
   XSetSelectionOwner(m_display, selection, m_owner, CurrentTime);
   // A round trip: the server has made us the owner before the copy returns,
   // so a paste asked at once finds us; and we learn whether it did.
@@ -62,8 +63,10 @@ bool X11Selections::offer(Atom selection, const std::string& text) {
     std::erase_if(m_owned, [selection](const Owned& o) { return o.selection == selection; });
     return false;
   }
-  if (Owned* existing = owned(selection)) *existing = std::move(entry);
-  else m_owned.push_back(std::move(entry));
+  if (Owned* existing = owned(selection))
+    *existing = std::move(entry);
+  else
+    m_owned.push_back(std::move(entry));
   return true;
 }
 
@@ -75,12 +78,14 @@ bool X11Selections::handle(const XEvent& event) {
       return true;
     case SelectionClear:
       if (event.xselectionclear.window != m_owner) return false;
-      std::erase_if(m_owned, [&event](const Owned& o) { return o.selection == event.xselectionclear.selection; });
+      std::erase_if(m_owned,
+                    [&event](const Owned& o) { return o.selection == event.xselectionclear.selection; });
       return true;
     case PropertyNotify: {
       if (event.xproperty.state != PropertyDelete) return false;
       for (Transfer& transfer : m_transfers) {
-        if (transfer.requestor != event.xproperty.window || transfer.property != event.xproperty.atom) continue;
+        if (transfer.requestor != event.xproperty.window || transfer.property != event.xproperty.atom)
+          continue;
         nextChunk(transfer);
         std::erase_if(m_transfers, [](const Transfer& t) { return t.finished; });
         return true;
@@ -120,7 +125,8 @@ void X11Selections::answer(const XSelectionRequestEvent& request) {
   XFlush(m_display);
 }
 
-bool X11Selections::deliver(Window requestor, Atom property, Atom type, const std::shared_ptr<const std::string>& data) {
+bool X11Selections::deliver(Window requestor, Atom property, Atom type,
+                            const std::shared_ptr<const std::string>& data) {
   if (data->size() <= m_chunk) {
     XChangeProperty(m_display, requestor, property, type, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(data->data()), static_cast<int>(data->size()));
@@ -130,15 +136,18 @@ bool X11Selections::deliver(Window requestor, Atom property, Atom type, const st
   // The requestor's property deletions tell us when to send the next chunk.
   XSelectInput(m_display, requestor, PropertyChangeMask);
   long size = static_cast<long>(data->size());
-  XChangeProperty(m_display, requestor, property, m_incr, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
-  m_transfers.push_back(Transfer{requestor, property, type, data, 0, false, std::chrono::steady_clock::now()});
+  XChangeProperty(m_display, requestor, property, m_incr, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&size), 1);
+  m_transfers.push_back(
+      Transfer{requestor, property, type, data, 0, false, std::chrono::steady_clock::now()});
   return true;
 }
 
 void X11Selections::nextChunk(Transfer& transfer) {
   std::size_t length = std::min(m_chunk, transfer.data->size() - transfer.sent);
   XChangeProperty(m_display, transfer.requestor, transfer.property, transfer.type, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(transfer.data->data() + transfer.sent), static_cast<int>(length));
+                  reinterpret_cast<const unsigned char*>(transfer.data->data() + transfer.sent),
+                  static_cast<int>(length));
   transfer.sent += length;
   transfer.finished = length == 0;  // the empty chunk ends the transfer
   transfer.lastProgress = std::chrono::steady_clock::now();

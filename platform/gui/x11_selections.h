@@ -19,7 +19,7 @@
 
 namespace zor::gui::detail {
 class X11Selections {
-public:
+ public:
   static constexpr std::size_t kMaxTransfers = 16;
   static constexpr auto kTransferTimeout = std::chrono::seconds(10);
   // The largest text offered (a bigger one is refused).
@@ -32,7 +32,7 @@ public:
   // Event handling; each returns whether the event was the selections'.
   bool handle(const XEvent& event);
 
-private:
+ private:
   struct Transfer {
     Window requestor;
     Atom property;

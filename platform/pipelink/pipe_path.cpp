@@ -27,9 +27,9 @@ unsigned long checkOwnDirectory(const std::string& directory) {
   if (lstat(directory.c_str(), &info) < 0) return static_cast<unsigned long>(errno);
   if (!S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 077) != 0) {
     zor::linkio::report("PipeLink: refusing the pipe directory %s: it is %s", directory.c_str(),
-                        !S_ISDIR(info.st_mode)      ? "not a directory"
-                        : info.st_uid != getuid()   ? "owned by another user"
-                                                    : "open to other users");
+                        !S_ISDIR(info.st_mode)    ? "not a directory"
+                        : info.st_uid != getuid() ? "owned by another user"
+                                                  : "open to other users");
     return EACCES;
   }
   return 0;
@@ -43,8 +43,8 @@ unsigned long checkOwnDirectory(const std::string& directory) {
 unsigned long pipeDirectory(std::string* directory) {
   std::string uid = std::to_string(getuid());
   const char* fromEnvironment = std::getenv("XDG_RUNTIME_DIR");
-  std::string runtime = fromEnvironment != nullptr && fromEnvironment[0] == '/' ? fromEnvironment
-                                                                                 : "/run/user/" + uid;
+  std::string runtime =
+      fromEnvironment != nullptr && fromEnvironment[0] == '/' ? fromEnvironment : "/run/user/" + uid;
   struct stat info {};
   if (lstat(runtime.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid())
     *directory = runtime + "/zor-pipes";

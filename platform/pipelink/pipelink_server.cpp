@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pipe_path.h"
 #include "diagnostics.h"
 #include "linkio.h"
+#include "pipe_path.h"
 #include "zor/iexception.h"
 #include "zor/pipelink.h"
 

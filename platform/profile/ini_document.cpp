@@ -11,9 +11,15 @@ std::string escape(std::string_view text, std::string_view alsoEscaped) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default:
         if (alsoEscaped.find(c) != std::string_view::npos) out += '\\';
         out += c;
@@ -25,8 +31,10 @@ std::string escape(std::string_view text, std::string_view alsoEscaped) {
 // Position of the first '=' that is not escaped, or npos.
 std::size_t findSeparator(std::string_view line) {
   for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '\\') ++i;
-    else if (line[i] == '=') return i;
+    if (line[i] == '\\')
+      ++i;
+    else if (line[i] == '=')
+      return i;
   }
   return std::string_view::npos;
 }
@@ -34,8 +42,10 @@ std::size_t findSeparator(std::string_view line) {
 // Position of the first ']' that is not escaped, or npos.
 std::size_t findHeaderEnd(std::string_view line) {
   for (std::size_t i = 1; i < line.size(); ++i) {
-    if (line[i] == '\\') ++i;
-    else if (line[i] == ']') return i;
+    if (line[i] == '\\')
+      ++i;
+    else if (line[i] == ']')
+      return i;
   }
   return std::string_view::npos;
 }
@@ -98,8 +108,10 @@ std::string IniDocument::serialize() const {
   std::string out;
   auto write = [&out](const std::vector<Line>& lines) {
     for (const Line& line : lines) {
-      if (line.isEntry) out += escapeIniName(line.key) + '=' + escapeIniValue(line.value);
-      else out += line.raw;
+      if (line.isEntry)
+        out += escapeIniName(line.key) + '=' + escapeIniValue(line.value);
+      else
+        out += line.raw;
       out += '\n';
     }
   };
@@ -155,8 +167,8 @@ bool IniDocument::removeKey(std::string_view app, std::string_view key) {
   Section* section = find(app);
   if (!section) return false;
   auto& lines = section->lines;
-  auto it = std::find_if(lines.begin(), lines.end(),
-                         [key](const Line& l) { return l.isEntry && l.key == key; });
+  auto it =
+      std::find_if(lines.begin(), lines.end(), [key](const Line& l) { return l.isEntry && l.key == key; });
   if (it == lines.end()) return false;
   lines.erase(it);
   return true;

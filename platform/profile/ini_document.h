@@ -30,7 +30,7 @@ std::string escapeIniValue(std::string_view value);
 std::string unescapeIni(std::string_view text);
 
 class IniDocument {
-public:
+ public:
   static IniDocument parse(std::string_view text);
   std::string serialize() const;
 
@@ -42,11 +42,11 @@ public:
   bool removeKey(std::string_view app, std::string_view key);
   bool removeApplication(std::string_view app);
 
-  std::vector<std::string> applications() const;  // file order
+  std::vector<std::string> applications() const;              // file order
   std::vector<std::string> keys(std::string_view app) const;  // file order
   bool containsApplication(std::string_view app) const;
 
-private:
+ private:
   struct Line {
     bool isEntry = false;
     std::string key;    // unescaped, entries only

@@ -73,15 +73,16 @@ std::string readAll(int fd, const std::string& path) {
 void checkRegular(int fd, const std::string& path, struct stat* out) {
   if (::fstat(fd, out) != 0) fail("reading " + path, errno);
   if (!S_ISREG(out->st_mode)) {
-    const char* kind = S_ISFIFO(out->st_mode) ? "a FIFO"
+    const char* kind = S_ISFIFO(out->st_mode)                           ? "a FIFO"
                        : S_ISCHR(out->st_mode) || S_ISBLK(out->st_mode) ? "a device"
-                       : S_ISDIR(out->st_mode) ? "a directory"
-                       : S_ISSOCK(out->st_mode) ? "a socket" : "no regular file";
+                       : S_ISDIR(out->st_mode)                          ? "a directory"
+                       : S_ISSOCK(out->st_mode)                         ? "a socket"
+                                                                        : "no regular file";
     fail("settings file " + path + " is " + kind + ", not a regular file: not read", EINVAL);
   }
   if (static_cast<unsigned long long>(out->st_size) > kProfileMaxFileSize)
-    fail("settings file " + path + " has " + std::to_string(out->st_size) + " bytes, more than the limit of " +
-             std::to_string(kProfileMaxFileSize) + ": not read",
+    fail("settings file " + path + " has " + std::to_string(out->st_size) +
+             " bytes, more than the limit of " + std::to_string(kProfileMaxFileSize) + ": not read",
          EFBIG);
 }
 
@@ -126,7 +127,9 @@ void writeAll(int fd, const std::string& text, const std::string& path) {
 // An open descriptor, closed on scope exit.
 struct Fd {
   int fd = -1;
-  ~Fd() { if (fd >= 0) ::close(fd); }
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
 };
 
 }  // namespace
@@ -213,7 +216,8 @@ struct ProfileStore::State {
         ::close(fd);
         fail("locking " + path, error);
       }
-      struct stat locked {}, onDisk {};
+      struct stat locked {
+      }, onDisk{};
       ::fstat(fd, &locked);
       if (::stat(path.c_str(), &onDisk) == 0 && locked.st_ino == onDisk.st_ino &&
           locked.st_dev == onDisk.st_dev)
@@ -340,7 +344,8 @@ void ProfileStore::deleteApplication(std::string_view app) {
   m_state->modify(false, [&](IniDocument& doc) { return doc.removeApplication(app); });
 }
 
-ProfileBatch::ProfileBatch(std::string path) : m_store(std::move(path)), m_pending(std::make_unique<PendingBatch>()) {
+ProfileBatch::ProfileBatch(std::string path)
+    : m_store(std::move(path)), m_pending(std::make_unique<PendingBatch>()) {
   ProfileStore::State& state = *m_store.m_state;
   std::lock_guard<std::mutex> guard(state.mutex);
   m_pending->fileIdentity = settingsFileIdentity(state.path);

@@ -42,7 +42,8 @@ void relaxCpu() {
 bool spinLock(HMTX mutex) {
   for (int i = 0; i < spinTries; ++i) {
     relaxCpu();
-    if (mutex->owner.load(std::memory_order_relaxed) == std::thread::id() && mutex->mutex.try_lock()) return true;
+    if (mutex->owner.load(std::memory_order_relaxed) == std::thread::id() && mutex->mutex.try_lock())
+      return true;
   }
   return false;
 }

@@ -21,7 +21,7 @@ inline std::string quoteLine(const TKR& record) {
   for (int column = 0; column < 30; ++column) {
     IString text = quote.asString(column, -1);
     line += "|" + (column == 22 || column == 23 ? cp850ToUtf8(text.c_str(), text.length())
-                                                 : std::string(text.c_str(), text.length()));
+                                                : std::string(text.c_str(), text.length()));
   }
   return line;
 }

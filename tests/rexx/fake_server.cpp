@@ -71,7 +71,7 @@ void FakeMarketServer::handleClient(void* pointer) {
       continue;
     }
     std::string text(reinterpret_cast<const char*>(message.data()) + 12,
-                      strnlen(reinterpret_cast<const char*>(message.data()) + 12, message.size() - 12));
+                     strnlen(reinterpret_cast<const char*>(message.data()) + 12, message.size() - 12));
     std::unique_lock<std::mutex> lock(m_lock);
     if (header.type == zor::tessel::typeIdentify) {
       m_identifications.push_back(message);

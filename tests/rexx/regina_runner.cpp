@@ -20,7 +20,8 @@ std::string reginaUnavailable() {
 
 namespace {
 
-std::string interpreterCommand(const std::string& directory, const std::string& script, const std::string& arguments) {
+std::string interpreterCommand(const std::string& directory, const std::string& script,
+                               const std::string& arguments) {
   std::string environment = "LD_LIBRARY_PATH='" ZOR_REXX_LIBRARY_DIR "' LC_ALL=C";
 #ifdef ZOR_ASAN_RUNTIME
   environment += " LD_PRELOAD='" ZOR_ASAN_RUNTIME "' ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";

@@ -15,8 +15,8 @@ namespace rexx_test {
 
 struct ScriptRun {
   int exitCode = -1;
-  std::string output;               // standard output and error
-  std::vector<std::string> lines;   // the output split into lines
+  std::string output;                         // standard output and error
+  std::vector<std::string> lines;             // the output split into lines
   std::map<std::string, std::string> values;  // lines "key=value", first '=' splits
 };
 

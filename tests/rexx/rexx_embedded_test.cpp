@@ -47,7 +47,8 @@ TEST(RexxEmbedded, AnInStoreScriptUsesThePackage) {
   RXSTRING result{0, nullptr};
   short returnCode = -1;
   said.clear();
-  LONG rc = RexxStart(1, &argument, "embedded.rexx", program, "SYSTEM", RXCOMMAND, exits, &returnCode, &result);
+  LONG rc =
+      RexxStart(1, &argument, "embedded.rexx", program, "SYSTEM", RXCOMMAND, exits, &returnCode, &result);
   if (result.strptr != nullptr) RexxFreeMemory(result.strptr);
   if (program[1].strptr != nullptr) RexxFreeMemory(program[1].strptr);
   RexxDeregisterExit("ZORTEST", nullptr);

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "fake_server.h"
-#include "tests/support/silent_listener.h"
 #include "regina_runner.h"
+#include "tests/support/silent_listener.h"
 
 using namespace rexx_test;
 using namespace std::chrono_literals;
@@ -134,7 +134,8 @@ TEST(RexxInterrupt, ASignalDuringACallEndsItAndRaisesHalt) {
     auto sent = std::chrono::steady_clock::now();
     kill(child, signal);
     ssize_t got;
-    while ((got = read(output[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    while ((got = read(output[0], buffer, sizeof buffer)) > 0)
+      text.append(buffer, static_cast<std::size_t>(got));
     int status = 0;
     waitpid(child, &status, 0);
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();

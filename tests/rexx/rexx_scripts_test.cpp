@@ -31,7 +31,8 @@ class RexxScripts : public ::testing::Test {
     ASSERT_GE(count, 0);
     EXPECT_EQ(run.values.at(stem + ".0"), std::to_string(count));
     for (long i = 0; i < count; ++i) {
-      EXPECT_EQ(run.values.at(stem + "." + std::to_string(i + 1)), quoteLine(recordAt(payload, i))) << stem << i;
+      EXPECT_EQ(run.values.at(stem + "." + std::to_string(i + 1)), quoteLine(recordAt(payload, i)))
+          << stem << i;
     }
   }
   MarketdProcess server{{"--seed", "7", "--at", "17:45:00", "--speed", "0"}};
@@ -73,7 +74,8 @@ TEST_F(RexxScripts, StockCountListsInEveryFormAndNewStocks) {
   }
   ASSERT_FALSE(kept.empty());
   EXPECT_EQ(run.values.at("N.0"), std::to_string(kept.size()));
-  for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(run.values.at("N." + std::to_string(i + 1)), kept[i]);
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    EXPECT_EQ(run.values.at("N." + std::to_string(i + 1)), kept[i]);
 
   EXPECT_EQ(run.values.at("symbolic"), "LIT 1");  // the tail XLTP was taken as the caller's variable
   EXPECT_EQ(run.values.at("disconnect"), "0");
@@ -126,7 +128,8 @@ TEST_F(RexxScripts, StandardOutputHoldsOnlyWhatTheScriptSays) {
   ASSERT_EQ(lines.size(), 5u) << run.standardOutput.output;  // title, column heads, three rows
   EXPECT_EQ(lines[0].rfind("Venue 2 (", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1].rfind("Symbol", 0), 0u) << lines[1];
-  EXPECT_NE(run.standardError.find("clientDataPort is " + std::to_string(server.dataPort())), std::string::npos)
+  EXPECT_NE(run.standardError.find("clientDataPort is " + std::to_string(server.dataPort())),
+            std::string::npos)
       << run.standardError;
 }
 
@@ -145,7 +148,8 @@ TEST_F(RexxScripts, TheExamplesPrintTheirTables) {
   ScriptRun many = runRexx(examplesDirectory(), "quotes.rexx", server.host() + " 2 400");
   ASSERT_EQ(many.exitCode, 0) << many.output;
   auto characters = [](const std::string& line) {
-    return std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    return std::count_if(line.begin(), line.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
   };
   std::size_t header = 0;
   while (header < many.lines.size() && many.lines[header].rfind("Symbol", 0) != 0) ++header;
@@ -186,5 +190,6 @@ TEST(RexxLargeVenue, AWholeVenueOf20000QuotesFillsOneStem) {
   EXPECT_EQ(run.values.at("venue"), "20000 0 20000");
   EXPECT_EQ(run.values.at("first"), std::to_string(recordAt(*first, 0).securityNumber));
   EXPECT_FALSE(run.values.at("last").empty());
-  std::printf("[ figure ] regina: 20,000 quotes of one venue into one stem in %s s\n", run.values.at("seconds").c_str());
+  std::printf("[ figure ] regina: 20,000 quotes of one venue into one stem in %s s\n",
+              run.values.at("seconds").c_str());
 }

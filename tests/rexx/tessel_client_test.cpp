@@ -80,7 +80,8 @@ TEST_F(SessionWithFakeServer, SendsTheRequestTextsExactly) {
   client.requestDiffStocks("2,500000;3,600000", 93000);
   IDate today = IDate::today(), back = today - 5;
   char date[16], dateBack[16];
-  std::snprintf(date, sizeof date, "%02d.%02d.%02d;", today.dayOfMonth(), today.monthOfYear(), today.year() % 100);
+  std::snprintf(date, sizeof date, "%02d.%02d.%02d;", today.dayOfMonth(), today.monthOfYear(),
+                today.year() % 100);
   std::snprintf(dateBack, sizeof dateBack, "%02d.%02d.%02d;", back.dayOfMonth(), back.monthOfYear(),
                 back.year() % 100);
   std::vector<std::string> expected = {
@@ -96,7 +97,7 @@ TEST_F(SessionWithFakeServer, SendsTheRequestTextsExactly) {
 TEST_F(SessionWithFakeServer, DiscardsRepliesToOtherTransactions) {
   server.setScript([](const zor::tessel::Header& h, const std::string&) {
     return std::vector<Bytes>{replyMessage(h.transaction - 1, h.type, Bytes{9, 0}),  // abandoned request
-                              replyMessage(h.transaction, 8, Bytes{8, 0}),          // other type
+                              replyMessage(h.transaction, 8, Bytes{8, 0}),           // other type
                               replyMessage(h.transaction, h.type, Bytes{7, 0})};
   });
   EXPECT_EQ(client.requestStockCount(2), 7);
@@ -122,7 +123,8 @@ TEST_F(SessionWithFakeServer, MessagesShorterThanAHeaderArePassedOverForTheReply
     return std::vector<Bytes>{Bytes{}, Bytes(11, 4), replyMessage(h.transaction, h.type, Bytes{7, 0})};
   });
   EXPECT_EQ(client.requestStockCount(2), 7);
-  server.setScript([](const zor::tessel::Header&, const std::string&) { return std::vector<Bytes>{Bytes{}}; });
+  server.setScript(
+      [](const zor::tessel::Header&, const std::string&) { return std::vector<Bytes>{Bytes{}}; });
   client.setTimeout(std::chrono::milliseconds(300));
   EXPECT_FALSE(client.requestDiffStocks("", 0));
   EXPECT_EQ(client.lastError(), TesselClient::errorTimeout);
@@ -178,7 +180,8 @@ TEST_F(SessionWithFakeServer, RepliesShorterThanTheirCountsClaimAreNoReply) {
 }
 
 TEST(TesselClientConnect, RefusesAControlAnswerThatIsNoPortNumber) {
-  for (const std::string& answer : {std::string(300, '7'), std::string("99999999999999999999"), std::string("port")}) {
+  for (const std::string& answer :
+       {std::string(300, '7'), std::string("99999999999999999999"), std::string("port")}) {
     FakeMarketServer server;
     server.setQueryAnswer(answer);
     TesselClient client(1);

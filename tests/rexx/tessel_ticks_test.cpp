@@ -17,7 +17,8 @@ using namespace rexx_test;
 namespace {
 
 // A tick reply for venue 2, number 700 with trades first, first + 1, ...
-Bytes tickPage(std::uint32_t first, std::size_t entries, bool more, std::uint16_t claimed, long number = 700) {
+Bytes tickPage(std::uint32_t first, std::size_t entries, bool more, std::uint16_t claimed,
+               long number = 700) {
   Bytes payload(zor::tessel::tickHeadSize + entries * zor::tessel::tickEntryBytes);
   zor::tessel::TickHead head;
   head.more = more;
@@ -32,7 +33,8 @@ Bytes tickPage(std::uint32_t first, std::size_t entries, bool more, std::uint16_
     entry.price = 10.0f + static_cast<float>(entry.trade) / 100;
     entry.size = 100;
     entry.volume = 100.0f * static_cast<float>(entry.trade + 1);
-    zor::tessel::writeTickEntry(payload.data() + zor::tessel::tickHeadSize + i * zor::tessel::tickEntryBytes, entry);
+    zor::tessel::writeTickEntry(payload.data() + zor::tessel::tickHeadSize + i * zor::tessel::tickEntryBytes,
+                                entry);
   }
   return payload;
 }
@@ -149,9 +151,12 @@ TEST_F(TicksFromAFakeServer, RefusesRepliesThatDoNotHoldWhatTheyClaim) {
       {"empty answer", [](std::uint32_t, std::size_t) { return Bytes{}; }},
       {"shorter than its head", [](std::uint32_t, std::size_t) { return Bytes(7, 0); }},
       {"count over its entries", [](std::uint32_t from, std::size_t) { return tickPage(from, 3, false, 4); }},
-      {"another instrument", [](std::uint32_t from, std::size_t) { return tickPage(from, 3, false, 3, 701); }},
-      {"numbers going back", [](std::uint32_t from, std::size_t) { return tickPage(from > 0 ? from - 1 : 0, 3, true, 3); }},
-      {"more than asked for", [](std::uint32_t from, std::size_t) { return tickPage(from, 1001, false, 1001); }},
+      {"another instrument",
+       [](std::uint32_t from, std::size_t) { return tickPage(from, 3, false, 3, 701); }},
+      {"numbers going back",
+       [](std::uint32_t from, std::size_t) { return tickPage(from > 0 ? from - 1 : 0, 3, true, 3); }},
+      {"more than asked for",
+       [](std::uint32_t from, std::size_t) { return tickPage(from, 1001, false, 1001); }},
   };
   for (const Case& c : cases) {
     answer(c.page);

@@ -22,7 +22,9 @@ namespace {
 
 using zor_test::SilentListener;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 class SilentRequests : public ::testing::Test {
  protected:

@@ -91,7 +91,8 @@ TEST_F(BlockReceptionTest, AGapFarBeyondTheBlocksReceivedAbandonsTheFile) {
   const auto lost = events.of(SATFEED_EVENT_NOT_REBUILT);
   ASSERT_EQ(lost.size(), 1u);
   EXPECT_EQ(lost[0].subject, rec());
-  EXPECT_NE(lost[0].reason.find("skipped 65518 blocks after 1 received"), std::string::npos) << lost[0].reason;
+  EXPECT_NE(lost[0].reason.find("skipped 65518 blocks after 1 received"), std::string::npos)
+      << lost[0].reason;
 
   // The allowance grows with the blocks received: 100 blocks, then a gap of
   // 2048 + 4 * 100 is filled, one more block beyond it is not.
@@ -99,7 +100,8 @@ TEST_F(BlockReceptionTest, AGapFarBeyondTheBlocksReceivedAbandonsTheFile) {
     std::uint16_t jump;
     bool kept;
   };
-  for (const Case c : {Case{100 + kGapAllowanceBlocks + 400, true}, Case{100 + kGapAllowanceBlocks + 401, false}}) {
+  for (const Case c :
+       {Case{100 + kGapAllowanceBlocks + 400, true}, Case{100 + kGapAllowanceBlocks + 401, false}}) {
     for (std::uint16_t n = 0; n < 100; ++n) send(n, 'a');
     send(c.jump, 'j');
     EXPECT_EQ(exists(rec()), c.kept) << c.jump;

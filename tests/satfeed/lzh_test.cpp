@@ -6,9 +6,9 @@
 #include <ctime>
 #include <filesystem>
 
+#include "event_log.h"
 #include "lzh_archive.h"
 #include "lzh_member.h"
-#include "event_log.h"
 #include "test_support.h"
 
 using namespace satfeed;
@@ -173,7 +173,8 @@ TEST_F(LzhArchiveTest, MemberNamesStayInTheArchiveDirectory) {
 TEST_F(LzhArchiveTest, AnArchiveThatUnpacksBeyondItsOutputLimitIsStoppedThere) {
   // Five members of 16 MiB of zeros, about 1 KiB each packed: 80 MiB in all.
   std::vector<Bytes> members;
-  for (char n = '1'; n <= '5'; ++n) members.push_back(renamedMember("zeros.lzh", std::string("zero") + n + ".dat"));
+  for (char n = '1'; n <= '5'; ++n)
+    members.push_back(renamedMember("zeros.lzh", std::string("zero") + n + ".dat"));
   MNOS2Ex(placeMembers(members));
   for (const char* name : {"zero1.dat", "zero2.dat", "zero3.dat", "zero4.dat"})
     EXPECT_EQ(std::filesystem::file_size(dir.path() + name), 16u << 20) << name;

@@ -11,8 +11,10 @@
 
 int main() {
   // The header, the library and the CMake package's version file agree.
-  if (std::strcmp(zor::version(), ZOR_VERSION_STRING) != 0 || std::strcmp(ZOR_VERSION_STRING, ZOR_PACKAGE_VERSION) != 0) {
-    std::printf("version: library %s, header %s, package %s\n", zor::version(), ZOR_VERSION_STRING, ZOR_PACKAGE_VERSION);
+  if (std::strcmp(zor::version(), ZOR_VERSION_STRING) != 0 ||
+      std::strcmp(ZOR_VERSION_STRING, ZOR_PACKAGE_VERSION) != 0) {
+    std::printf("version: library %s, header %s, package %s\n", zor::version(), ZOR_VERSION_STRING,
+                ZOR_PACKAGE_VERSION);
     return 1;
   }
   zor::pinClock(1998, 12, 15, 12, 0, 0);

@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
-#include "standard_check.h"
 #include <cstring>
 #include <string>
 #include <typeinfo>
+#include "standard_check.h"
 
 std::string fontBesideX11();
 const char* ownPageTypeName();

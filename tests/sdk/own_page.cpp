@@ -12,6 +12,4 @@ struct Page {
 };
 static_assert(!std::is_same_v<Page, zor::Page>);
 
-const char* ownPageTypeName() {
-  return typeid(Page).name();
-}
+const char* ownPageTypeName() { return typeid(Page).name(); }

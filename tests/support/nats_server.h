@@ -146,11 +146,24 @@ class NatsServerProcess {
     if (m_dir.empty() || m_pid > 0) return false;
     m_port = m_monitorPort = 0;
     std::filesystem::create_directories(m_dir + "/ports");
-    for (const auto& old : std::filesystem::directory_iterator(m_dir + "/ports")) std::filesystem::remove(old.path());
-    std::vector<std::string> words = {program,   "-a",      "127.0.0.1",          "-p",
-                                      "-1",      "-m",      "-1",               "-js",     "-sd",                m_dir + "/store",
-                                      "-n",      m_name,    "--ports_file_dir",   m_dir + "/ports",
-                                      "-l",      m_dir + "/server.log"};
+    for (const auto& old : std::filesystem::directory_iterator(m_dir + "/ports"))
+      std::filesystem::remove(old.path());
+    std::vector<std::string> words = {program,
+                                      "-a",
+                                      "127.0.0.1",
+                                      "-p",
+                                      "-1",
+                                      "-m",
+                                      "-1",
+                                      "-js",
+                                      "-sd",
+                                      m_dir + "/store",
+                                      "-n",
+                                      m_name,
+                                      "--ports_file_dir",
+                                      m_dir + "/ports",
+                                      "-l",
+                                      m_dir + "/server.log"};
     words.insert(words.end(), m_arguments.begin(), m_arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -160,7 +173,8 @@ class NatsServerProcess {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (m_dir + "/server.out").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, (m_dir + "/server.out").c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     const int spawned = ::posix_spawnp(&m_pid, program, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -220,7 +234,8 @@ class NatsCluster {
   // Further arguments for every node (a -c config file).
   explicit NatsCluster(const std::vector<std::string>& arguments = {}) {
     static std::atomic<unsigned> seed{static_cast<unsigned>(::getpid()) * 7919u};
-    std::mt19937 random(seed.fetch_add(1) ^ static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937 random(seed.fetch_add(1) ^
+                        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::uniform_int_distribution<int> ports(20000, 32767);
     for (int attempt = 0; attempt < 5 && !running(); ++attempt) {
       m_nodes.clear();
@@ -229,10 +244,12 @@ class NatsCluster {
       for (int i = 0; i < size; ++i) {
         std::string routes;
         for (int j = 0; j < size; ++j)
-          if (j != i) routes += (routes.empty() ? "" : ",") + std::string("nats://127.0.0.1:") + std::to_string(route[j]);
+          if (j != i)
+            routes +=
+                (routes.empty() ? "" : ",") + std::string("nats://127.0.0.1:") + std::to_string(route[j]);
         std::vector<std::string> words = arguments;
-        words.insert(words.end(), {"--cluster_name", "zt", "--cluster", "nats://127.0.0.1:" + std::to_string(route[i]),
-                                   "--routes", routes});
+        words.insert(words.end(), {"--cluster_name", "zt", "--cluster",
+                                   "nats://127.0.0.1:" + std::to_string(route[i]), "--routes", routes});
         m_nodes.push_back(std::make_unique<NatsServerProcess>(words, "n" + std::to_string(i + 1)));
         if (!m_nodes.back()->running()) break;
       }

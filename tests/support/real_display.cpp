@@ -46,8 +46,8 @@ std::string windowName(Display* d, Window w) {
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
   std::string name;
-  if (XGetWindowProperty(d, w, netName, 0, 1024, False, AnyPropertyType, &type, &format, &items, &after, &data) ==
-          Success &&
+  if (XGetWindowProperty(d, w, netName, 0, 1024, False, AnyPropertyType, &type, &format, &items, &after,
+                         &data) == Success &&
       data != nullptr) {
     name.assign(reinterpret_cast<char*>(data), items);
     XFree(data);
@@ -119,8 +119,8 @@ void RealDisplay::startServer() {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
-  const char* argv[] = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
-                        "-nolisten", "tcp", "-noreset", nullptr};
+  const char* argv[] = {"/usr/bin/Xvfb", "-displayfd", "3",   "-screen",  "0",
+                        "1280x1024x24",  "-nolisten",  "tcp", "-noreset", nullptr};
   pid_t pid = 0;
   int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -178,7 +178,8 @@ void RealDisplay::startWindowManager() {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data);
+    XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after,
+                       &data);
     if (data) XFree(data);
     if (items == 1) {
       sleepMs(100);  // it sets the property before it is done taking over the screen
@@ -228,8 +229,10 @@ CommandResult runCommand(const std::string& command, const Pump& pump, int secon
     if (open && ::poll(&p, 1, pump ? 2 : 20) > 0) {
       char buffer[4096];
       ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-      if (n > 0) result.output.append(buffer, static_cast<std::size_t>(n));
-      else open = false;
+      if (n > 0)
+        result.output.append(buffer, static_cast<std::size_t>(n));
+      else
+        open = false;
       continue;
     }
     if (!open) {
@@ -358,7 +361,8 @@ std::string windowProperty(unsigned long window, const std::string& property) {
   CommandResult r = runCommand("/usr/bin/xprop -id " + std::to_string(window) + " " + property);
   std::string text = r.output;
   while (!text.empty() && text.back() == '\n') text.pop_back();
-  if (text.find("not found") != std::string::npos || text.find("no such atom") != std::string::npos) return "";
+  if (text.find("not found") != std::string::npos || text.find("no such atom") != std::string::npos)
+    return "";
   return text;
 }
 

@@ -29,7 +29,7 @@ namespace zor_test {
 using Pump = std::function<void()>;
 
 class RealDisplay {
-public:
+ public:
   // The shared display of this process; started on the first call (with a
   // window manager when asked; a later call asking for one adds it).
   static RealDisplay& start(bool windowManager = true);
@@ -48,7 +48,7 @@ public:
   RealDisplay& operator=(const RealDisplay&) = delete;
   ~RealDisplay();
 
-private:
+ private:
   RealDisplay() = default;
   void startServer();
   void startWindowManager();

@@ -24,30 +24,32 @@ void CommandLine::text(std::string name, std::string valueName, std::string help
 
 void CommandLine::number(std::string name, std::string valueName, std::string help, long& target, long low,
                          long high) {
-  option(std::move(name), std::move(valueName), std::move(help), [&target, low, high](const std::string& value) {
-    char* end = nullptr;
-    errno = 0;
-    const long result = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || errno != 0 || result < low || result > high)
-      return "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-    target = result;
-    return std::string();
-  });
+  option(std::move(name), std::move(valueName), std::move(help),
+         [&target, low, high](const std::string& value) {
+           char* end = nullptr;
+           errno = 0;
+           const long result = std::strtol(value.c_str(), &end, 10);
+           if (value.empty() || *end != '\0' || errno != 0 || result < low || result > high)
+             return "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+           target = result;
+           return std::string();
+         });
 }
 
 void CommandLine::real(std::string name, std::string valueName, std::string help, double& target, double low,
                        double high) {
-  option(std::move(name), std::move(valueName), std::move(help), [&target, low, high](const std::string& value) {
-    char* end = nullptr;
-    const double result = std::strtod(value.c_str(), &end);
-    if (value.empty() || *end != '\0' || !(result >= low && result <= high)) {
-      char range[96];
-      std::snprintf(range, sizeof range, "a number from %g to %g", low, high);
-      return std::string(range);
-    }
-    target = result;
-    return std::string();
-  });
+  option(std::move(name), std::move(valueName), std::move(help),
+         [&target, low, high](const std::string& value) {
+           char* end = nullptr;
+           const double result = std::strtod(value.c_str(), &end);
+           if (value.empty() || *end != '\0' || !(result >= low && result <= high)) {
+             char range[96];
+             std::snprintf(range, sizeof range, "a number from %g to %g", low, high);
+             return std::string(range);
+           }
+           target = result;
+           return std::string();
+         });
 }
 
 void CommandLine::flag(std::string name, std::string help, bool& target) {
@@ -144,7 +146,8 @@ std::optional<int> CommandLine::parse(int argc, char** argv) {
       continue;
     }
     if (!value) {
-      if (i + 1 >= argc) return usageError("option " + name + " needs a value (" + name + " " + option->valueName + ")");
+      if (i + 1 >= argc)
+        return usageError("option " + name + " needs a value (" + name + " " + option->valueName + ")");
       value = argv[++i];
     }
     if (std::string good = option->take(*value); !good.empty())
@@ -152,7 +155,8 @@ std::optional<int> CommandLine::parse(int argc, char** argv) {
   }
   if (m_operandValues.size() < m_fewestOperands || m_operandValues.size() > m_mostOperands) {
     if (m_mostOperands == 0) return usageError("unexpected operand " + m_operandValues.front());
-    if (m_operandValues.size() > m_mostOperands) return usageError("too many operands (" + m_operandNames + ")");
+    if (m_operandValues.size() > m_mostOperands)
+      return usageError("too many operands (" + m_operandNames + ")");
     return usageError("missing operand (" + m_operandNames + ")");
   }
   return std::nullopt;

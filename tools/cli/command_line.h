@@ -25,7 +25,8 @@ class CommandLine {
               std::function<std::string(const std::string&)> take);
   void text(std::string name, std::string valueName, std::string help, std::string& target);
   void number(std::string name, std::string valueName, std::string help, long& target, long low, long high);
-  void real(std::string name, std::string valueName, std::string help, double& target, double low, double high);
+  void real(std::string name, std::string valueName, std::string help, double& target, double low,
+            double high);
   void flag(std::string name, std::string help, bool& target);
 
   // The operands the program takes, as shown in the usage ("FILE NAME GROUP

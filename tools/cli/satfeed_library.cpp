@@ -14,7 +14,8 @@ std::string satfeedLibrary(const std::string& commandLineChoice) {
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) {
     // Beside the program, then where an installed program's libraries are.
-    for (const std::filesystem::path& folder : {program.parent_path(), program.parent_path() / ZOR_PROGRAM_LIBDIR}) {
+    for (const std::filesystem::path& folder :
+         {program.parent_path(), program.parent_path() / ZOR_PROGRAM_LIBDIR}) {
       const std::filesystem::path candidate = folder / soname;
       if (std::filesystem::exists(candidate, error)) return candidate.lexically_normal().string();
     }

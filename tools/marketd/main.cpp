@@ -78,7 +78,8 @@ int printStatus(const marketd::Options& options) {
   }
   connClose(link);
   if (rc != 0) {
-    std::fprintf(stderr, "marketd: no status from %s: %s\n", address.c_str(), std::strerror(static_cast<int>(rc)));
+    std::fprintf(stderr, "marketd: no status from %s: %s\n", address.c_str(),
+                 std::strerror(static_cast<int>(rc)));
     return 1;
   }
   report.resize(strnlen(report.c_str(), report.size()));
@@ -115,7 +116,8 @@ int main(int argc, char** argv) {
   // Signals are taken by sigwait below; every thread inherits the mask.
   sigset_t handledSignals;
   sigemptyset(&handledSignals);
-  for (int number : {SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGHUP, SIGPIPE}) sigaddset(&handledSignals, number);
+  for (int number : {SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGHUP, SIGPIPE})
+    sigaddset(&handledSignals, number);
   pthread_sigmask(SIG_BLOCK, &handledSignals, nullptr);
   marketd::ServerStatus status;
 
@@ -181,12 +183,13 @@ int main(int argc, char** argv) {
     status.add("feed-pipe", options.pipe, feed->pipeServer());
     feed->countMessagesIn(&status.feedMessages());
     marketd::MarketServer::announceStatus(&status);
-    std::printf("marketd: control port %ld, data port %ld, request port %ld, feed port %ld, pipe %s, "
-                "%zu securities, %zu trades, seed %llu, address %s\n",
-                servers[0].server->listeningPort(), servers[1].server->listeningPort(),
-                servers[2].server->listeningPort(), feed->tcpPort(), options.pipe.c_str(),
-                start.day->universe().securities().size(), start.day->tradeCount(),
-                static_cast<unsigned long long>(options.seed), options.bindAddress.c_str());
+    std::printf(
+        "marketd: control port %ld, data port %ld, request port %ld, feed port %ld, pipe %s, "
+        "%zu securities, %zu trades, seed %llu, address %s\n",
+        servers[0].server->listeningPort(), servers[1].server->listeningPort(),
+        servers[2].server->listeningPort(), feed->tcpPort(), options.pipe.c_str(),
+        start.day->universe().securities().size(), start.day->tradeCount(),
+        static_cast<unsigned long long>(options.seed), options.bindAddress.c_str());
     std::fflush(stdout);
 
     for (;;) {

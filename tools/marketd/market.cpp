@@ -23,7 +23,8 @@ Market::Now Market::now() {
   }
   IDate today(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   std::lock_guard<std::mutex> lock(m_lock);
-  if (!m_day || m_day->date() != today) m_day = std::make_shared<const TradingDay>(m_seed, today, m_mainVenueSize);
+  if (!m_day || m_day->date() != today)
+    m_day = std::make_shared<const TradingDay>(m_seed, today, m_mainVenueSize);
   return Now{m_day, moment};
 }
 

@@ -71,7 +71,8 @@ class Builder {
 
   std::vector<Security> build() {
     std::set<std::string> symbols;
-    const int germanCount = static_cast<int>(std::clamp(m_mainVenueSize, defaultMainVenueSize, maxMainVenueSize));
+    const int germanCount =
+        static_cast<int>(std::clamp(m_mainVenueSize, defaultMainVenueSize, maxMainVenueSize));
     std::vector<Company> german = companies(m_random, germanCount, 500000, 173, true, symbols);
     std::vector<Company> foreign = companies(m_random, 400, 800000, 211, false, symbols);
 
@@ -81,9 +82,10 @@ class Builder {
       long size = venue == 3 ? 800 : venue >= 30 ? 250 : 400;
       listEquities(venue, german, size, 60, venue != 3 && venue != 30 && venue != 53);
     }
-    const long foreignVenues[] = {9, 18, 75, 22, 24, 79, 34, 35, 36, 37, 38, 39, 40, 43, 54, 60, 64,
-                                  65, 66, 67, 68, 69, 70};
-    for (long venue : foreignVenues) listEquities(venue, foreign, venue == 9 ? 300 : 90 + venue % 5 * 15, 40, false);
+    const long foreignVenues[] = {9,  18, 75, 22, 24, 79, 34, 35, 36, 37, 38, 39,
+                                  40, 43, 54, 60, 64, 65, 66, 67, 68, 69, 70};
+    for (long venue : foreignVenues)
+      listEquities(venue, foreign, venue == 9 ? 300 : 90 + venue % 5 * 15, 40, false);
     listBonds(5, 150, 0.0001f);
     listBonds(7, 150, 0.01f);
     listBonds(47, 120, 1.0f / 64);
@@ -281,8 +283,10 @@ MarketUniverse::MarketUniverse(std::uint64_t seed, const IDate& date, long mainV
 std::pair<std::size_t, std::size_t> MarketUniverse::venueRange(long hapl) const {
   auto first = std::partition_point(m_securities.begin(), m_securities.end(),
                                     [hapl](const Security& s) { return s.hapl < hapl; });
-  auto last = std::partition_point(first, m_securities.end(), [hapl](const Security& s) { return s.hapl == hapl; });
-  return {static_cast<std::size_t>(first - m_securities.begin()), static_cast<std::size_t>(last - m_securities.begin())};
+  auto last =
+      std::partition_point(first, m_securities.end(), [hapl](const Security& s) { return s.hapl == hapl; });
+  return {static_cast<std::size_t>(first - m_securities.begin()),
+          static_cast<std::size_t>(last - m_securities.begin())};
 }
 
 std::size_t MarketUniverse::lowerBound(long hapl, long securityNumber, long expiryCode, long strike) const {
@@ -296,7 +300,8 @@ long MarketUniverse::find(long hapl, long securityNumber, long expiryCode, long 
   std::size_t at = lowerBound(hapl, securityNumber, expiryCode, strike);
   if (at == m_securities.size()) return -1;
   const Security& s = m_securities[at];
-  if (s.hapl != hapl || s.securityNumber != securityNumber || s.expiryCode != expiryCode || s.strike != strike) {
+  if (s.hapl != hapl || s.securityNumber != securityNumber || s.expiryCode != expiryCode ||
+      s.strike != strike) {
     return -1;
   }
   return static_cast<long>(at);

@@ -26,13 +26,13 @@ struct Security {
   Instrument kind = Instrument::equity;
   float prevClose = 0;
   float prevVolume = 0;
-  float tick = 0.01f;       // price step
-  float lot = 1;            // quantity step
-  double volatility = 0;    // of one day, as a fraction
-  int tradesPerDay = 0;     // trades (or quote updates at venues without last)
-  int sessionOpen = 0;      // seconds of the day
+  float tick = 0.01f;     // price step
+  float lot = 1;          // quantity step
+  double volatility = 0;  // of one day, as a fraction
+  int tradesPerDay = 0;   // trades (or quote updates at venues without last)
+  int sessionOpen = 0;    // seconds of the day
   int sessionClose = 0;
-  float suffixCode = -1;    // notation suffix or issuer code of values 1 and 9, -1 none
+  float suffixCode = -1;  // notation suffix or issuer code of values 1 and 9, -1 none
 };
 
 // The equities venue 2 lists: 5600, or a larger venue (up to the 99,991

@@ -9,30 +9,31 @@ namespace marketd {
 namespace {
 
 const char* const familyNames[] = {
-    "Müller", "Schröder", "Bäumer", "Kühne", "Weiß",   "Schäfer", "Köhler",  "Krüger",  "Hoffmann",
+    "Müller", "Schröder", "Bäumer", "Kühne", "Weiß",   "Schäfer", "Köhler",   "Krüger", "Hoffmann",
     "Wagner", "Becker",   "Lorenz", "Vogt",  "Brandt", "Jäger",   "Fröhlich", "Hansen", "Stölzle",
-    "Oswald", "Kessler",  "Dörr",   "Engel", "Rieger", "Haas",    "Gärtner", "Sommer",  "Ullrich",
+    "Oswald", "Kessler",  "Dörr",   "Engel", "Rieger", "Haas",    "Gärtner",  "Sommer", "Ullrich",
 };
 const char* const regions[] = {
-    "Nord", "Süd", "Rhein", "Alpen", "Hanse", "Elbe", "Main", "Isar", "Weser", "Donau",
-    "Ostsee", "Mosel", "Harz", "Spree", "Neckar", "Saar", "Eifel", "Allgäu", "Taunus", "Lausitz",
+    "Nord",   "Süd",   "Rhein", "Alpen", "Hanse",  "Elbe", "Main",  "Isar",   "Weser",  "Donau",
+    "Ostsee", "Mosel", "Harz",  "Spree", "Neckar", "Saar", "Eifel", "Allgäu", "Taunus", "Lausitz",
 };
 const char* const trades[] = {
-    "Maschinenbau", "Elektro",  "Chemie",   "Stahl",     "Textil",  "Brauerei", "Versicherung",
-    "Bank",         "Energie",  "Logistik", "Software",  "Bau",     "Papier",   "Pharma",
-    "Optik",        "Werkzeug", "Möbel",    "Zucker",    "Kabel",   "Glas",     "Immobilien",
-    "Medizintechnik", "Druck",  "Verkehr",  "Handel",    "Mühlen",  "Keramik",  "Motoren",
+    "Maschinenbau",   "Elektro",  "Chemie",   "Stahl",    "Textil", "Brauerei", "Versicherung",
+    "Bank",           "Energie",  "Logistik", "Software", "Bau",    "Papier",   "Pharma",
+    "Optik",          "Werkzeug", "Möbel",    "Zucker",   "Kabel",  "Glas",     "Immobilien",
+    "Medizintechnik", "Druck",    "Verkehr",  "Handel",   "Mühlen", "Keramik",  "Motoren",
 };
 const char* const legalForms[] = {"AG", "AG", "AG", "AG Vz.", "KGaA", "SE", "Holding AG"};
 
-const char* const places[] = {"Northern", "Pacific", "Atlantic", "Continental", "Highland", "Coastal",
-                              "Great Lakes", "Southern", "Eastern", "Western", "Royal", "United"};
-const char* const industries[] = {"Mining", "Rail", "Oil", "Airways", "Steel", "Foods", "Chemicals",
-                                  "Motors", "Telecom", "Insurance", "Shipping", "Paper", "Utilities"};
+const char* const places[] = {"Northern",    "Pacific",  "Atlantic", "Continental", "Highland", "Coastal",
+                              "Great Lakes", "Southern", "Eastern",  "Western",     "Royal",    "United"};
+const char* const industries[] = {"Mining",   "Rail",      "Oil",      "Airways", "Steel",
+                                  "Foods",    "Chemicals", "Motors",   "Telecom", "Insurance",
+                                  "Shipping", "Paper",     "Utilities"};
 const char* const corporateForms[] = {"Corp.", "Inc.", "plc", "Ltd.", "N.V.", "S.A.", "Co."};
 
-const char* const issuers[] = {"Bund", "Treuhand", "Bahn", "Post", "Land NRW", "Hypo Pfandbr.",
-                               "Kommunalobl.", "KfW", "Berlin", "Bayern"};
+const char* const issuers[] = {"Bund",          "Treuhand",     "Bahn", "Post",   "Land NRW",
+                               "Hypo Pfandbr.", "Kommunalobl.", "KfW",  "Berlin", "Bayern"};
 const char* const fundWords[] = {"Renten", "Aktien", "Europa", "Global", "Zins", "Wachstum", "Rohstoff"};
 
 template <std::size_t n>
@@ -82,15 +83,16 @@ std::string germanCompany(Stream& random) {
 }
 
 std::string internationalCompany(Stream& random) {
-  return std::string(pick(random, places)) + " " + pick(random, industries) + " " + pick(random, corporateForms);
+  return std::string(pick(random, places)) + " " + pick(random, industries) + " " +
+         pick(random, corporateForms);
 }
 
 std::string bondName(Stream& random, int year) {
   char text[64];
   int coupon = static_cast<int>(random.between(8, 32));  // in quarter percent
   int issued = static_cast<int>(year - random.between(1, 8));
-  std::snprintf(text, sizeof text, "%d,%02d%% %s %02d/%02d", coupon / 4, coupon % 4 * 25, pick(random, issuers),
-                issued % 100, static_cast<int>(issued + random.between(5, 12)) % 100);
+  std::snprintf(text, sizeof text, "%d,%02d%% %s %02d/%02d", coupon / 4, coupon % 4 * 25,
+                pick(random, issuers), issued % 100, static_cast<int>(issued + random.between(5, 12)) % 100);
   return toCp850(text);
 }
 

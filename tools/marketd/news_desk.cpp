@@ -69,7 +69,8 @@ const char* pick(Stream& random, const char* const (&texts)[n]) {
 std::vector<NewsItem> generate(std::uint64_t seed, const IDate& date) {
   std::vector<NewsItem> items;
   for (long category = 2; category <= 15; ++category) {
-    Stream random(hash(seed, static_cast<std::uint64_t>(date.julianDate()), static_cast<std::uint64_t>(category)));
+    Stream random(
+        hash(seed, static_cast<std::uint64_t>(date.julianDate()), static_cast<std::uint64_t>(category)));
     long first = NewsId(category).firstNewsNumber();
     long count = random.between(6, 20);
     std::vector<long> times;

@@ -26,16 +26,20 @@ std::string timeOfDay(const std::string& text, long* seconds) {
 }  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
-  zor::cli::CommandLine line("marketd",
-                             "The market-data server simulator: control, data and request ports of the client\n"
-                             "protocol and a quote feed over TCP and a named pipe. Runs until a signal ends it.");
-  line.number("--port", "N", "control port (default 1118; 0 lets the system choose every port)", options.port, 0,
-              65535);
-  line.number("--data-port", "N", "data port announced to clients (default port + 1)", options.dataPort, 0, 65535);
-  line.number("--request-port", "N", "request port announced to clients (default port + 2)", options.requestPort,
+  zor::cli::CommandLine line(
+      "marketd",
+      "The market-data server simulator: control, data and request ports of the client\n"
+      "protocol and a quote feed over TCP and a named pipe. Runs until a signal ends it.");
+  line.number("--port", "N", "control port (default 1118; 0 lets the system choose every port)", options.port,
               0, 65535);
-  line.number("--feed-port", "N", "TCP port of the quote feed (default port + 3)", options.feedPort, 0, 65535);
-  line.option("--bind", "ADDRESS", "IPv4 address of the interface every port listens on\n(default 127.0.0.1; 0.0.0.0: all)",
+  line.number("--data-port", "N", "data port announced to clients (default port + 1)", options.dataPort, 0,
+              65535);
+  line.number("--request-port", "N", "request port announced to clients (default port + 2)",
+              options.requestPort, 0, 65535);
+  line.number("--feed-port", "N", "TCP port of the quote feed (default port + 3)", options.feedPort, 0,
+              65535);
+  line.option("--bind", "ADDRESS",
+              "IPv4 address of the interface every port listens on\n(default 127.0.0.1; 0.0.0.0: all)",
               [&options](const std::string& value) {
                 in_addr address{};
                 if (::inet_pton(AF_INET, value.c_str(), &address) != 1) return std::string("an IPv4 address");
@@ -55,21 +59,24 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
             "print the status of the marketd on --port at --bind (clients, queues,\n"
             "rates, clients cut) and end",
             options.status);
-  line.number("--venue-size", "N", "equities venue 2 lists (default 5600, at most 99991): a large venue\nto measure clients against",
-              options.venueSize, 1, 99991);
-  line.epilogue("On start marketd prints one line with the ports and the pipe it serves. A port or pipe\n"
-                "that cannot be served ends it with the reason and exit code 1.\n"
-                "\n"
-                "Exit status:\n"
-                "  0  stopped by a signal, or --help, --version, or --status answered\n"
-                "  1  a port or the pipe cannot be served, or --status had no answer\n"
-                "  2  a wrong option or value\n"
-                "\n"
-                "Signals:\n"
-                "  SIGTERM  stops marketd cleanly: clients closed, pipe socket removed, exit 0\n"
-                "  SIGINT, SIGQUIT, SIGUSR1, SIGUSR2  the same as SIGTERM\n"
-                "  SIGHUP  ignored with one line on standard error: there is nothing to reload\n"
-                "  SIGPIPE  ignored: a client that went away is dropped");
+  line.number(
+      "--venue-size", "N",
+      "equities venue 2 lists (default 5600, at most 99991): a large venue\nto measure clients against",
+      options.venueSize, 1, 99991);
+  line.epilogue(
+      "On start marketd prints one line with the ports and the pipe it serves. A port or pipe\n"
+      "that cannot be served ends it with the reason and exit code 1.\n"
+      "\n"
+      "Exit status:\n"
+      "  0  stopped by a signal, or --help, --version, or --status answered\n"
+      "  1  a port or the pipe cannot be served, or --status had no answer\n"
+      "  2  a wrong option or value\n"
+      "\n"
+      "Signals:\n"
+      "  SIGTERM  stops marketd cleanly: clients closed, pipe socket removed, exit 0\n"
+      "  SIGINT, SIGQUIT, SIGUSR1, SIGUSR2  the same as SIGTERM\n"
+      "  SIGHUP  ignored with one line on standard error: there is nothing to reload\n"
+      "  SIGPIPE  ignored: a client that went away is dropped");
   if (std::optional<int> exit = line.parse(argc, argv)) return exit;
   options.seed = static_cast<std::uint64_t>(seed);
   auto derived = [&options](long& port, long offset) {

@@ -138,7 +138,8 @@ void QuoteFeed::publish() {
       }
     }
     if (!changed.empty()) {
-      std::vector<std::vector<unsigned char>> updates = messages(now, changed, zor::wire::quotefeed::kindUpdate);
+      std::vector<std::vector<unsigned char>> updates =
+          messages(now, changed, zor::wire::quotefeed::kindUpdate);
       std::vector<unsigned char> block = framed(updates);  // one call for the round
       broadcast(block.data(), block.size(), 0);
       if (RateMeter* meter = m_sentMeter.load()) meter->add(updates.size());

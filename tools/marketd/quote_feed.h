@@ -40,7 +40,6 @@ class QuoteFeed : public multiServer {
   // meter must outlive the feed.
   void countMessagesIn(RateMeter* meter) { m_sentMeter = meter; }
 
-
   static constexpr std::size_t imagesPerMessage = 500;
   static constexpr long heartbeatMilliseconds = 500;
 

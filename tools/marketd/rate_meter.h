@@ -44,7 +44,8 @@ class RateMeter {
     std::uint64_t events = 0;
   };
   static std::int64_t nowSecond() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
   }
 

@@ -74,19 +74,20 @@ void appendStockList(std::vector<unsigned char>& out, const std::vector<TKR>& re
   writeU16(out.data() + at, static_cast<std::uint16_t>(records.size()));
   writeU32(out.data() + at + 2, word);
   if (!records.empty()) {
-    std::memcpy(out.data() + at + zor::tessel::stockListHeadSize, records.data(), records.size() * sizeof(TKR));
+    std::memcpy(out.data() + at + zor::tessel::stockListHeadSize, records.data(),
+                records.size() * sizeof(TKR));
   }
 }
 
-void appendEntry(std::vector<unsigned char>& out, const NewsItem& item, const IDate& date, const std::string& text) {
+void appendEntry(std::vector<unsigned char>& out, const NewsItem& item, const IDate& date,
+                 const std::string& text) {
   std::size_t at = out.size();
   out.resize(at + zor::tessel::newsEntryHeadSize + text.size());
-  zor::tessel::writeNewsEntry(out.data() + at, item.page,
-                              zor::tessel::packDate(date.dayOfMonth(), date.monthOfYear(), date.year()),
-                              zor::tessel::packTime(static_cast<int>(item.seconds / 3600),
-                                                    static_cast<int>(item.seconds / 60 % 60),
-                                                    static_cast<int>(item.seconds % 60)),
-                              text.data(), static_cast<std::uint16_t>(text.size()));
+  zor::tessel::writeNewsEntry(
+      out.data() + at, item.page, zor::tessel::packDate(date.dayOfMonth(), date.monthOfYear(), date.year()),
+      zor::tessel::packTime(static_cast<int>(item.seconds / 3600), static_cast<int>(item.seconds / 60 % 60),
+                            static_cast<int>(item.seconds % 60)),
+      text.data(), static_cast<std::uint16_t>(text.size()));
 }
 
 }  // namespace
@@ -219,8 +220,10 @@ void RequestHandler::ticks(const std::string& text, std::vector<unsigned char>& 
   long index = universe.find(values[0], values[1], values[2], values[3]);
   if (index < 0) return;
   std::span<const Trade> trades;
-  if (!HaPlId::isHaplWithoutLast(values[0])) trades = now.day->tradesUntil(static_cast<std::size_t>(index), now.moment);
-  if (count > static_cast<long>(zor::tessel::ticksPerPage)) count = static_cast<long>(zor::tessel::ticksPerPage);
+  if (!HaPlId::isHaplWithoutLast(values[0]))
+    trades = now.day->tradesUntil(static_cast<std::size_t>(index), now.moment);
+  if (count > static_cast<long>(zor::tessel::ticksPerPage))
+    count = static_cast<long>(zor::tessel::ticksPerPage);
   // The trades are in time order: the first one asked for is the later of
   // the first at or after the time and the first with the number.
   auto atOrAfter = std::partition_point(trades.begin(), trades.end(), [since](const Trade& t) {
@@ -250,7 +253,8 @@ void RequestHandler::ticks(const std::string& text, std::vector<unsigned char>& 
     entry.size = t.quantity;
     entry.volume = t.volume;
     entry.date = packedDate;
-    zor::tessel::writeTickEntry(out.data() + at + zor::tessel::tickHeadSize + i * zor::tessel::tickEntryBytes, entry);
+    zor::tessel::writeTickEntry(out.data() + at + zor::tessel::tickHeadSize + i * zor::tessel::tickEntryBytes,
+                                entry);
   }
 }
 

@@ -29,17 +29,20 @@ std::string ServerStatus::report() const {
     std::lock_guard lock(m_lock);
     for (const Entry& entry : m_servers) {
       ConnServer::Statistics s = entry.server->statistics();
-      std::snprintf(line, sizeof line,
-                    "server name=%s address=%s clients=%lu subscribers=%lu queued-bytes=%llu "
-                    "cut-queue-limit=%llu cut-total-limit=%llu cut-frame-time=%llu refused-max-clients=%llu\n",
-                    entry.name.c_str(), entry.address.c_str(), s.clients, s.subscribers, s.queuedBytes,
-                    s.cutQueueLimit, s.cutTotalLimit, s.cutFrameTime, s.refusedMaxClients);
+      std::snprintf(
+          line, sizeof line,
+          "server name=%s address=%s clients=%lu subscribers=%lu queued-bytes=%llu "
+          "cut-queue-limit=%llu cut-total-limit=%llu cut-frame-time=%llu refused-max-clients=%llu\n",
+          entry.name.c_str(), entry.address.c_str(), s.clients, s.subscribers, s.queuedBytes, s.cutQueueLimit,
+          s.cutTotalLimit, s.cutFrameTime, s.refusedMaxClients);
       text += line;
     }
   }
-  std::snprintf(line, sizeof line, "rate requests=%llu requests-per-second=%.1f feed-messages=%llu feed-messages-per-second=%.1f\n",
-                static_cast<unsigned long long>(m_requests.total()), m_requests.perSecond(),
-                static_cast<unsigned long long>(m_feedMessages.total()), m_feedMessages.perSecond());
+  std::snprintf(
+      line, sizeof line,
+      "rate requests=%llu requests-per-second=%.1f feed-messages=%llu feed-messages-per-second=%.1f\n",
+      static_cast<unsigned long long>(m_requests.total()), m_requests.perSecond(),
+      static_cast<unsigned long long>(m_feedMessages.total()), m_feedMessages.perSecond());
   text += line;
   return text;
 }

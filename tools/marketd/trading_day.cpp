@@ -49,7 +49,8 @@ void TradingDay::generateTrades(std::uint64_t seed, std::size_t index) {
   int count = s.tradesPerDay;
   std::size_t first = m_trades.size();
   for (int i = 0; i < count; ++i) {
-    m_trades.push_back(Trade{static_cast<std::int32_t>(random.between(s.sessionOpen, s.sessionClose - 1)), 0, 0, 0, 0, 0});
+    m_trades.push_back(
+        Trade{static_cast<std::int32_t>(random.between(s.sessionOpen, s.sessionClose - 1)), 0, 0, 0, 0, 0});
   }
   std::sort(m_trades.begin() + static_cast<long>(first), m_trades.end(),
             [](const Trade& a, const Trade& b) { return a.time < b.time; });

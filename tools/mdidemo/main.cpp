@@ -192,11 +192,12 @@ int runScript(const std::string& dir, long holdSeconds) {
 int main(int argc, char** argv) {
   std::string script;
   long seconds = 0, hold = 0;
-  zor::cli::CommandLine line("mdidemo",
-                             "A desktop frame with three document windows (a table of quotes, a note pad, a chart)\n"
-                             "and a window menu that tiles, cascades and maximises them.");
-  line.number("--seconds", "N", "end by itself after N seconds (default: when the window is closed)", seconds, 1,
-              31 * 24 * 3600L);
+  zor::cli::CommandLine line(
+      "mdidemo",
+      "A desktop frame with three document windows (a table of quotes, a note pad, a chart)\n"
+      "and a window menu that tiles, cascades and maximises them.");
+  line.number("--seconds", "N", "end by itself after N seconds (default: when the window is closed)", seconds,
+              1, 31 * 24 * 3600L);
   line.text("--script", "DIR",
             "tile, cascade and maximise through the window menu, save, close and\nreopen the desktop, with "
             "screenshots and result.txt (OK or the\ndifferences) written to DIR",

@@ -63,7 +63,8 @@ void ReceiveReport::onEvent(void* context, int event, const char* subjectText, l
     case SATFEED_EVENT_REFUSED:
       report->clearProgress();
       ++report->m_refused;
-      std::fprintf(stderr, "satrecv: refused \"%s\": %s\n", escapedName(subject).c_str(), escapedName(reason).c_str());
+      std::fprintf(stderr, "satrecv: refused \"%s\": %s\n", escapedName(subject).c_str(),
+                   escapedName(reason).c_str());
       return;
     case SATFEED_EVENT_NOT_REBUILT:
       report->clearProgress();
@@ -72,8 +73,8 @@ void ReceiveReport::onEvent(void* context, int event, const char* subjectText, l
                    escapedName(reason).c_str());
       return;
     case SATFEED_EVENT_DELIVERY_WAITS: {
-      const std::string what = "cannot write into the delivery folder " + escapedName(folderOf(subject)) + ": " +
-                               escapedName(reason);
+      const std::string what = "cannot write into the delivery folder " + escapedName(folderOf(subject)) +
+                               ": " + escapedName(reason);
       report->m_lastWait = what;
       if (!report->m_waitsReported.insert(what).second) return;  // tried again each poll: said once
       report->clearProgress();

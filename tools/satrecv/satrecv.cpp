@@ -44,7 +44,6 @@ namespace {
 using StartFunction = int (*)();
 using BlockFunction = int (*)(short, unsigned short*);
 
-
 [[noreturn]] void fail(const std::string& text) {
   std::fprintf(stderr, "satrecv: %s\n", text.c_str());
   std::exit(2);
@@ -111,36 +110,39 @@ class StopSignals {
 int main(int argc, char** argv) {
   std::string lib, tcp, workdir, input = "-";
   double waitSeconds = 60;
-  zor::cli::CommandLine line("satrecv",
-                             "A receiving application of the broadcast channel: hands every block record of FILE\n"
-                             "(standard input when FILE is - or missing) to SATFEED and reports the delivered files.");
+  zor::cli::CommandLine line(
+      "satrecv",
+      "A receiving application of the broadcast channel: hands every block record of FILE\n"
+      "(standard input when FILE is - or missing) to SATFEED and reports the delivered files.");
   line.operands("[FILE | -]", 0, 1);
   line.text("--lib", "PATH",
             "the SATFEED library (default: $SATFEED_LIBRARY, else libsatfeed.so.1\nbeside the program, else "
             "through the run path and the library path)",
             lib);
   line.text("--tcp", "HOST:PORT", "read the block records from a TCP connection instead of FILE", tcp);
-  line.text("--workdir", "DIR",
-            "the receiver's working directory (default: a temporary one, removed\nunless files are left in it)",
-            workdir);
-  line.real("--wait", "SECONDS", "how long to wait for the decoding of received files (default 60)", waitSeconds, 0,
-            86400);
-  line.epilogue("Each file the receiver delivers is reported at once as \"delivered PATH SIZE\" on\n"
-                "standard output; refusals, files that cannot be rebuilt and deliveries that wait\n"
-                "(a delivery folder that is not writable) go to standard error as they happen.\n"
-                "\n"
-                "Exit status:\n"
-                "  0  every received file was delivered, or stopped by a signal with none lost\n"
-                "  1  the receiver refused to start, or no working directory (one that another\n"
-                "     receiver holds is refused)\n"
-                "  2  command line, library or input unusable\n"
-                "  3  no file rebuilt, a file could not be rebuilt, or files still waiting\n"
-                "  4  a transmitted file was refused\n"
-                "\n"
-                "Signals:\n"
-                "  SIGTERM  stops reading, prints the summary, removes the temporary working\n"
-                "      directory unless files wait in it, and ends\n"
-                "  SIGINT, SIGHUP, SIGQUIT  the same as SIGTERM");
+  line.text(
+      "--workdir", "DIR",
+      "the receiver's working directory (default: a temporary one, removed\nunless files are left in it)",
+      workdir);
+  line.real("--wait", "SECONDS", "how long to wait for the decoding of received files (default 60)",
+            waitSeconds, 0, 86400);
+  line.epilogue(
+      "Each file the receiver delivers is reported at once as \"delivered PATH SIZE\" on\n"
+      "standard output; refusals, files that cannot be rebuilt and deliveries that wait\n"
+      "(a delivery folder that is not writable) go to standard error as they happen.\n"
+      "\n"
+      "Exit status:\n"
+      "  0  every received file was delivered, or stopped by a signal with none lost\n"
+      "  1  the receiver refused to start, or no working directory (one that another\n"
+      "     receiver holds is refused)\n"
+      "  2  command line, library or input unusable\n"
+      "  3  no file rebuilt, a file could not be rebuilt, or files still waiting\n"
+      "  4  a transmitted file was refused\n"
+      "\n"
+      "Signals:\n"
+      "  SIGTERM  stops reading, prints the summary, removes the temporary working\n"
+      "      directory unless files wait in it, and ends\n"
+      "  SIGINT, SIGHUP, SIGQUIT  the same as SIGTERM");
   if (std::optional<int> exit = line.parse(argc, argv)) return *exit;
   if (!line.operandValues().empty()) input = line.operandValues().front();
 

@@ -46,7 +46,8 @@ void holdOpen(int receiver, unsigned long seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   char discard[256];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     if (left.count() <= 0) return;
     pollfd watch{receiver, POLLIN, 0};
     const int ready = ::poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
@@ -66,7 +67,8 @@ int serve(const std::vector<char>& stream, unsigned long port, unsigned long blo
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   socklen_t size = sizeof address;
   if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      ::listen(listener, 1) != 0 ||
+      ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     std::perror("satsend: listen");
     return 1;
   }
@@ -80,7 +82,8 @@ int serve(const std::vector<char>& stream, unsigned long port, unsigned long blo
   }
   // Paced in slices of a tenth of a second's blocks.
   const std::size_t record = zor::wire::blockrecord::recordSize;
-  const std::size_t slice = blocksPerSecond == 0 ? stream.size() : std::max<std::size_t>(1, blocksPerSecond / 10) * record;
+  const std::size_t slice =
+      blocksPerSecond == 0 ? stream.size() : std::max<std::size_t>(1, blocksPerSecond / 10) * record;
   auto due = std::chrono::steady_clock::now();
   for (std::size_t at = 0; at < stream.size();) {
     const std::size_t end = std::min(stream.size(), at + slice);
@@ -110,10 +113,11 @@ int main(int argc, char** argv) {
   long servePort = -1;
   long blocksPerSecond = 0;
   long holdSeconds = 0;
-  zor::cli::CommandLine line("satsend",
-                             "The transmitter of the broadcast channel: writes the block stream that carries FILE\n"
-                             "(as NAME of GROUP, VERSION) as records of channel id (16-bit little-endian) and\n"
-                             "33-byte block, optionally through a simulated bad channel.");
+  zor::cli::CommandLine line(
+      "satsend",
+      "The transmitter of the broadcast channel: writes the block stream that carries FILE\n"
+      "(as NAME of GROUP, VERSION) as records of channel id (16-bit little-endian) and\n"
+      "33-byte block, optionally through a simulated bad channel.");
   line.operands("FILE NAME GROUP VERSION", 4, 4);
   line.text("-o", "PATH", "write to PATH instead of standard output", output);
   line.number("--channel", "ID", "channel id of every record (default 46)", channel, 0, 65535);
@@ -122,7 +126,8 @@ int main(int argc, char** argv) {
               [&faults](const std::string& value) {
                 const auto colon = value.find(':');
                 unsigned long first = 0, count = 0;
-                if (colon == std::string::npos || !wholeNumber(value.substr(0, colon), 0xFFFFFFFF, &first).empty() ||
+                if (colon == std::string::npos ||
+                    !wholeNumber(value.substr(0, colon), 0xFFFFFFFF, &first).empty() ||
                     !wholeNumber(value.substr(colon + 1), 0xFFFFFFFF, &count).empty())
                   return std::string("FIRST:COUNT, two whole numbers");
                 faults.burstStart = first;
@@ -130,35 +135,42 @@ int main(int argc, char** argv) {
                 return std::string();
               });
   line.real("--duplicate", "RATE", "chance that a block arrives twice", faults.duplicateRate, 0, 1);
-  line.real("--corrupt", "RATE", "chance that one payload byte of a block is altered", faults.corruptRate, 0, 1);
+  line.real("--corrupt", "RATE", "chance that one payload byte of a block is altered", faults.corruptRate, 0,
+            1);
   line.flag("--protect-ends", "never lose the START_BLOCK and the end block", faults.protectStartAndEnd);
-  line.option("--seed", "N", "seed of the channel simulation (default 1)", [&faults](const std::string& value) {
-    unsigned long seed = 0;
-    std::string good = wholeNumber(value, 0xFFFFFFFF, &seed);
-    faults.seed = static_cast<std::uint32_t>(seed);
-    return good;
-  });
-  line.number("--end-block", "N", "number the end block is sent as (default 65535)", endBlock, 0xFFF0, 0xFFFF);
-  line.number("--serve", "PORT",
-              "instead of writing the stream: listen on 127.0.0.1:PORT\n(0: a port the system chooses), print "
-              "\"satsend: port N\"\non standard output, send the stream to the first\nreceiver that connects, then end",
-              servePort, 0, 65535);
-  line.number("--rate", "N", "with --serve: at most N blocks a second (default 0: no limit)", blocksPerSecond, 0,
-              1000000000);
-  line.number("--hold", "SECONDS",
-              "with --serve: keep the connection open up to SECONDS after\nthe stream, until the receiver closes it "
-              "(default 0)",
-              holdSeconds, 0, 86400);
-  line.epilogue("Example: satsend README.md '\\out\\readme.md' 0 1 --burst 300:120 -o stream\n"
-                "\n"
-                "Exit status:\n"
-                "  0  the stream was written or served\n"
-                "  1  FILE, the output or the port cannot be used\n"
-                "  2  a wrong option, value or operand\n"
-                "\n"
-                "Signals:\n"
-                "  SIGTERM, SIGINT  end it at once (exit status 128 + the signal); a stream\n"
-                "      written with -o is then incomplete");
+  line.option("--seed", "N", "seed of the channel simulation (default 1)",
+              [&faults](const std::string& value) {
+                unsigned long seed = 0;
+                std::string good = wholeNumber(value, 0xFFFFFFFF, &seed);
+                faults.seed = static_cast<std::uint32_t>(seed);
+                return good;
+              });
+  line.number("--end-block", "N", "number the end block is sent as (default 65535)", endBlock, 0xFFF0,
+              0xFFFF);
+  line.number(
+      "--serve", "PORT",
+      "instead of writing the stream: listen on 127.0.0.1:PORT\n(0: a port the system chooses), print "
+      "\"satsend: port N\"\non standard output, send the stream to the first\nreceiver that connects, then "
+      "end",
+      servePort, 0, 65535);
+  line.number("--rate", "N", "with --serve: at most N blocks a second (default 0: no limit)", blocksPerSecond,
+              0, 1000000000);
+  line.number(
+      "--hold", "SECONDS",
+      "with --serve: keep the connection open up to SECONDS after\nthe stream, until the receiver closes it "
+      "(default 0)",
+      holdSeconds, 0, 86400);
+  line.epilogue(
+      "Example: satsend README.md '\\out\\readme.md' 0 1 --burst 300:120 -o stream\n"
+      "\n"
+      "Exit status:\n"
+      "  0  the stream was written or served\n"
+      "  1  FILE, the output or the port cannot be used\n"
+      "  2  a wrong option, value or operand\n"
+      "\n"
+      "Signals:\n"
+      "  SIGTERM, SIGINT  end it at once (exit status 128 + the signal); a stream\n"
+      "      written with -o is then incomplete");
   if (std::optional<int> exit = line.parse(argc, argv)) return *exit;
   const std::vector<std::string>& positional = line.operandValues();
   unsigned long group = 0, version = 0;
@@ -199,8 +211,9 @@ int main(int argc, char** argv) {
     stream.insert(stream.end(), record, record + sizeof record);
   }
   if (servePort >= 0) {
-    const int served = serve(stream, static_cast<unsigned long>(servePort), static_cast<unsigned long>(blocksPerSecond),
-                             static_cast<unsigned long>(holdSeconds));
+    const int served =
+        serve(stream, static_cast<unsigned long>(servePort), static_cast<unsigned long>(blocksPerSecond),
+              static_cast<unsigned long>(holdSeconds));
     if (served == 0) std::fprintf(stderr, "satsend: %zu blocks\n", blocks.size());
     return served;
   }

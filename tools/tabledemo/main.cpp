@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
   zor::cli::CommandLine line("tabledemo",
                              "A table of quotes in a window, its last prices moving four times a second.\n"
                              "Keys: cursor up and down, page up and down, home, end, space (select).");
-  line.number("--seconds", "N", "end by itself after N seconds (default: when the window is closed)", seconds, 1,
-              31 * 24 * 3600L);
+  line.number("--seconds", "N", "end by itself after N seconds (default: when the window is closed)", seconds,
+              1, 31 * 24 * 3600L);
   if (std::optional<int> exit = line.parse(argc, argv)) return *exit;
 
   QuoteBook book;

@@ -86,7 +86,8 @@ void FeedLink::run() {
     m_onState(false, reason);
     const auto nominal = std::min(maxDelay, firstDelay * (1L << std::min(failures, 5)));
     ++failures;
-    if (!pause(std::chrono::milliseconds(static_cast<long>(static_cast<double>(nominal.count()) * spread(random)))))
+    if (!pause(std::chrono::milliseconds(
+            static_cast<long>(static_cast<double>(nominal.count()) * spread(random)))))
       break;
   }
 }

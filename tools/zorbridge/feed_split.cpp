@@ -16,7 +16,8 @@ std::uint32_t read32(const unsigned char* p) {
 
 std::vector<unsigned char> header(const FeedMessage& message, std::size_t count) {
   std::vector<unsigned char> out(feedHeaderSize);
-  wire::quotefeed::encodeHeader({message.kind, static_cast<std::uint16_t>(count), message.marketTime}, out.data());
+  wire::quotefeed::encodeHeader({message.kind, static_cast<std::uint16_t>(count), message.marketTime},
+                                out.data());
   return out;
 }
 
@@ -33,7 +34,8 @@ bool parseFeedMessage(const unsigned char* bytes, std::size_t length, FeedMessag
   for (std::size_t i = 0; i < head.count; ++i) {
     const unsigned char* image = bytes + offset;
     std::size_t size = 0;
-    if (wire::quotefeed::parseImageLength(image, length - offset, &size) != wire::ParseResult::whole) return false;
+    if (wire::quotefeed::parseImageLength(image, length - offset, &size) != wire::ParseResult::whole)
+      return false;
     FeedImage taken;
     taken.venue = static_cast<std::int32_t>(read32(image + offsetof(PackedData, hapl)));
     taken.security = static_cast<std::int32_t>(read32(image + offsetof(PackedData, securityNumber)));

@@ -1,10 +1,9 @@
 // FeedSplit: the quote feed message (docs/protocol.md: uint16 kind, uint16
 // count, uint32 market time hhmmss, then count packed quote images; read and
-// written with wire/quote_feed_codec.h) taken apart for the bridge. parseFeedMessage walks the images with the lengths
-// their masks announce and refuses a message that is cut or has bytes left
-// over; venueMessages builds, for each venue, the same kind of message with
-// only that venue's images, at most `limit` images each; lastValueSubject
-// names an instrument's last-value subject.
+// written with wire/quote_feed_codec.h) taken apart for the bridge. parseFeedMessage walks the images with
+// the lengths their masks announce and refuses a message that is cut or has bytes left over; venueMessages
+// builds, for each venue, the same kind of message with only that venue's images, at most `limit` images
+// each; lastValueSubject names an instrument's last-value subject.
 //
 // Plain functions on caller-owned bytes (a FeedImage points into the message
 // it was parsed from); any thread.
@@ -46,8 +45,8 @@ bool parseFeedMessage(const unsigned char* bytes, std::size_t length, FeedMessag
 
 // Per venue, in the order of the images: messages of at most `limit` images,
 // each with the original kind and market time.
-std::map<std::int32_t, std::vector<std::vector<unsigned char>>> venueMessages(const FeedMessage& message,
-                                                                              std::size_t limit = feedImageLimit);
+std::map<std::int32_t, std::vector<std::vector<unsigned char>>> venueMessages(
+    const FeedMessage& message, std::size_t limit = feedImageLimit);
 
 // "zor.q.<venue>.<security>.<expiry>.<strike>"; negative numbers keep their
 // sign ("-1"), which is a valid subject token.

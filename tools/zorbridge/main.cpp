@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     zor::bridge::QuotePublisher publisher(logLine);
-    const std::string problem =
-        publisher.start(options.nats, static_cast<int>(options.replicas), static_cast<int>(options.connectSeconds));
+    const std::string problem = publisher.start(options.nats, static_cast<int>(options.replicas),
+                                                static_cast<int>(options.connectSeconds));
     if (!problem.empty()) {
       logLine("stopping: " + problem);
       return 1;
@@ -67,7 +67,9 @@ int main(int argc, char** argv) {
           ++messagesIn;
           publisher.publish(bytes, length);
         },
-        [](bool up, const std::string& text) { logLine(up ? "feed connected: " + text : "feed lost: " + text); });
+        [](bool up, const std::string& text) {
+          logLine(up ? "feed connected: " + text : "feed lost: " + text);
+        });
     std::thread reader([&feed] { feed.run(); });
 
     auto nextStatus = std::chrono::steady_clock::now() + std::chrono::seconds(options.statusSeconds);
@@ -86,9 +88,11 @@ int main(int argc, char** argv) {
         const auto stats = publisher.stats();
         logLine("status: messages in " + std::to_string(messagesIn.load()) + ", live out " +
                 std::to_string(stats.messagesOut) + ", values out " + std::to_string(stats.valuesOut) +
-                ", stored again " + std::to_string(stats.storeRetries) + ", venues " + std::to_string(stats.venues) +
-                ", NATS " + (stats.server.empty() ? std::string("disconnected") : stats.server) + ", reconnects " +
-                std::to_string(stats.reconnects) + ", snapshots served " + std::to_string(stats.snapshotsServed));
+                ", stored again " + std::to_string(stats.storeRetries) + ", venues " +
+                std::to_string(stats.venues) + ", NATS " +
+                (stats.server.empty() ? std::string("disconnected") : stats.server) + ", reconnects " +
+                std::to_string(stats.reconnects) + ", snapshots served " +
+                std::to_string(stats.snapshotsServed));
       }
     }
     feed.stop();

@@ -48,7 +48,8 @@ natsOptions* makeNatsOptions(const NatsSettings& settings, std::string& error) {
   if (s == NATS_OK) s = natsOptions_SetPingInterval(options, pingIntervalMs);
   if (s == NATS_OK) s = natsOptions_SetMaxPingsOut(options, maxPingsOut);
   if (s == NATS_OK) s = natsOptions_SetTimeout(options, 2000);
-  if (s == NATS_OK && !settings.clientName.empty()) s = natsOptions_SetName(options, settings.clientName.c_str());
+  if (s == NATS_OK && !settings.clientName.empty())
+    s = natsOptions_SetName(options, settings.clientName.c_str());
   if (s == NATS_OK && secure) s = natsOptions_SetSecure(options, true);
   if (s == NATS_OK && !settings.caFile.empty()) {
     s = natsOptions_LoadCATrustedCertificates(options, settings.caFile.c_str());
@@ -68,7 +69,8 @@ natsOptions* makeNatsOptions(const NatsSettings& settings, std::string& error) {
       const std::string line = content.substr(0, content.find_first_of("\r\n"));
       const std::size_t colon = line.find(':');
       if (colon == std::string::npos || colon == 0) {
-        error = "the credentials file " + settings.credentialsFile + " holds neither NATS credentials nor user:password";
+        error = "the credentials file " + settings.credentialsFile +
+                " holds neither NATS credentials nor user:password";
         s = NATS_ERR;
       } else {
         s = natsOptions_SetUserInfo(options, line.substr(0, colon).c_str(), line.substr(colon + 1).c_str());

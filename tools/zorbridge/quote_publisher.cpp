@@ -20,7 +20,8 @@ std::string newEpoch() {
   std::random_device device;
   const std::uint64_t random = (static_cast<std::uint64_t>(device()) << 32) ^ device();
   const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   char text[40];
   std::snprintf(text, sizeof text, "%llx-%016llx", static_cast<unsigned long long>(seconds),
                 static_cast<unsigned long long>(random));
@@ -79,14 +80,15 @@ std::string QuotePublisher::start(const natslink::NatsSettings& settings, int re
   js.PublishAsync.ErrHandler = onStoreError;
   js.PublishAsync.ErrHandlerClosure = this;
   js.PublishAsync.StallWait = 500;
-  if (natsConnection_JetStream(&m_js, m_connection, &js) != NATS_OK) return "no JetStream context: " + natslink::natsReason(s);
+  if (natsConnection_JetStream(&m_js, m_connection, &js) != NATS_OK)
+    return "no JetStream context: " + natslink::natsReason(s);
   char url[256] = "";
   natsConnection_GetConnectedUrl(m_connection, url, sizeof url);
   m_log(std::string("connected to NATS at ") + url + ", epoch " + m_epoch);
   const std::string problem = ensureStream(replicas, connectSeconds);
   if (!problem.empty()) return problem;
-  if (natsConnection_QueueSubscribe(&m_snapshotSub, m_connection, snapshotSubjects, "zorbridge", onSnapshotRequest,
-                                    this) != NATS_OK)
+  if (natsConnection_QueueSubscribe(&m_snapshotSub, m_connection, snapshotSubjects, "zorbridge",
+                                    onSnapshotRequest, this) != NATS_OK)
     return "cannot serve snapshots: " + natslink::natsReason(NATS_ERR, m_connection);
   natsSubscription_SetPendingLimits(m_snapshotSub, 10000, 16 * 1024 * 1024);
   return {};
@@ -102,11 +104,16 @@ std::string QuotePublisher::ensureStream(int replicas, int connectSeconds) {
       const jsStreamConfig* c = info->Config;
       std::string problem;
       bool subjects = false;
-      for (int i = 0; i < c->SubjectsLen; ++i) subjects = subjects || std::strcmp(c->Subjects[i], streamSubjects) == 0;
-      if (!subjects) problem = "its subjects are not zor.q.>";
-      else if (c->MaxMsgsPerSubject != 1) problem = "it keeps more than one message per subject";
-      else if (c->Storage != js_FileStorage) problem = "it is not stored in files";
-      else if (c->Replicas != replicas) problem = "it has " + std::to_string(c->Replicas) + " replicas, not " + std::to_string(replicas);
+      for (int i = 0; i < c->SubjectsLen; ++i)
+        subjects = subjects || std::strcmp(c->Subjects[i], streamSubjects) == 0;
+      if (!subjects)
+        problem = "its subjects are not zor.q.>";
+      else if (c->MaxMsgsPerSubject != 1)
+        problem = "it keeps more than one message per subject";
+      else if (c->Storage != js_FileStorage)
+        problem = "it is not stored in files";
+      else if (c->Replicas != replicas)
+        problem = "it has " + std::to_string(c->Replicas) + " replicas, not " + std::to_string(replicas);
       jsStreamInfo_Destroy(info);
       if (!problem.empty()) return std::string("the stream ") + streamName + " is there but " + problem;
       m_log(std::string("stream ") + streamName + " checked");
@@ -126,14 +133,15 @@ std::string QuotePublisher::ensureStream(int replicas, int connectSeconds) {
       s = js_AddStream(&info, m_js, &config, nullptr, &code);
       if (s == NATS_OK) {
         jsStreamInfo_Destroy(info);
-        m_log(std::string("stream ") + streamName + " created with " + std::to_string(replicas) + " replica(s)");
+        m_log(std::string("stream ") + streamName + " created with " + std::to_string(replicas) +
+              " replica(s)");
         return {};
       }
       if (code == JSStreamNameExistErr) continue;  // another bridge made it meanwhile: check it
     }
     const std::string reason = natslink::natsReason(s, m_connection);
-    if (s == NATS_NO_RESPONDERS || s == NATS_TIMEOUT || code == JSClusterNotAvailErr || code == JSClusterNotLeaderErr ||
-        code == JSInsufficientResourcesErr || code == JSClusterNoPeersErr) {
+    if (s == NATS_NO_RESPONDERS || s == NATS_TIMEOUT || code == JSClusterNotAvailErr ||
+        code == JSClusterNotLeaderErr || code == JSInsufficientResourcesErr || code == JSClusterNoPeersErr) {
       if (std::chrono::steady_clock::now() < deadline) {  // JetStream of a fresh cluster is still electing
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         continue;
@@ -155,7 +163,8 @@ void QuotePublisher::publish(const unsigned char* bytes, std::size_t length) {
         seq = ++m_seq[venue];
       }
       natsMsg* msg = nullptr;
-      if (natsMsg_Create(&msg, liveSubject(venue).c_str(), nullptr, reinterpret_cast<const char*>(body.data()),
+      if (natsMsg_Create(&msg, liveSubject(venue).c_str(), nullptr,
+                         reinterpret_cast<const char*>(body.data()),
                          static_cast<int>(body.size())) != NATS_OK)
         continue;
       const std::string seqText = std::to_string(seq);
@@ -201,10 +210,12 @@ void QuotePublisher::onStoreError(jsCtx*, jsPubAckErr* error, void* self) {
   publisher->m_failed.insert(natsMsg_GetSubject(error->Msg));
 }
 
-void QuotePublisher::onSnapshotRequest(natsConnection* connection, natsSubscription*, natsMsg* request, void* self) {
+void QuotePublisher::onSnapshotRequest(natsConnection* connection, natsSubscription*, natsMsg* request,
+                                       void* self) {
   auto* publisher = static_cast<QuotePublisher*>(self);
   const std::string reply = natsMsg_GetReply(request) != nullptr ? natsMsg_GetReply(request) : "";
-  const auto number = static_cast<std::int32_t>(std::atol(natsMsg_GetSubject(request) + 9));  // after "zor.snap."
+  const auto number =
+      static_cast<std::int32_t>(std::atol(natsMsg_GetSubject(request) + 9));  // after "zor.snap."
   natsMsg_Destroy(request);
   if (reply.empty()) return;
   std::vector<std::vector<unsigned char>> blocks;
@@ -236,7 +247,8 @@ void QuotePublisher::onSnapshotRequest(natsConnection* connection, natsSubscript
       return;
     natsMsgHeader_Set(msg, epochHeader, publisher->m_epoch.c_str());
     natsMsgHeader_Set(msg, seqHeader, seq.c_str());
-    if (i + 1 == blocks.size()) natsMsgHeader_Set(msg, snapshotLastHeader, std::to_string(blocks.size()).c_str());
+    if (i + 1 == blocks.size())
+      natsMsgHeader_Set(msg, snapshotLastHeader, std::to_string(blocks.size()).c_str());
     natsConnection_PublishMsg(connection, msg);
     natsMsg_Destroy(msg);
   }
@@ -253,7 +265,8 @@ void QuotePublisher::tick() {
   }
   if (m_connection == nullptr) return;
   natsMsg* msg = nullptr;
-  if (natsMsg_Create(&msg, heartbeatSubject, nullptr, beat.data(), static_cast<int>(beat.size())) == NATS_OK) {
+  if (natsMsg_Create(&msg, heartbeatSubject, nullptr, beat.data(), static_cast<int>(beat.size())) ==
+      NATS_OK) {
     natsMsgHeader_Set(msg, epochHeader, m_epoch.c_str());
     natsConnection_PublishMsg(m_connection, msg);
     natsMsg_Destroy(msg);
@@ -265,7 +278,8 @@ void QuotePublisher::tick() {
     std::vector<unsigned char> value;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      const auto venue = m_newest.find(static_cast<std::int32_t>(std::atol(subject.c_str() + 6)));  // after "zor.q."
+      const auto venue =
+          m_newest.find(static_cast<std::int32_t>(std::atol(subject.c_str() + 6)));  // after "zor.q."
       if (venue == m_newest.end()) continue;
       const auto kept = venue->second.find(subject);
       if (kept == venue->second.end()) continue;
@@ -287,15 +301,17 @@ QuotePublisher::Stats QuotePublisher::stats() {
     out.venues = m_seq.size();
   }
   char url[256] = "";
-  if (m_connection != nullptr && natsConnection_GetConnectedUrl(m_connection, url, sizeof url) == NATS_OK) out.server = url;
+  if (m_connection != nullptr && natsConnection_GetConnectedUrl(m_connection, url, sizeof url) == NATS_OK)
+    out.server = url;
   return out;
 }
 
 void QuotePublisher::onDisconnected(natsConnection* connection, void* self) {
   const char* last = nullptr;
   natsConnection_GetLastError(connection, &last);
-  static_cast<QuotePublisher*>(self)->m_log(std::string("disconnected from NATS") +
-                                            (last != nullptr && *last ? std::string(": ") + last : std::string()));
+  static_cast<QuotePublisher*>(self)->m_log(
+      std::string("disconnected from NATS") +
+      (last != nullptr && *last ? std::string(": ") + last : std::string()));
 }
 
 void QuotePublisher::onReconnected(natsConnection* connection, void* self) {

@@ -81,10 +81,12 @@ class QuotePublisher {
   std::string ensureStream(int replicas, int connectSeconds);
   void store(const std::string& subject, const unsigned char* bytes, std::size_t length);
   static void onStoreError(jsCtx* js, jsPubAckErr* error, void* self);
-  static void onSnapshotRequest(natsConnection* connection, natsSubscription* sub, natsMsg* request, void* self);
+  static void onSnapshotRequest(natsConnection* connection, natsSubscription* sub, natsMsg* request,
+                                void* self);
   static void onDisconnected(natsConnection* connection, void* self);
   static void onReconnected(natsConnection* connection, void* self);
-  static void onError(natsConnection* connection, natsSubscription* subscription, natsStatus status, void* self);
+  static void onError(natsConnection* connection, natsSubscription* subscription, natsStatus status,
+                      void* self);
 
   Log m_log;
   std::string m_epoch;
@@ -98,7 +100,8 @@ class QuotePublisher {
   std::map<std::int32_t, std::map<std::string, std::vector<unsigned char>>> m_newest;
   std::size_t m_kept = 0;
   std::set<std::string> m_failed;
-  std::atomic<unsigned long> m_messagesOut{0}, m_valuesOut{0}, m_storeRetries{0}, m_reconnects{0}, m_snapshotsServed{0};
+  std::atomic<unsigned long> m_messagesOut{0}, m_valuesOut{0}, m_storeRetries{0}, m_reconnects{0},
+      m_snapshotsServed{0};
 };
 
 }  // namespace zor::bridge

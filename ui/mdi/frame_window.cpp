@@ -80,14 +80,17 @@ IString IMDIFrameWindow::displayTitle() const {
 void IMDIFrameWindow::activateNextDocument(bool backwards) {
   std::vector<IFrameWindow*> windows;
   for (IWindow* window : documentWindows())
-    if (auto* frame = dynamic_cast<IFrameWindow*>(window); frame && frame->isShown()) windows.push_back(frame);
+    if (auto* frame = dynamic_cast<IFrameWindow*>(window); frame && frame->isShown())
+      windows.push_back(frame);
   if (windows.size() < 2) return;
   IFrameWindow* current = windows.front();
   IFrameWindow* next = backwards ? windows.back() : windows[1];
   bool maximised = current->isMaximized();
   if (!backwards && !maximised) current->positionBehindSiblings();  // so Ctrl+Tab goes round them all
-  if (maximised) next->maximize();
-  else if (next->isMinimized()) next->restore();
+  if (maximised)
+    next->maximize();
+  else if (next->isMinimized())
+    next->restore();
   next->positionOnSiblings();
   (next->client() ? next->client() : next)->setFocus();
 }
@@ -95,7 +98,8 @@ void IMDIFrameWindow::activateNextDocument(bool backwards) {
 bool IMDIFrameWindow::defaultProcedure(IEvent& event) {
   if (event.eventId() == wmPreviewKey) {
     IKeyboardEvent key(event);
-    if (key.isCtrlDown() && !key.isAltDown() && (key.key() == IKeyboardEvent::tab || key.key() == IKeyboardEvent::f6)) {
+    if (key.isCtrlDown() && !key.isAltDown() &&
+        (key.key() == IKeyboardEvent::tab || key.key() == IKeyboardEvent::f6)) {
       activateNextDocument(key.isShiftDown());
       event.setResult(1UL);
       return true;

@@ -143,7 +143,8 @@ void IMDIViewPort::maximizeDocument(IMDIChildWindow& window) {
   m_horizontal->hide();
   m_vertical->hide();
   addToCell(&window, 1, 1, 1, 1);
-  if (auto* frame = dynamic_cast<IFrameWindow*>(parent())) frame->titleShown();  // it shows the window's title
+  if (auto* frame = dynamic_cast<IFrameWindow*>(parent()))
+    frame->titleShown();  // it shows the window's title
 }
 
 void IMDIViewPort::leaveMaximized(IMDIChildWindow& window, bool minimizing) {

@@ -36,10 +36,12 @@ std::string fittedCellText(const IFont& font, const std::string& text, long widt
   return kEllipsis;
 }
 
-void drawCellText(IGraphicContext& gc, const IRectangle& textRect, const std::string& text, CellAlignment alignment) {
+void drawCellText(IGraphicContext& gc, const IRectangle& textRect, const std::string& text,
+                  CellAlignment alignment) {
   IFont font = gc.font();
   std::string shown = fittedCellText(font, text, textRect.width(), alignment);
-  long x = alignment == CellAlignment::right ? textRect.right() - font.textWidth(shown.c_str()) : textRect.left();
+  long x =
+      alignment == CellAlignment::right ? textRect.right() - font.textWidth(shown.c_str()) : textRect.left();
   gc.drawString(shown.c_str(), IPoint(std::max(textRect.left(), x), textRect.bottom() + 2));
 }
 

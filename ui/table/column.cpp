@@ -61,7 +61,8 @@ int bColumn::drawTitle(IGraphicContext& gc, IRectangle& titleRect, IRectangle& t
   gc.setTextAlignment(IGraphicContext::alignLeft, IGraphicContext::alignBaseline);
   gc.setFont(*m_table->_titleBarFont());
   gc.drawString(m_title.c_str(), textRect.bottomLeft());
-  if (m_sortMark == bcsmAscending || m_sortMark == bcsmDescending) drawSortMark(gc, textRect, m_sortMark, (flags & bcfBackground) != 0);
+  if (m_sortMark == bcsmAscending || m_sortMark == bcsmDescending)
+    drawSortMark(gc, textRect, m_sortMark, (flags & bcfBackground) != 0);
   return 1;
 }
 

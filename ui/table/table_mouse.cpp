@@ -59,7 +59,8 @@ long bTable::getHorzPosition(const IPoint& point) {
 
 long bTable::fixerMarkerX() const {
   long x = 0;
-  for (long i = 0; i < m_fixer && i < columnCount(); ++i) x += m_columns[static_cast<std::size_t>(i)]->m_width + 6;
+  for (long i = 0; i < m_fixer && i < columnCount(); ++i)
+    x += m_columns[static_cast<std::size_t>(i)]->m_width + 6;
   return x;
 }
 
@@ -141,7 +142,8 @@ bool bTable::mouseClicked(IMouseClickEvent& event) {
     case 64:
       if (isRelease(event, MB::button1) || isRelease(event, MB::button2)) {
         m_dragMode = 0;
-        if ((m_style & (btsColumnSelect | btsMultiColumnSelect)) == 0) _deselectColumn(m_currentColumn, btfNone);
+        if ((m_style & (btsColumnSelect | btsMultiColumnSelect)) == 0)
+          _deselectColumn(m_currentColumn, btfNone);
         repaintCanvas();
       }
       break;

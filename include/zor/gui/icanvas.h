@@ -21,13 +21,13 @@
 namespace zor {
 
 class ICanvas : public IWindow {
-public:
+ public:
   ICanvas(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle());
   ~ICanvas() override;
 };
 
 class IMultiCellCanvas : public ICanvas {
-public:
+ public:
   IMultiCellCanvas(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle());
   ~IMultiCellCanvas() override;
 
@@ -49,12 +49,12 @@ public:
   /// Arranges the grid now.
   virtual void layout();
 
-protected:
+ protected:
   void sizeChanged(const ISize& oldSize) override;
   void childRemoved(IWindow& child) override;
   void childVisibilityChanged(IWindow& child) override;
 
-private:
+ private:
   struct Cell {
     IWindow* window;
     unsigned long column, row, columnSpan, rowSpan;
@@ -65,7 +65,8 @@ private:
   };
   void arrange();
   void markDistorted();
-  std::vector<long> trackSizes(const std::map<unsigned long, Track>& tracks, bool columns, long available) const;
+  std::vector<long> trackSizes(const std::map<unsigned long, Track>& tracks, bool columns,
+                               long available) const;
 
   std::vector<Cell> m_cells;
   std::map<unsigned long, Track> m_columns;

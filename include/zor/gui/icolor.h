@@ -6,10 +6,24 @@
 namespace zor {
 
 class IColor {
-public:
+ public:
   enum Color {
-    white, black, blue, red, pink, green, cyan, yellow,
-    darkGray, darkBlue, darkRed, darkPink, darkGreen, darkCyan, brown, paleGray
+    white,
+    black,
+    blue,
+    red,
+    pink,
+    green,
+    cyan,
+    yellow,
+    darkGray,
+    darkBlue,
+    darkRed,
+    darkPink,
+    darkGreen,
+    darkCyan,
+    brown,
+    paleGray
   };
   IColor(Color color);  // NOLINT: implicit, as the platform's class
   IColor(unsigned char redMix, unsigned char greenMix, unsigned char blueMix)
@@ -25,7 +39,7 @@ public:
   friend bool operator==(const IColor& a, const IColor& b) { return a.asRGBLong() == b.asRGBLong(); }
   friend bool operator!=(const IColor& a, const IColor& b) { return !(a == b); }
 
-private:
+ private:
   unsigned char m_red = 0;
   unsigned char m_green = 0;
   unsigned char m_blue = 0;

@@ -70,13 +70,13 @@ enum IFrameControlId : unsigned long {
 
 /// A parameter or result: a number or a pointer.
 class IEventData {
-public:
+ public:
   IEventData() = default;
-  IEventData(unsigned long value) : m_value(value) {}  // NOLINT: implicit by design
+  IEventData(unsigned long value) : m_value(value) {}                     // NOLINT: implicit by design
   IEventData(long value) : m_value(static_cast<unsigned long>(value)) {}  // NOLINT
   IEventData(int value) : m_value(static_cast<unsigned long>(static_cast<long>(value))) {}  // NOLINT
-  IEventData(unsigned int value) : m_value(value) {}  // NOLINT
-  IEventData(const void* pointer) : m_value(reinterpret_cast<std::uintptr_t>(pointer)) {}  // NOLINT
+  IEventData(unsigned int value) : m_value(value) {}                                        // NOLINT
+  IEventData(const void* pointer) : m_value(reinterpret_cast<std::uintptr_t>(pointer)) {}   // NOLINT
 
   unsigned long asUnsignedLong() const { return m_value; }
   long asLong() const { return static_cast<long>(m_value); }
@@ -86,7 +86,7 @@ public:
   unsigned short number2() const { return static_cast<unsigned short>((m_value >> 16) & 0xffff); }
   operator unsigned long() const { return m_value; }  // NOLINT
 
-private:
+ private:
   unsigned long m_value = 0;
 };
 using IEventParameter1 = IEventData;
@@ -94,9 +94,9 @@ using IEventParameter2 = IEventData;
 using IEventResult = IEventData;
 
 class IEvent {
-public:
-  IEvent(IWindow* window, unsigned long eventId,
-         const IEventParameter1& parameter1 = IEventData(), const IEventParameter2& parameter2 = IEventData())
+ public:
+  IEvent(IWindow* window, unsigned long eventId, const IEventParameter1& parameter1 = IEventData(),
+         const IEventParameter2& parameter2 = IEventData())
       : m_window(window), m_eventId(eventId), m_parameter1(parameter1), m_parameter2(parameter2) {}
   IEvent(const IEvent&) = default;
   IEvent& operator=(const IEvent&) = default;
@@ -107,9 +107,12 @@ public:
   IEventParameter1 parameter1() const { return m_parameter1; }
   IEventParameter2 parameter2() const { return m_parameter2; }
   IEventResult result() const { return m_result; }
-  IEvent& setResult(const IEventResult& result) { m_result = result; return *this; }
+  IEvent& setResult(const IEventResult& result) {
+    m_result = result;
+    return *this;
+  }
 
-private:
+ private:
   IWindow* m_window;
   unsigned long m_eventId;
   IEventParameter1 m_parameter1;
@@ -120,55 +123,55 @@ private:
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::IWindow;
-using zor::IWindowMessage;
-using zor::wmCreate;
-using zor::wmPreviewKey;
-using zor::wmContextMenu;
-using zor::wmDestroy;
-using zor::wmShow;
-using zor::wmMove;
-using zor::wmSize;
-using zor::wmActivate;
-using zor::wmSetFocus;
-using zor::wmCommand;
-using zor::wmSystemCommand;
-using zor::wmPaint;
-using zor::wmClose;
-using zor::wmQuit;
-using zor::wmVScroll;
-using zor::wmHScroll;
-using zor::wmMenuShowing;
-using zor::wmMousePointer;
-using zor::wmMouseMove;
-using zor::wmButton1Down;
-using zor::wmButton1Up;
-using zor::wmButton1DoubleClick;
-using zor::wmButton2Down;
-using zor::wmButton2Up;
-using zor::wmButton2DoubleClick;
-using zor::wmButton3Down;
-using zor::wmButton3Up;
-using zor::wmButton3DoubleClick;
-using zor::wmChar;
-using zor::wmButton1Click;
-using zor::wmButton2Click;
-using zor::wmButton3Click;
-using zor::wmUser;
-using zor::ISystemCommand;
-using zor::scMinimize;
-using zor::scMaximize;
-using zor::scClose;
-using zor::scRestore;
-using zor::IFrameControlId;
+using zor::fidClient;
+using zor::fidMenu;
+using zor::fidMinMax;
 using zor::fidSystemMenu;
 using zor::fidTitleBar;
-using zor::fidMinMax;
-using zor::fidMenu;
-using zor::fidClient;
+using zor::IEvent;
 using zor::IEventData;
 using zor::IEventParameter1;
 using zor::IEventParameter2;
 using zor::IEventResult;
-using zor::IEvent;
+using zor::IFrameControlId;
+using zor::ISystemCommand;
+using zor::IWindow;
+using zor::IWindowMessage;
+using zor::scClose;
+using zor::scMaximize;
+using zor::scMinimize;
+using zor::scRestore;
+using zor::wmActivate;
+using zor::wmButton1Click;
+using zor::wmButton1DoubleClick;
+using zor::wmButton1Down;
+using zor::wmButton1Up;
+using zor::wmButton2Click;
+using zor::wmButton2DoubleClick;
+using zor::wmButton2Down;
+using zor::wmButton2Up;
+using zor::wmButton3Click;
+using zor::wmButton3DoubleClick;
+using zor::wmButton3Down;
+using zor::wmButton3Up;
+using zor::wmChar;
+using zor::wmClose;
+using zor::wmCommand;
+using zor::wmContextMenu;
+using zor::wmCreate;
+using zor::wmDestroy;
+using zor::wmHScroll;
+using zor::wmMenuShowing;
+using zor::wmMouseMove;
+using zor::wmMousePointer;
+using zor::wmMove;
+using zor::wmPaint;
+using zor::wmPreviewKey;
+using zor::wmQuit;
+using zor::wmSetFocus;
+using zor::wmShow;
+using zor::wmSize;
+using zor::wmSystemCommand;
+using zor::wmUser;
+using zor::wmVScroll;
 #endif

@@ -41,14 +41,14 @@ ISize unpackSize(unsigned long value);
 }  // namespace gui
 
 class ICommandEvent : public IEvent {
-public:
+ public:
   explicit ICommandEvent(const IEvent& event) : IEvent(event) {}
   unsigned long commandId() const { return parameter1().asUnsignedLong(); }
   bool isSystemCommand() const { return eventId() == wmSystemCommand; }
 };
 
 class IPaintEvent : public IEvent {
-public:
+ public:
   explicit IPaintEvent(const IEvent& event) : IEvent(event) {}
   IGraphicContext& graphicContext() const { return *static_cast<IGraphicContext*>(parameter1().asPointer()); }
   /// The invalid rectangle, in the window's coordinates.
@@ -58,7 +58,7 @@ public:
 };
 
 class IMouseEvent : public IEvent {
-public:
+ public:
   explicit IMouseEvent(const IEvent& event) : IEvent(event) {}
   IPoint mousePosition() const { return zor::gui::unpackPoint(parameter1()); }
   bool isShiftKeyDown() const { return (parameter2().asUnsignedLong() & ksShift) != 0; }
@@ -67,7 +67,7 @@ public:
 };
 
 class IMouseClickEvent : public IMouseEvent {
-public:
+ public:
   enum MouseButton { button1, button2, button3 };
   enum MouseAction { down, up, click, doubleClick };
   explicit IMouseClickEvent(const IEvent& event) : IMouseEvent(event) {}
@@ -78,17 +78,17 @@ public:
 
 /// The pointer shapes of the system.
 class ISystemPointerHandle {
-public:
+ public:
   enum Identifier { arrow, move, sizeHorizontal, sizeVertical };
   ISystemPointerHandle(Identifier identifier = arrow) : m_identifier(identifier) {}  // NOLINT
   Identifier identifier() const { return m_identifier; }
 
-private:
+ private:
   Identifier m_identifier;
 };
 
 class IMousePointerEvent : public IEvent {
-public:
+ public:
   explicit IMousePointerEvent(const IEvent& event) : IEvent(event) {}
   unsigned long windowId() const { return parameter1().asUnsignedLong(); }
   IPoint mousePosition() const { return zor::gui::unpackPoint(parameter2()); }
@@ -100,13 +100,23 @@ public:
 };
 
 class IScrollEvent : public IEvent {
-public:
+ public:
   enum ScrollMoveType {
-    lineUp, lineDown, lineLeft, lineRight, pageUp, pageDown, pageLeft, pageRight,
-    scrollBoxTrack, scrollBoxTrackEnd
+    lineUp,
+    lineDown,
+    lineLeft,
+    lineRight,
+    pageUp,
+    pageDown,
+    pageLeft,
+    pageRight,
+    scrollBoxTrack,
+    scrollBoxTrackEnd
   };
   explicit IScrollEvent(const IEvent& event) : IEvent(event) {}
-  ScrollMoveType scrollMoveType() const { return static_cast<ScrollMoveType>(parameter1().asUnsignedLong() >> 32); }
+  ScrollMoveType scrollMoveType() const {
+    return static_cast<ScrollMoveType>(parameter1().asUnsignedLong() >> 32);
+  }
   unsigned long scrollBarId() const { return parameter1().asUnsignedLong() & 0xffffffffUL; }
   IScrollBar* scrollBarWindow() const;
   bool isVertical() const { return eventId() == wmVScroll; }
@@ -118,25 +128,48 @@ public:
 };
 
 class IResizeEvent : public IEvent {
-public:
+ public:
   explicit IResizeEvent(const IEvent& event) : IEvent(event) {}
   ISize oldSize() const { return zor::gui::unpackSize(parameter1()); }
   ISize newSize() const { return zor::gui::unpackSize(parameter2()); }
 };
 
 class IMenuEvent : public IEvent {
-public:
+ public:
   explicit IMenuEvent(const IEvent& event) : IEvent(event) {}
   unsigned long menuItemId() const { return parameter1().asUnsignedLong(); }
 };
 
 class IKeyboardEvent : public IEvent {
-public:
+ public:
   /// Keys that are not characters; characters are their Unicode value.
   enum VirtualKey {
-    up = 0x10001, down, left, right, pageUp, pageDown, home, end,
-    enter, escape, tab, backspace, deleteKey, insert,
-    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+    up = 0x10001,
+    down,
+    left,
+    right,
+    pageUp,
+    pageDown,
+    home,
+    end,
+    enter,
+    escape,
+    tab,
+    backspace,
+    deleteKey,
+    insert,
+    f1,
+    f2,
+    f3,
+    f4,
+    f5,
+    f6,
+    f7,
+    f8,
+    f9,
+    f10,
+    f11,
+    f12,
     menuKey,  // the context-menu key
     space = 0x20
   };
@@ -155,21 +188,21 @@ public:
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::IGraphicContext;
-using zor::IScrollBar;
-using zor::IKeyState;
-using zor::ksShift;
-using zor::ksCtrl;
-using zor::ksAlt;
-using zor::ksKeyUp;
 using zor::ICommandEvent;
-using zor::IPaintEvent;
-using zor::IMouseEvent;
-using zor::IMouseClickEvent;
-using zor::ISystemPointerHandle;
-using zor::IMousePointerEvent;
-using zor::IScrollEvent;
-using zor::IResizeEvent;
-using zor::IMenuEvent;
+using zor::IGraphicContext;
 using zor::IKeyboardEvent;
+using zor::IKeyState;
+using zor::IMenuEvent;
+using zor::IMouseClickEvent;
+using zor::IMouseEvent;
+using zor::IMousePointerEvent;
+using zor::IPaintEvent;
+using zor::IResizeEvent;
+using zor::IScrollBar;
+using zor::IScrollEvent;
+using zor::ISystemPointerHandle;
+using zor::ksAlt;
+using zor::ksCtrl;
+using zor::ksKeyUp;
+using zor::ksShift;
 #endif

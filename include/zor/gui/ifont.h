@@ -27,10 +27,10 @@
 namespace zor {
 
 class IFont {
-public:
+ public:
   IFont();  ///< the windows' default font: "DejaVu Sans", 10 points
-  explicit IFont(const char* faceName, unsigned long pointSize = 10,
-                 bool useFixedSize = false, bool useVectorOnly = false);
+  explicit IFont(const char* faceName, unsigned long pointSize = 10, bool useFixedSize = false,
+                 bool useVectorOnly = false);
 
   IString name() const { return IString(m_face); }
   IFont& setName(const char* faceName);
@@ -42,22 +42,52 @@ public:
   bool isUnderscore() const { return m_underscore; }
   bool isStrikeout() const { return m_strikeout; }
   bool isOutline() const { return m_outline; }
-  IFont& setBold(bool on = true) { m_bold = on; return *this; }
-  IFont& setItalic(bool on = true) { m_italic = on; return *this; }
-  IFont& setUnderscore(bool on = true) { m_underscore = on; return *this; }
-  IFont& setStrikeout(bool on = true) { m_strikeout = on; return *this; }
-  IFont& setOutline(bool on = true) { m_outline = on; return *this; }
+  IFont& setBold(bool on = true) {
+    m_bold = on;
+    return *this;
+  }
+  IFont& setItalic(bool on = true) {
+    m_italic = on;
+    return *this;
+  }
+  IFont& setUnderscore(bool on = true) {
+    m_underscore = on;
+    return *this;
+  }
+  IFont& setStrikeout(bool on = true) {
+    m_strikeout = on;
+    return *this;
+  }
+  IFont& setOutline(bool on = true) {
+    m_outline = on;
+    return *this;
+  }
 
   bool isFixedSize() const { return m_fixedSize; }
   bool isVectorOnly() const { return m_vectorOnly; }
   bool isBitmapOnly() const { return m_bitmapOnly; }
   bool isNonPropOnly() const { return m_nonPropOnly; }
   bool isProportionalOnly() const { return m_proportionalOnly; }
-  IFont& useFixedSize(bool on = true) { m_fixedSize = on; return *this; }
-  IFont& useVectorOnly(bool on = true) { m_vectorOnly = on; return *this; }
-  IFont& useBitmapOnly(bool on = true) { m_bitmapOnly = on; return *this; }
-  IFont& useNonPropOnly(bool on = true) { m_nonPropOnly = on; return *this; }
-  IFont& useProportionalOnly(bool on = true) { m_proportionalOnly = on; return *this; }
+  IFont& useFixedSize(bool on = true) {
+    m_fixedSize = on;
+    return *this;
+  }
+  IFont& useVectorOnly(bool on = true) {
+    m_vectorOnly = on;
+    return *this;
+  }
+  IFont& useBitmapOnly(bool on = true) {
+    m_bitmapOnly = on;
+    return *this;
+  }
+  IFont& useNonPropOnly(bool on = true) {
+    m_nonPropOnly = on;
+    return *this;
+  }
+  IFont& useProportionalOnly(bool on = true) {
+    m_proportionalOnly = on;
+    return *this;
+  }
 
   /// True when every character of the face has the same width.
   bool isFixed() const;
@@ -77,7 +107,7 @@ public:
   friend bool operator==(const IFont& a, const IFont& b);
   friend bool operator!=(const IFont& a, const IFont& b) { return !(a == b); }
 
-private:
+ private:
   std::string m_face;
   unsigned long m_pointSize = 10;
   bool m_bold = false;

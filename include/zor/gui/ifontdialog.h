@@ -21,18 +21,22 @@ namespace zor {
 
 /// Style bits of the font dialog (IFontDialog::Style).
 class IFontDialogStyle {
-public:
+ public:
   constexpr explicit IFontDialogStyle(unsigned long bits = 0) : m_bits(bits) {}
   constexpr unsigned long asUnsignedLong() const { return m_bits; }
-  constexpr IFontDialogStyle operator|(const IFontDialogStyle& other) const { return IFontDialogStyle(m_bits | other.m_bits); }
-  constexpr bool contains(const IFontDialogStyle& other) const { return (m_bits & other.m_bits) == other.m_bits; }
+  constexpr IFontDialogStyle operator|(const IFontDialogStyle& other) const {
+    return IFontDialogStyle(m_bits | other.m_bits);
+  }
+  constexpr bool contains(const IFontDialogStyle& other) const {
+    return (m_bits & other.m_bits) == other.m_bits;
+  }
 
-private:
+ private:
   unsigned long m_bits;
 };
 
 class IFontDialog : public IFrameWindow {
-public:
+ public:
   using Style = IFontDialogStyle;
   static constexpr Style fixedWidthOnly = Style(0x01);    ///< only monospaced faces
   static constexpr Style proportionalOnly = Style(0x02);  ///< only proportional faces
@@ -41,14 +45,20 @@ public:
   static Style defaultStyle() { return Style(0); }
 
   class Settings {
-  public:
+   public:
     explicit Settings(IFont* font = nullptr) : m_font(font) {}
-    Settings& setTitle(const char* title) { m_title = title ? title : ""; return *this; }
-    Settings& setFont(IFont* font) { m_font = font; return *this; }
+    Settings& setTitle(const char* title) {
+      m_title = title ? title : "";
+      return *this;
+    }
+    Settings& setFont(IFont* font) {
+      m_font = font;
+      return *this;
+    }
     const std::string& title() const { return m_title; }
     IFont* font() const { return m_font; }
 
-  private:
+   private:
     IFont* m_font;
     std::string m_title = "Font";
   };
@@ -72,10 +82,10 @@ public:
   /// Layer internals: ends the dialog.
   void dismiss(bool ok);
 
-protected:
+ protected:
   bool defaultProcedure(IEvent& event) override;
 
-private:
+ private:
   Settings& m_settings;
   std::vector<std::string> m_faces;
   std::vector<unsigned long> m_sizes;
@@ -92,6 +102,6 @@ private:
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::IFontDialogStyle;
 using zor::IFontDialog;
+using zor::IFontDialogStyle;
 #endif

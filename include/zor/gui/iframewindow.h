@@ -41,20 +41,24 @@ class IMenuBar;
 
 /// Style bits of a frame window (IFrameWindow::Style).
 class IFrameStyle {
-public:
+ public:
   constexpr explicit IFrameStyle(unsigned long bits = 0) : m_bits(bits) {}
   constexpr unsigned long asUnsignedLong() const { return m_bits; }
-  constexpr IFrameStyle operator|(const IFrameStyle& other) const { return IFrameStyle(m_bits | other.m_bits); }
-  constexpr IFrameStyle operator&(const IFrameStyle& other) const { return IFrameStyle(m_bits & other.m_bits); }
+  constexpr IFrameStyle operator|(const IFrameStyle& other) const {
+    return IFrameStyle(m_bits | other.m_bits);
+  }
+  constexpr IFrameStyle operator&(const IFrameStyle& other) const {
+    return IFrameStyle(m_bits & other.m_bits);
+  }
   constexpr IFrameStyle operator~() const { return IFrameStyle(~m_bits); }
   constexpr bool contains(const IFrameStyle& other) const { return (m_bits & other.m_bits) == other.m_bits; }
 
-private:
+ private:
   unsigned long m_bits;
 };
 
 class IFrameWindow : public IWindow {
-public:
+ public:
   using Style = IFrameStyle;
   static constexpr Style titleBar = Style(0x01);
   static constexpr Style systemMenu = Style(0x02);
@@ -63,7 +67,9 @@ public:
   static constexpr Style sizingBorder = Style(0x10);
   static constexpr Style border = Style(0x20);
   static constexpr Style visible = Style(0x40);
-  static Style defaultStyle() { return titleBar | systemMenu | minimizeButton | maximizeButton | sizingBorder; }
+  static Style defaultStyle() {
+    return titleBar | systemMenu | minimizeButton | maximizeButton | sizingBorder;
+  }
 
   static constexpr long titleBarHeight = 20;
   static constexpr long menuBarHeight = 20;
@@ -94,7 +100,10 @@ public:
   virtual IString displayTitle() const { return titleText(); }
   void titleShown();
   IString text() const override { return titleText(); }
-  IWindow& setText(const char* text) override { setTitleText(text); return *this; }
+  IWindow& setText(const char* text) override {
+    setTitleText(text);
+    return *this;
+  }
 
   IFrameWindow& minimize();
   IFrameWindow& maximize();
@@ -103,7 +112,10 @@ public:
   bool isMinimized() const { return m_state == minimized; }
   bool isMaximized() const { return m_state == maximized; }
   IRectangle restoreRect() const { return m_restoreRect; }
-  IFrameWindow& setRestoreRect(const IRectangle& rect) { m_restoreRect = rect; return *this; }
+  IFrameWindow& setRestoreRect(const IRectangle& rect) {
+    m_restoreRect = rect;
+    return *this;
+  }
   /// The frame whose client area is clientRect, and the reverse (parent coordinates).
   IRectangle frameRectFor(const IRectangle& clientRect) const;
   IRectangle clientRectFor(const IRectangle& frameRect) const;
@@ -120,13 +132,13 @@ public:
   void activateFrame();
   IRectangle clientArea() const;  ///< in the frame's coordinates
 
-protected:
+ protected:
   bool defaultProcedure(IEvent& event) override;
   void sizeChanged(const ISize& oldSize) override;
   void childVisibilityChanged(IWindow& child) override;
   void childRemoved(IWindow& child) override;
 
-private:
+ private:
   enum State { normal, minimized, maximized };
   void init(const char* title);
   long borderWidth() const;
@@ -135,8 +147,8 @@ private:
   void paintBorder(IGraphicContext& gc, const IRectangle& invalid);
   bool startBorderDrag(const IPoint& point);
 
-  IWindow* m_titleBar = nullptr;        ///< null once it left the frame
-  IWindow* m_ownedTitleBar = nullptr;   ///< the object, deleted with the frame
+  IWindow* m_titleBar = nullptr;       ///< null once it left the frame
+  IWindow* m_ownedTitleBar = nullptr;  ///< the object, deleted with the frame
   IWindow* m_client = nullptr;
   IMenuBar* m_menuBar = nullptr;
   IWindow* m_menuWindow = nullptr;
@@ -153,9 +165,9 @@ private:
 /// and a view number ("object - view:number"); setting any part sets the
 /// frame's title text.
 class ITitle {
-public:
-  explicit ITitle(IFrameWindow* frame, const char* objectText = nullptr,
-                  const char* viewText = nullptr, unsigned long viewNumber = 0);
+ public:
+  explicit ITitle(IFrameWindow* frame, const char* objectText = nullptr, const char* viewText = nullptr,
+                  unsigned long viewNumber = 0);
   ITitle& setObjectText(const char* text);
   ITitle& setViewText(const char* text);
   ITitle& setViewNumber(unsigned long number);
@@ -164,7 +176,7 @@ public:
   unsigned long viewNumber() const { return m_number; }
   IString text() const;
 
-private:
+ private:
   void apply();
   IFrameWindow* m_frame;
   IString m_object;
@@ -175,8 +187,8 @@ private:
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::IMenuBar;
 using zor::IFrameStyle;
 using zor::IFrameWindow;
+using zor::IMenuBar;
 using zor::ITitle;
 #endif

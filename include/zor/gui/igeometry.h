@@ -16,52 +16,76 @@
 namespace zor {
 
 class IPoint {
-public:
+ public:
   constexpr IPoint() = default;
   constexpr IPoint(long x, long y) : m_x(x), m_y(y) {}
   constexpr long x() const { return m_x; }
   constexpr long y() const { return m_y; }
-  IPoint& setX(long x) { m_x = x; return *this; }
-  IPoint& setY(long y) { m_y = y; return *this; }
-  IPoint& operator+=(const IPoint& p) { m_x += p.m_x; m_y += p.m_y; return *this; }
-  IPoint& operator-=(const IPoint& p) { m_x -= p.m_x; m_y -= p.m_y; return *this; }
+  IPoint& setX(long x) {
+    m_x = x;
+    return *this;
+  }
+  IPoint& setY(long y) {
+    m_y = y;
+    return *this;
+  }
+  IPoint& operator+=(const IPoint& p) {
+    m_x += p.m_x;
+    m_y += p.m_y;
+    return *this;
+  }
+  IPoint& operator-=(const IPoint& p) {
+    m_x -= p.m_x;
+    m_y -= p.m_y;
+    return *this;
+  }
   friend constexpr IPoint operator+(IPoint a, IPoint b) { return IPoint(a.m_x + b.m_x, a.m_y + b.m_y); }
   friend constexpr IPoint operator-(IPoint a, IPoint b) { return IPoint(a.m_x - b.m_x, a.m_y - b.m_y); }
   friend constexpr IPoint operator-(IPoint a) { return IPoint(-a.m_x, -a.m_y); }
   friend constexpr bool operator==(IPoint a, IPoint b) { return a.m_x == b.m_x && a.m_y == b.m_y; }
   friend constexpr bool operator!=(IPoint a, IPoint b) { return !(a == b); }
 
-private:
+ private:
   long m_x = 0;
   long m_y = 0;
 };
 
 class ISize {
-public:
+ public:
   constexpr ISize() = default;
   constexpr ISize(long width, long height) : m_width(width), m_height(height) {}
   constexpr long width() const { return m_width; }
   constexpr long height() const { return m_height; }
-  ISize& setWidth(long width) { m_width = width; return *this; }
-  ISize& setHeight(long height) { m_height = height; return *this; }
-  friend constexpr bool operator==(ISize a, ISize b) { return a.m_width == b.m_width && a.m_height == b.m_height; }
+  ISize& setWidth(long width) {
+    m_width = width;
+    return *this;
+  }
+  ISize& setHeight(long height) {
+    m_height = height;
+    return *this;
+  }
+  friend constexpr bool operator==(ISize a, ISize b) {
+    return a.m_width == b.m_width && a.m_height == b.m_height;
+  }
   friend constexpr bool operator!=(ISize a, ISize b) { return !(a == b); }
 
-private:
+ private:
   long m_width = 0;
   long m_height = 0;
 };
 
 /// A closed range of whole numbers, as a scroll bar's scrollable range.
 class IRange {
-public:
+ public:
   constexpr IRange() = default;
   constexpr IRange(long lower, long upper) : m_lower(lower), m_upper(upper) {}
   constexpr long lowerBound() const { return m_lower; }
   constexpr long upperBound() const { return m_upper; }
-  friend constexpr bool operator==(IRange a, IRange b) { return a.m_lower == b.m_lower && a.m_upper == b.m_upper; }
+  friend constexpr bool operator==(IRange a, IRange b) {
+    return a.m_lower == b.m_lower && a.m_upper == b.m_upper;
+  }
 
-private:
+ private:
   long m_lower = 0;
   long m_upper = 0;
 };
@@ -75,7 +99,7 @@ struct RECTL {
 };
 
 class IRectangle {
-public:
+ public:
   constexpr IRectangle() = default;
   IRectangle(long left, long bottom, long right, long top);
   IRectangle(const IPoint& corner1, const IPoint& corner2);
@@ -109,9 +133,18 @@ public:
   IRectangle& moveTo(const IPoint& lowerLeft);
   IRectangle& sizeTo(const ISize& size);
   IRectangle& shrinkBy(const IPoint& amount);  ///< each edge moves inwards by x and y
-  IRectangle movedBy(const IPoint& delta) const { IRectangle r(*this); return r.moveBy(delta); }
-  IRectangle movedTo(const IPoint& lowerLeft) const { IRectangle r(*this); return r.moveTo(lowerLeft); }
-  IRectangle sizedTo(const ISize& size) const { IRectangle r(*this); return r.sizeTo(size); }
+  IRectangle movedBy(const IPoint& delta) const {
+    IRectangle r(*this);
+    return r.moveBy(delta);
+  }
+  IRectangle movedTo(const IPoint& lowerLeft) const {
+    IRectangle r(*this);
+    return r.moveTo(lowerLeft);
+  }
+  IRectangle sizedTo(const ISize& size) const {
+    IRectangle r(*this);
+    return r.sizeTo(size);
+  }
 
   /// Intersection (empty rectangle at the origin when they do not meet) and
   /// the smallest rectangle holding both (an empty operand is ignored).
@@ -124,7 +157,7 @@ public:
   }
   friend bool operator!=(const IRectangle& a, const IRectangle& b) { return !(a == b); }
 
-private:
+ private:
   long m_left = 0;
   long m_bottom = 0;
   long m_right = 0;
@@ -139,9 +172,9 @@ std::ostream& operator<<(std::ostream& out, const IRectangle& r);
 
 #ifndef ZOR_NO_GLOBAL_NAMES
 using zor::IPoint;
-using zor::ISize;
 using zor::IRange;
-using zor::RECTL;
 using zor::IRectangle;
+using zor::ISize;
+using zor::RECTL;
 using zor::operator<<;
 #endif

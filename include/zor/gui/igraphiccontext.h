@@ -35,12 +35,14 @@ namespace zor {
 class IWindow;
 
 }  // namespace zor
-namespace zor::gui::detail { struct GraphicTarget; }
+namespace zor::gui::detail {
+struct GraphicTarget;
+}
 
 namespace zor {
 
 class IGraphicContext {
-public:
+ public:
   enum DrawOperation { fill, frame, fillAndFrame };
   enum HorizontalAlignment { alignLeft, alignCenter, alignRight };
   enum VerticalAlignment { alignBaseline, alignBottom, alignHalf, alignTop };
@@ -56,13 +58,25 @@ public:
 
   ISize size() const;  ///< of the window or bitmap
 
-  IGraphicContext& setPenColor(const IColor& color) { m_pen = color; return *this; }
-  IGraphicContext& setFillColor(const IColor& color) { m_fill = color; return *this; }
-  IGraphicContext& setBackgroundColor(const IColor& color) { m_background = color; return *this; }
+  IGraphicContext& setPenColor(const IColor& color) {
+    m_pen = color;
+    return *this;
+  }
+  IGraphicContext& setFillColor(const IColor& color) {
+    m_fill = color;
+    return *this;
+  }
+  IGraphicContext& setBackgroundColor(const IColor& color) {
+    m_background = color;
+    return *this;
+  }
   IColor penColor() const { return m_pen; }
   IColor fillColor() const { return m_fill; }
   IColor backgroundColor() const { return m_background; }
-  IGraphicContext& setDrawOperation(DrawOperation operation) { m_operation = operation; return *this; }
+  IGraphicContext& setDrawOperation(DrawOperation operation) {
+    m_operation = operation;
+    return *this;
+  }
   DrawOperation drawOperation() const { return m_operation; }
   IGraphicContext& setFont(const IFont& font);
   const IFont& font() const { return m_font; }
@@ -86,7 +100,7 @@ public:
   /// The colour of one pixel (0xRRGGBB) of this context's surface.
   unsigned long pixel(const IPoint& point) const;
 
-private:
+ private:
   void applyClip();
   void useColor(const IColor& color);
   void strokePixels(const IPoint& from, const IPoint& to);
@@ -110,6 +124,6 @@ private:
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::IWindow;
 using zor::IGraphicContext;
+using zor::IWindow;
 #endif

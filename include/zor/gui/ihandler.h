@@ -17,7 +17,7 @@ class IEvent;
 class IWindow;
 
 class IHandler {
-public:
+ public:
   IHandler() = default;
   IHandler(const IHandler&) = delete;
   IHandler& operator=(const IHandler&) = delete;
@@ -25,15 +25,18 @@ public:
 
   virtual IHandler& handleEventsFor(IWindow* window);
   virtual IHandler& stopHandlingEventsFor(IWindow* window);
-  IHandler& enable(bool on = true) { m_enabled = on; return *this; }
+  IHandler& enable(bool on = true) {
+    m_enabled = on;
+    return *this;
+  }
   IHandler& disable() { return enable(false); }
   bool isEnabled() const { return m_enabled; }
 
-protected:
+ protected:
   /// Returns true when the event was handled.
   virtual bool dispatchHandlerEvent(IEvent& event) = 0;
 
-private:
+ private:
   friend class IWindow;
   std::vector<IWindow*> m_windows;
   bool m_enabled = true;
@@ -43,6 +46,6 @@ private:
 
 #ifndef ZOR_NO_GLOBAL_NAMES
 using zor::IEvent;
-using zor::IWindow;
 using zor::IHandler;
+using zor::IWindow;
 #endif

@@ -14,13 +14,13 @@ namespace zor {
 class ISubmenu;
 
 class IPaintHandler : public IHandler {
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override;
   virtual bool paintWindow(IPaintEvent& event);
 };
 
 class IMouseHandler : public IHandler {
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override;
   /// Button down, up, click and double click of buttons 1 to 3.
   virtual bool mouseClicked(IMouseClickEvent& event);
@@ -33,7 +33,7 @@ protected:
 /// event's move type returns false, moveScrollBox is called; its default
 /// moves the bar's box to the new position and returns false.
 class IScrollHandler : public IHandler {
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override;
   virtual bool lineUp(IScrollEvent& event);
   virtual bool lineDown(IScrollEvent& event);
@@ -49,7 +49,7 @@ protected:
 };
 
 class ICommandHandler : public IHandler {
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override;
   virtual bool command(ICommandEvent& event);
   virtual bool systemCommand(ICommandEvent& event);
@@ -58,13 +58,13 @@ protected:
 /// menuShowing is called when a submenu of the frame's menu bar opens, with
 /// the submenu to change before it is shown.
 class IMenuHandler : public IHandler {
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override;
   virtual bool menuShowing(IMenuEvent& event, ISubmenu& submenu);
 };
 
 class IResizeHandler : public IHandler {
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override;
   virtual bool windowResize(IResizeEvent& event);
 };
@@ -72,7 +72,7 @@ protected:
 /// key is called for every key press; its default calls virtualKeyPress or
 /// characterKeyPress. Unhandled keys go on to the window's owner.
 class IKeyboardHandler : public IHandler {
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override;
   virtual bool key(IKeyboardEvent& event);
   virtual bool virtualKeyPress(IKeyboardEvent& event);
@@ -82,12 +82,12 @@ protected:
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::ISubmenu;
-using zor::IPaintHandler;
-using zor::IMouseHandler;
-using zor::IScrollHandler;
 using zor::ICommandHandler;
-using zor::IMenuHandler;
-using zor::IResizeHandler;
 using zor::IKeyboardHandler;
+using zor::IMenuHandler;
+using zor::IMouseHandler;
+using zor::IPaintHandler;
+using zor::IResizeHandler;
+using zor::IScrollHandler;
+using zor::ISubmenu;
 #endif

@@ -49,7 +49,7 @@ struct MenuItem {
 }  // namespace gui::detail
 
 class IMenu {
-public:
+ public:
   virtual ~IMenu();
   /// Adds an item at the end of this menu or of the submenu of item intoSubmenuId.
   IMenu& addText(unsigned long itemId, const char* text, unsigned long intoSubmenuId = 0);
@@ -63,7 +63,7 @@ public:
   /// Identifiers of this menu's own items, in order.
   std::vector<unsigned long> itemIds() const;
 
-protected:
+ protected:
   IMenu& addItem(const zor::gui::detail::MenuItem& item, unsigned long intoSubmenuId);
   virtual std::vector<zor::gui::detail::MenuItem>& items() = 0;
   virtual const std::vector<zor::gui::detail::MenuItem>& items() const = 0;
@@ -71,7 +71,7 @@ protected:
 };
 
 class IMenuBar : public IMenu {
-public:
+ public:
   explicit IMenuBar(IFrameWindow* frame);
   ~IMenuBar() override;
   IFrameWindow* frame() const { return m_frame; }
@@ -99,12 +99,12 @@ public:
   // A key for the menus (zor/gui/imenu.h's keys); true when they took it.
   bool takeKey(int key, unsigned long keys);
 
-protected:
+ protected:
   std::vector<zor::gui::detail::MenuItem>& items() override { return m_items; }
   const std::vector<zor::gui::detail::MenuItem>& items() const override { return m_items; }
   void changed() override;
 
-private:
+ private:
   bool openLevel(unsigned long itemId, std::size_t depth);
   void closeLevelsFrom(std::size_t depth);
   IFrameWindow* m_frame;
@@ -114,16 +114,16 @@ private:
 };
 
 class ISubmenu : public IMenu {
-public:
+ public:
   ISubmenu(IMenuBar& menuBar, unsigned long itemId);
   unsigned long id() const { return m_itemId; }
 
-protected:
+ protected:
   std::vector<zor::gui::detail::MenuItem>& items() override;
   const std::vector<zor::gui::detail::MenuItem>& items() const override;
   void changed() override;
 
-private:
+ private:
   IMenuBar& m_bar;
   unsigned long m_itemId;
 };
@@ -132,8 +132,8 @@ private:
 
 #ifndef ZOR_NO_GLOBAL_NAMES
 using zor::IFrameWindow;
-using zor::IWindow;
 using zor::IMenu;
 using zor::IMenuBar;
 using zor::ISubmenu;
+using zor::IWindow;
 #endif

@@ -20,7 +20,7 @@ class PopupMenuWindow;
 namespace zor {
 
 class IPopupMenu : public IMenu {
-public:
+ public:
   explicit IPopupMenu(IWindow* owner);
   ~IPopupMenu() override;
   IPopupMenu(const IPopupMenu&) = delete;
@@ -35,12 +35,12 @@ public:
   /// Where an item shows, in the owner's coordinates; empty when closed.
   IRectangle itemRect(unsigned long itemId) const;
 
-protected:
+ protected:
   std::vector<zor::gui::detail::MenuItem>& items() override { return m_items; }
   const std::vector<zor::gui::detail::MenuItem>& items() const override { return m_items; }
   void changed() override;
 
-private:
+ private:
   friend class zor::gui::detail::PopupMenuWindow;
   IWindow* m_owner;
   std::shared_ptr<bool> m_ownerAlive;

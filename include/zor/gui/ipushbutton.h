@@ -13,10 +13,10 @@
 namespace zor {
 
 class IPushButton : public IWindow {
-public:
+ public:
   IPushButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect, const char* text);
 
-protected:
+ protected:
   bool defaultProcedure(IEvent& event) override;
 };
 

@@ -6,12 +6,12 @@
 namespace zor {
 
 class IResourceId {
-public:
+ public:
   IResourceId(unsigned long id = 0) : m_id(id) {}  // NOLINT: implicit on purpose
   unsigned long asUnsigned() const { return m_id; }
   operator unsigned long() const { return m_id; }  // NOLINT
 
-private:
+ private:
   unsigned long m_id;
 };
 

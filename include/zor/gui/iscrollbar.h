@@ -15,11 +15,11 @@
 namespace zor {
 
 class IScrollBar : public IWindow {
-public:
+ public:
   enum Orientation { horizontal, vertical };
 
-  IScrollBar(unsigned long id, IWindow* parent, IWindow* owner,
-             const IRectangle& rect = IRectangle(), Orientation orientation = vertical);
+  IScrollBar(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle(),
+             Orientation orientation = vertical);
   ~IScrollBar() override;
 
   /// Width of a vertical bar (vertical = true) or height of a horizontal one.
@@ -42,10 +42,10 @@ public:
   IRectangle incrementArrowRect() const;
   IRectangle scrollBoxRect() const;
 
-protected:
+ protected:
   bool defaultProcedure(IEvent& event) override;
 
-private:
+ private:
   void paint(IGraphicContext& gc);
   void sendScroll(int moveType, long newPosition);
   long positionForBoxStart(long start) const;

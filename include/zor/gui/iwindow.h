@@ -48,11 +48,11 @@ struct TopLevel;
 }  // namespace gui::detail
 
 class IWindow {
-public:
+ public:
   enum RefreshType { paintAll, paintAllImmediate };
 
-  IWindow(unsigned long id, IWindow* parent, IWindow* owner,
-          const IRectangle& rect = IRectangle(), bool visible = true);
+  IWindow(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle(),
+          bool visible = true);
   IWindow(const IWindow&) = delete;
   IWindow& operator=(const IWindow&) = delete;
   virtual ~IWindow();
@@ -62,18 +62,27 @@ public:
 
   /// Identity and tree.
   unsigned long id() const { return m_id; }
-  IWindow& setId(unsigned long id) { m_id = id; return *this; }
+  IWindow& setId(unsigned long id) {
+    m_id = id;
+    return *this;
+  }
   IWindow* parent() const { return m_parent; }
   IWindow& setParent(IWindow* parent);
   IWindow* owner() const { return m_owner; }
-  IWindow& setOwner(IWindow* owner) { m_owner = owner; return *this; }
+  IWindow& setOwner(IWindow* owner) {
+    m_owner = owner;
+    return *this;
+  }
   std::vector<IWindow*> children() const { return m_children; }  ///< front to back
   IWindow* childWithId(unsigned long id) const;
   bool isValid() const { return m_valid; }
   bool isTopLevel() const;
   virtual bool isFrameWindow() const { return false; }
   void destroy();
-  IWindow& setAutoDeleteObject(bool on = true) { m_autoDelete = on; return *this; }
+  IWindow& setAutoDeleteObject(bool on = true) {
+    m_autoDelete = on;
+    return *this;
+  }
   bool autoDeleteObject() const { return m_autoDelete; }
 
   /// Geometry, relative to the parent.
@@ -92,14 +101,14 @@ public:
   /// Visibility, input state, z-order, focus.
   virtual IWindow& show(bool visible = true);
   IWindow& hide() { return show(false); }
-  bool isVisible() const;  ///< it and all its ancestors are shown
+  bool isVisible() const;                     ///< it and all its ancestors are shown
   bool isShown() const { return m_visible; }  ///< its own show/hide state
   IWindow& enable(bool on = true);
   IWindow& disable() { return enable(false); }
   bool isEnabled() const { return m_enabled; }
   IWindow& positionOnSiblings();      ///< to the front
   IWindow& positionBehindSiblings();  ///< to the back
-  IWindow& setFocus();  ///< also activates the frame windows around it
+  IWindow& setFocus();                ///< also activates the frame windows around it
   bool hasFocus() const;
   IWindow& capturePointer(bool capture = true);
   bool hasPointerCaptured() const;
@@ -142,7 +151,7 @@ public:
   IRectangle rectInTopLevel() const;  ///< this window's rectangle in its top-level window
   const std::shared_ptr<bool>& aliveToken() const { return m_alive; }
 
-protected:
+ protected:
   /// Processing of events no handler took; returns whether it handled it.
   virtual bool defaultProcedure(IEvent& event);
   /// Called after the window's size changed, before the size event is sent.
@@ -152,7 +161,7 @@ protected:
   virtual void childVisibilityChanged(IWindow& child);
   virtual void childRemoved(IWindow& child);
 
-private:
+ private:
   friend class IHandler;
   void attachHandler(IHandler* handler);
   void detachHandler(IHandler* handler);

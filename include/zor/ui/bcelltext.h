@@ -26,7 +26,8 @@ enum class CellAlignment { left, right };
 std::string fittedCellText(const IFont& font, const std::string& text, long width, CellAlignment alignment);
 // Draws the text in the cell's text rectangle (as drawCell gets it: the
 // baseline 2 pixels above its bottom) in the context's font and pen colour.
-void drawCellText(IGraphicContext& gc, const IRectangle& textRect, const std::string& text, CellAlignment alignment);
+void drawCellText(IGraphicContext& gc, const IRectangle& textRect, const std::string& text,
+                  CellAlignment alignment);
 // The column width (bColumn::width, bTable::resizeColumn) at which every one
 // of the texts shows whole in the font.
 long cellWidthFor(const IFont& font, const std::vector<std::string>& texts);

@@ -78,16 +78,16 @@ class bColumn {
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::bTable;
-using zor::IGraphicContext;
-using zor::IRectangle;
+using zor::bColumn;
+using zor::bColumnSortMark;
 using zor::bColumnStyle;
 using zor::bcsDeleteData;
 using zor::bcsFreeData;
-using zor::bcsWidthFollowsTitle;
-using zor::bColumnSortMark;
-using zor::bcsmNone;
 using zor::bcsmAscending;
 using zor::bcsmDescending;
-using zor::bColumn;
+using zor::bcsmNone;
+using zor::bcsWidthFollowsTitle;
+using zor::bTable;
+using zor::IGraphicContext;
+using zor::IRectangle;
 #endif

@@ -71,16 +71,16 @@ class bTablePaintHandler {
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::bColumn;
-using zor::bTable;
-using zor::IGraphicContext;
-using zor::IMouseClickEvent;
-using zor::IRectangle;
-using zor::bTableHandler;
-using zor::bTableCellFlags;
-using zor::bcfSelected;
 using zor::bcfBackground;
 using zor::bcfFixed;
 using zor::bcfInactive;
+using zor::bcfSelected;
+using zor::bColumn;
+using zor::bTable;
+using zor::bTableCellFlags;
+using zor::bTableHandler;
 using zor::bTablePaintHandler;
+using zor::IGraphicContext;
+using zor::IMouseClickEvent;
+using zor::IRectangle;
 #endif

@@ -74,6 +74,6 @@ class DesktopChildWindow : public IMDIChildWindow, public ICommandHandler {
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::DesktopFrameWindow;
 using zor::DesktopChildWindow;
+using zor::DesktopFrameWindow;
 #endif

@@ -66,6 +66,6 @@ class IMDIChildWindow : public IFrameWindow {
 }  // namespace zor
 
 #ifndef ZOR_NO_GLOBAL_NAMES
-using zor::IMDIFrameWindow;
 using zor::IMDIChildWindow;
+using zor::IMDIFrameWindow;
 #endif

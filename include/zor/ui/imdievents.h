@@ -50,9 +50,9 @@ class IMoveHandler : public IHandler {
 
 #ifndef ZOR_NO_GLOBAL_NAMES
 using zor::IActivateEvent;
-using zor::IDestroyEvent;
-using zor::IMoveEvent;
 using zor::IActivateHandler;
+using zor::IDestroyEvent;
 using zor::IDestroyHandler;
+using zor::IMoveEvent;
 using zor::IMoveHandler;
 #endif

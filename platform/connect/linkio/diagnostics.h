@@ -25,7 +25,7 @@
 namespace zor::linkio {
 
 class DiagnosticLimiter {
-public:
+ public:
   using Clock = std::chrono::steady_clock;
   static constexpr int burstLines = 5;
   static constexpr std::chrono::seconds interval{10};
@@ -35,7 +35,7 @@ public:
   // summary of held-back texts as well).
   std::vector<std::string> admit(const std::string& text, Clock::time_point now);
 
-private:
+ private:
   struct Entry {
     Clock::time_point start;
     int written = 0;

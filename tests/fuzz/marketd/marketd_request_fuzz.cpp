@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   zor::tessel::Header request, answer;
-  if (!zor::tessel::readHeader(data, size, &request) || !zor::tessel::readHeader(reply.data(), reply.size(), &answer))
+  if (!zor::tessel::readHeader(data, size, &request) ||
+      !zor::tessel::readHeader(reply.data(), reply.size(), &answer))
     std::abort();
   if (answer.transaction != request.transaction || answer.type != request.type) std::abort();
   return 0;

@@ -70,7 +70,9 @@ std::vector<unsigned long> TestServer::clientIds() const {
   return m_ids;
 }
 
-RawClient RawClient::tcp(long port, int receiveBuffer) { return RawClient(zor_test::connectLoopback(port, receiveBuffer)); }
+RawClient RawClient::tcp(long port, int receiveBuffer) {
+  return RawClient(zor_test::connectLoopback(port, receiveBuffer));
+}
 
 RawClient RawClient::pipe(const std::string& pipeName) {
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -130,7 +132,8 @@ bool RawClient::readMessage(std::string* body, int milliseconds) {
       return true;
     }
     int left = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count());
     if (left <= 0) return false;
     pollfd ready{m_fd, POLLIN, 0};
     if (::poll(&ready, 1, left) <= 0) return false;
@@ -157,7 +160,8 @@ bool RawClient::waitClosed(int milliseconds) {
 
 std::string framed(const std::string& body) {
   std::string out(zor::frame::headerSize, '\0');
-  zor::frame::encodeHeader(static_cast<std::uint32_t>(body.size()), reinterpret_cast<unsigned char*>(out.data()));
+  zor::frame::encodeHeader(static_cast<std::uint32_t>(body.size()),
+                           reinterpret_cast<unsigned char*>(out.data()));
   return out + body;
 }
 

@@ -24,7 +24,7 @@ std::string pipePath(const std::string& pipeName);
 // handleClient returns at once (subscribe), or first answers one message with
 // "hello " + message (handshake).
 class TestServer : public multiServer {
-public:
+ public:
   enum class Mode { subscribe, handshake };
   TestServer(const std::string& pipe, long port, Mode mode = Mode::subscribe)
       : multiServer(pipe.c_str(), port), m_mode(mode) {}
@@ -37,7 +37,7 @@ public:
   unsigned long clients() const;
   std::vector<unsigned long> clientIds() const;
 
-private:
+ private:
   Mode m_mode;
   mutable std::mutex m_mutex;
   std::vector<unsigned long> m_ids;
@@ -45,7 +45,7 @@ private:
 
 // A client on a plain socket: TCP to 127.0.0.1:port, or the pipe's socket.
 class RawClient {
-public:
+ public:
   static RawClient tcp(long port, int receiveBuffer = 0);
   static RawClient pipe(const std::string& pipeName);
   RawClient(RawClient&& other) noexcept;
@@ -67,7 +67,7 @@ public:
   std::string buffer;
   std::size_t taken = 0;
 
-private:
+ private:
   explicit RawClient(int fd) : m_fd(fd) {}
   int m_fd = -1;
 };

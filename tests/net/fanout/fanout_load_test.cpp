@@ -60,7 +60,8 @@ TEST(FanoutLoad, ClientsComingAndGoingDoNotDisturbTheOthers) {
   TestServer server(pipe, 0);
   ASSERT_TRUE(waitFor([&] { return server.up(); }));
   std::vector<RawClient> stable;
-  for (int i = 0; i < 20; ++i) stable.push_back(i % 2 ? RawClient::pipe(pipe) : RawClient::tcp(server.tcpPort()));
+  for (int i = 0; i < 20; ++i)
+    stable.push_back(i % 2 ? RawClient::pipe(pipe) : RawClient::tcp(server.tcpPort()));
   ASSERT_TRUE(waitFor([&] { return server.subscribers() == 20; }));
 
   constexpr std::uint64_t messages = 20000;
@@ -78,9 +79,14 @@ TEST(FanoutLoad, ClientsComingAndGoingDoNotDisturbTheOthers) {
       RawClient visitor = random() % 2 ? RawClient::pipe(pipe) : RawClient::tcp(server.tcpPort());
       std::string message;
       switch (random() % 3) {
-        case 0: break;                                             // leaves at once
-        case 1: visitor.readMessage(&message, 20); break;          // reads a little
-        case 2: visitor.send(std::string("\x40\x00\x00", 3)); break;  // leaves inside a header
+        case 0:
+          break;  // leaves at once
+        case 1:
+          visitor.readMessage(&message, 20);
+          break;  // reads a little
+        case 2:
+          visitor.send(std::string("\x40\x00\x00", 3));
+          break;  // leaves inside a header
       }
     }
   });
@@ -104,7 +110,8 @@ TEST(FanoutLoad, StalledClientIsDisconnectedAndNamedWhileTheRestGetEverything) {
   server.pipeServer()->setQueueLimit(limit);
   RawClient stalled = RawClient::tcp(server.tcpPort(), 4096);  // never reads
   std::vector<RawClient> readers;
-  for (int i = 0; i < 10; ++i) readers.push_back(i % 2 ? RawClient::pipe(pipe) : RawClient::tcp(server.tcpPort()));
+  for (int i = 0; i < 10; ++i)
+    readers.push_back(i % 2 ? RawClient::pipe(pipe) : RawClient::tcp(server.tcpPort()));
   ASSERT_TRUE(waitFor([&] { return server.subscribers() == 11; }));
 
   testing::internal::CaptureStderr();
@@ -146,7 +153,8 @@ TEST(FanoutLoad, ConcurrentBroadcastsNeverInterleaveMessages) {
   TestServer server(pipe, 0);
   ASSERT_TRUE(waitFor([&] { return server.up(); }));
   std::vector<RawClient> clients;
-  for (int i = 0; i < 6; ++i) clients.push_back(i % 2 ? RawClient::pipe(pipe) : RawClient::tcp(server.tcpPort()));
+  for (int i = 0; i < 6; ++i)
+    clients.push_back(i % 2 ? RawClient::pipe(pipe) : RawClient::tcp(server.tcpPort()));
   ASSERT_TRUE(waitFor([&] { return server.subscribers() == 6; }));
 
   constexpr int threads = 4;

@@ -21,7 +21,8 @@ std::string readOne(Connection& link) {
   char buffer[4096];
   unsigned long got = 0;
   unsigned long rc;
-  while ((rc = connReadMsg(link, buffer, sizeof buffer, &got)) == connErrorMoreData) message.append(buffer, got);
+  while ((rc = connReadMsg(link, buffer, sizeof buffer, &got)) == connErrorMoreData)
+    message.append(buffer, got);
   if (rc != connOk) return "<failed " + std::to_string(rc) + ">";
   return message.append(buffer, got);
 }
@@ -57,7 +58,8 @@ TEST(MultiServer, TcpAndPipeClientsGetTheSameWholeMessagesInOrder) {
   ASSERT_TRUE(waitFor([&] { return server.up(); }));
   std::string tcpAddress = "127.0.0.1:" + std::to_string(server.tcpPort());
   Connection links[4];
-  for (int i = 0; i < 4; ++i) ASSERT_EQ(connOpen(links[i], i < 2 ? tcpAddress.c_str() : pipe.c_str()), connOk);
+  for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(connOpen(links[i], i < 2 ? tcpAddress.c_str() : pipe.c_str()), connOk);
   ASSERT_TRUE(waitFor([&] { return server.subscribers() == 4; }));
 
   std::string big(100000, 'B');  // arrives through the continuation rule

@@ -42,6 +42,7 @@ TEST(OtherLanguageClient, PythonReceivesBroadcastsOverTcpAndPipe) {
   std::string pipe = uniquePipe("python");
   TestServer server(pipe, 0, TestServer::Mode::handshake);
   ASSERT_TRUE(waitFor([&] { return server.up(); }));
-  EXPECT_EQ(runClient(server, "tcp 127.0.0.1 " + std::to_string(server.tcpPort()) + " 200").substr(0, 3), "OK ");
+  EXPECT_EQ(runClient(server, "tcp 127.0.0.1 " + std::to_string(server.tcpPort()) + " 200").substr(0, 3),
+            "OK ");
   EXPECT_EQ(runClient(server, "pipe '" + pipePath(pipe) + "' 200").substr(0, 3), "OK ");
 }

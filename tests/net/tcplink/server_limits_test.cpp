@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,7 +31,7 @@ using zor_test::waitFor;
 // Counts the whole messages its clients send; the client joins the
 // broadcasts once it has sent "join" (or at once with joinAtOnce).
 class CountingServer : public TCPLinkServer {
-public:
+ public:
   explicit CountingServer(bool joinAtOnce) : TCPLinkServer(0), m_joinAtOnce(joinAtOnce) {}
   ~CountingServer() override { closeClients(); }
   void handleClient(void* client) override {
@@ -47,7 +47,7 @@ public:
   }
   std::atomic<int> messages{0};
 
-private:
+ private:
   bool m_joinAtOnce;
 };
 
@@ -82,7 +82,7 @@ bool closedByServer(int fd) {
 // has been written so far (lines may come from the server's threads later
 // than the event a test waits for).
 class StderrFile {
-public:
+ public:
   StderrFile() : m_saved(::dup(2)), m_file(std::tmpfile()) {
     std::fflush(stderr);
     ::dup2(fileno(m_file), 2);
@@ -108,7 +108,7 @@ public:
     return waitFor([&] { return text().find(what) != std::string::npos; }, 30);
   }
 
-private:
+ private:
   int m_saved;
   FILE* m_file;
 };
@@ -171,7 +171,8 @@ TEST(ServerLimits, AMessageMustArriveWithinTheFrameTimeLimit) {
   int idle = rawConnect(port);  // sends nothing: never limited
   int stalled = rawConnect(port);
   std::string partial = framedHeader(1u << 20) + std::string(1000, 'x');
-  ASSERT_EQ(::send(stalled, partial.data(), partial.size(), MSG_NOSIGNAL), static_cast<ssize_t>(partial.size()));
+  ASSERT_EQ(::send(stalled, partial.data(), partial.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(partial.size()));
   StderrFile errors;
   EXPECT_TRUE(closedByServer(stalled));
   EXPECT_TRUE(errors.shows("sent no whole message within 300 ms"));
@@ -210,7 +211,8 @@ TEST(ServerLimits, ClientsBeyondTheMaximumAreRefused) {
   int fourth = rawConnect(port);
   ASSERT_TRUE(waitFor([&] { return server.clientCount() == 2; }));
   std::string message = framedHeader(2) + "ok";
-  ASSERT_EQ(::send(fourth, message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
+  ASSERT_EQ(::send(fourth, message.data(), message.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(message.size()));
   EXPECT_TRUE(waitFor([&] { return server.messages.load() == 1; }, 30));
   for (int fd : {second, third, fourth}) ::close(fd);
 }

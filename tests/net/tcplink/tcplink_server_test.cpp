@@ -24,7 +24,7 @@ using zor_test::waitFor;
 // Answers the client's first message with "echo: " + message, then lets the
 // client join the broadcasts.
 class EchoServer : public TCPLinkServer {
-public:
+ public:
   explicit EchoServer(long port) : TCPLinkServer(port) {}
   ~EchoServer() override { closeClients(); }
   void handleClient(void* client) override {
@@ -85,7 +85,7 @@ TEST(TCPLinkServer, EachClientRunsOnItsOwnSmallThreadThenJoinsBroadcasts) {
 // handleClient, then writes its snapshot: the client must get both, in the
 // order they were queued.
 class SnapshotServer : public TCPLinkServer {
-public:
+ public:
   SnapshotServer() : TCPLinkServer(0) {}
   ~SnapshotServer() override { closeClients(); }
   void handleClient(void* client) override {

@@ -11,9 +11,7 @@ TEST(IThread, RunsBodyWithChosenStackAndJoins) {
   std::atomic<size_t> stack{0};
   {
     IThread thread;
-    thread.setStackSize(65536).start([&] {
-      stack = zor_test::currentThreadStackSize();
-    });
+    thread.setStackSize(65536).start([&] { stack = zor_test::currentThreadStackSize(); });
     EXPECT_TRUE(thread.isStarted());
     EXPECT_THROW(thread.start([] {}), IException);
   }  // the destructor joins

@@ -47,12 +47,13 @@ const ConnTransport fake{'T', "fake", nullptr, fakeRead, nullptr, nullptr, nullp
 
 std::string frame(const std::string& body) {
   std::string out(zor::frame::headerSize, '\0');
-  zor::frame::encodeHeader(static_cast<std::uint32_t>(body.size()), reinterpret_cast<unsigned char*>(out.data()));
+  zor::frame::encodeHeader(static_cast<std::uint32_t>(body.size()),
+                           reinterpret_cast<unsigned char*>(out.data()));
   return out + body;
 }
 
 class MessageReaderTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { script = Script{}; }
   MessageReader reader{&fake, 3};
 };
@@ -112,7 +113,8 @@ TEST_F(MessageReaderTest, MalformedInputFailsAndStaysFailed) {
     int stops;
   };
   std::string tooLong(4, '\0');
-  zor::frame::encodeHeader(zor::frame::maxMessageLength + 1, reinterpret_cast<unsigned char*>(tooLong.data()));
+  zor::frame::encodeHeader(zor::frame::maxMessageLength + 1,
+                           reinterpret_cast<unsigned char*>(tooLong.data()));
   std::vector<Case> cases = {
       {"length over the limit", tooLong + "data", connErrorBadMessage, 1},
       {"closed inside the header", std::string("\x05\x00", 2), connErrorLinkClosed, 0},

@@ -49,7 +49,7 @@ TEST_F(MultiCellTest, MinimumSizesAndSharing) {
 
 namespace {
 class ScrollLog : public IScrollHandler {
-public:
+ public:
   struct Entry {
     IScrollEvent::ScrollMoveType type;
     long position;
@@ -59,7 +59,7 @@ public:
   std::vector<Entry> entries;
   bool takeLines = false;
 
-protected:
+ protected:
   bool lineDown(IScrollEvent& e) override { return note(e) && takeLines; }
   bool lineUp(IScrollEvent& e) override { return note(e) && takeLines; }
   bool lineRight(IScrollEvent& e) override { return note(e) && takeLines; }
@@ -68,7 +68,7 @@ protected:
   bool scrollBoxTrack(IScrollEvent& e) override { return note(e) && false; }
   bool scrollBoxTrackEnd(IScrollEvent& e) override { return note(e) && false; }
 
-private:
+ private:
   bool note(IScrollEvent& e) {
     EXPECT_NE(e.scrollBarWindow(), nullptr);
     entries.push_back(Entry{e.scrollMoveType(), e.newScrollBoxPosition(), e.scrollAmount(), e.isVertical()});
@@ -90,7 +90,7 @@ TEST_F(ScrollBarTest, ArrowsShaftAndDraggingSendScrollEventsToTheOwner) {
   ASSERT_EQ(log.entries.size(), 1U);
   EXPECT_EQ(log.entries[0].type, IScrollEvent::lineDown);
   EXPECT_EQ(log.entries[0].position, 10);
-  EXPECT_EQ(log.entries[0].amount, -10);  // the contents move up
+  EXPECT_EQ(log.entries[0].amount, -10);   // the contents move up
   EXPECT_EQ(bar.scrollBoxPosition(), 10);  // the default moveScrollBox moved the box
   log.takeLines = true;
   zor::gui::mouseClick(&bar, IPoint(8, 8), 1, false, false);

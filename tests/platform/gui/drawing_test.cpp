@@ -25,7 +25,7 @@ TEST_F(DrawingTest, LinesRectanglesAndClipping) {
   FrameWithCanvas f;
   FunctionPainter painter([](IGraphicContext& gc, const IRectangle&) {
     gc.setFillColor(IColor::white).fillRectangle(IRectangle(IPoint(), gc.size()));
-    gc.setPenColor(IColor::black).drawLine(IPoint(10, 5), IPoint(19, 5));   // both ends drawn
+    gc.setPenColor(IColor::black).drawLine(IPoint(10, 5), IPoint(19, 5));  // both ends drawn
     gc.drawLine(IPoint(30, 0), IPoint(30, 9));
     gc.setFillColor(IColor::red).fillRectangle(IRectangle(50, 50, 60, 60));
     gc.setClipRegion(IRectangle(100, 100, 110, 110));
@@ -99,7 +99,9 @@ TEST_F(DrawingTest, TextInPenColourAtItsBaseline) {
   IFont font("Helv", 20);
   FunctionPainter painter([&font](IGraphicContext& gc, const IRectangle&) {
     gc.setFillColor(IColor::white).fillRectangle(IRectangle(IPoint(), gc.size()));
-    gc.setFont(font).setPenColor(IColor::red).setTextAlignment(IGraphicContext::alignLeft, IGraphicContext::alignBaseline);
+    gc.setFont(font)
+        .setPenColor(IColor::red)
+        .setTextAlignment(IGraphicContext::alignLeft, IGraphicContext::alignBaseline);
     gc.drawString("HH", IPoint(10, 50));
     gc.drawString("bad \xff\xfe text", IPoint(10, 100));  // invalid UTF-8 does not stop drawing
     gc.setFillColor(IColor::blue).fillRectangle(IRectangle(200, 200, 210, 210));
@@ -112,9 +114,12 @@ TEST_F(DrawingTest, TextInPenColourAtItsBaseline) {
       unsigned long p = at(&f.canvas, x, y);
       bool reddish = (p >> 16) > 0xC0 && ((p >> 8) & 0xFF) < 0x40;
       if (!reddish) continue;
-      if (y < 50) ++redBelow;
-      else if (y > 50 + font.maxAscender()) ++redAbove;
-      else ++redInside;
+      if (y < 50)
+        ++redBelow;
+      else if (y > 50 + font.maxAscender())
+        ++redAbove;
+      else
+        ++redInside;
     }
   EXPECT_GT(redInside, 40);
   EXPECT_EQ(redBelow, 0);  // "H" has no descender
@@ -163,7 +168,9 @@ struct TextImage {
 TEST_F(DrawingTest, TextIsKernedAndFallsBackForMissingGlyphs) {
   IFont sans("Helv", 40);
   for (const char* pair : {"Vo", "AV", "To"})
-    EXPECT_LT(sans.textWidth(pair), sans.textWidth(std::string(1, pair[0]).c_str()) + sans.textWidth(pair + 1)) << pair;
+    EXPECT_LT(sans.textWidth(pair),
+              sans.textWidth(std::string(1, pair[0]).c_str()) + sans.textWidth(pair + 1))
+        << pair;
   const char* smile = "😀";  // U+1F600
   TextImage fallback(IFont("Courier", 30), smile);
   TextImage direct(IFont("Helv", 30), smile);
@@ -189,9 +196,9 @@ TEST_F(DrawingTest, ScrollMovesPixelsAndInvalidatesTheUncoveredStrip) {
   background = IColor::green;
   f.canvas.scroll(0, 30, IRectangle(0, 0, 100, 100));
   settle();
-  EXPECT_EQ(at(&f.canvas, 15, 45), 0xFF0000UL);  // moved up by 30
-  EXPECT_EQ(at(&f.canvas, 15, 15), 0x00FF00UL);  // in the uncovered strip, painted again
-  EXPECT_EQ(at(&f.canvas, 15, 35), 0xFFFFFFUL);  // moved, not painted
+  EXPECT_EQ(at(&f.canvas, 15, 45), 0xFF0000UL);   // moved up by 30
+  EXPECT_EQ(at(&f.canvas, 15, 15), 0x00FF00UL);   // in the uncovered strip, painted again
+  EXPECT_EQ(at(&f.canvas, 15, 35), 0xFFFFFFUL);   // moved, not painted
   EXPECT_EQ(at(&f.canvas, 150, 15), 0xFFFFFFUL);  // outside the area
   EXPECT_EQ(paints, 1);
 }

@@ -8,18 +8,27 @@
 namespace {
 // Records move (6), size (7), activation (13), destroy (2) and system commands.
 class Watcher : public IHandler {
-public:
+ public:
   std::vector<unsigned long> events;
   std::vector<unsigned long> commands;
   std::vector<unsigned long> activations;
 
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override {
     switch (event.eventId()) {
-      case wmMove: case wmSize: case wmDestroy: events.push_back(event.eventId()); break;
-      case wmActivate: activations.push_back(event.parameter1().asUnsignedLong()); break;
-      case wmSystemCommand: commands.push_back(event.parameter1().asUnsignedLong()); break;
-      default: break;
+      case wmMove:
+      case wmSize:
+      case wmDestroy:
+        events.push_back(event.eventId());
+        break;
+      case wmActivate:
+        activations.push_back(event.parameter1().asUnsignedLong());
+        break;
+      case wmSystemCommand:
+        commands.push_back(event.parameter1().asUnsignedLong());
+        break;
+      default:
+        break;
     }
     return false;
   }
@@ -141,8 +150,10 @@ TEST_F(FrameTest, ClickActivatesFrameAndRaisesIt) {
   ICanvas client(2, &main, &main);
   main.setClient(&client);
   main.show();
-  IFrameWindow a(10, &client, &client, IRectangle(10, 10, 300, 300), IFrameWindow::defaultStyle() | IFrameWindow::visible, "A");
-  IFrameWindow b(11, &client, &client, IRectangle(100, 100, 400, 400), IFrameWindow::defaultStyle() | IFrameWindow::visible, "B");
+  IFrameWindow a(10, &client, &client, IRectangle(10, 10, 300, 300),
+                 IFrameWindow::defaultStyle() | IFrameWindow::visible, "A");
+  IFrameWindow b(11, &client, &client, IRectangle(100, 100, 400, 400),
+                 IFrameWindow::defaultStyle() | IFrameWindow::visible, "B");
   ASSERT_EQ(client.children().front(), &b);
   Watcher wa, wb;
   wa.handleEventsFor(&a);

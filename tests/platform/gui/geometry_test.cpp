@@ -30,7 +30,8 @@ TEST_F(CoordinatesTest, MapPointBetweenWindowsAndDesktop) {
   IWindow child(9, &f.canvas, &f.canvas, IRectangle(30, 40, 80, 90));
   IPoint clientOrigin = f.frame.clientArea().bottomLeft();
   EXPECT_EQ(IWindow::mapPoint(IPoint(0, 0), &child, &f.frame), clientOrigin + IPoint(30, 40));
-  EXPECT_EQ(IWindow::mapPoint(IPoint(1, 2), &child, nullptr), IPoint(100, 100) + clientOrigin + IPoint(31, 42));
+  EXPECT_EQ(IWindow::mapPoint(IPoint(1, 2), &child, nullptr),
+            IPoint(100, 100) + clientOrigin + IPoint(31, 42));
   IPoint there = IWindow::mapPoint(IPoint(5, 6), &child, &f.canvas);
   EXPECT_EQ(IWindow::mapPoint(there, &f.canvas, &child), IPoint(5, 6));
 }

@@ -11,41 +11,42 @@
 #include "zor/gui_testing.h"
 
 class GuiTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { zor::gui::useHeadless(1280, 1024); }
   static void settle() { ASSERT_TRUE(zor::gui::processEvents(10000)); }
 };
 
 // Fills whatever is invalid with one colour.
 class FillPainter : public IPaintHandler {
-public:
+ public:
   explicit FillPainter(IColor color) : m_color(color) {}
   void setColor(IColor color) { m_color = color; }
   int paints = 0;
 
-protected:
+ protected:
   bool paintWindow(IPaintEvent& event) override {
     ++paints;
     event.clearBackground(m_color);
     return true;
   }
 
-private:
+ private:
   IColor m_color;
 };
 
 // Paints with a function.
 class FunctionPainter : public IPaintHandler {
-public:
-  explicit FunctionPainter(std::function<void(IGraphicContext&, const IRectangle&)> paint) : m_paint(std::move(paint)) {}
+ public:
+  explicit FunctionPainter(std::function<void(IGraphicContext&, const IRectangle&)> paint)
+      : m_paint(std::move(paint)) {}
 
-protected:
+ protected:
   bool paintWindow(IPaintEvent& event) override {
     m_paint(event.graphicContext(), event.rect());
     return true;
   }
 
-private:
+ private:
   std::function<void(IGraphicContext&, const IRectangle&)> m_paint;
 };
 

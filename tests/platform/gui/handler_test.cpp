@@ -9,10 +9,11 @@ constexpr unsigned long kPing = wmUser + 1;
 
 // Records its name for every kPing and handles it when told to.
 class Recorder : public IHandler {
-public:
-  Recorder(std::string name, std::string& log, bool handles) : m_name(std::move(name)), m_log(log), m_handles(handles) {}
+ public:
+  Recorder(std::string name, std::string& log, bool handles)
+      : m_name(std::move(name)), m_log(log), m_handles(handles) {}
 
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override {
     if (event.eventId() != kPing) return false;
     m_log += m_name;
@@ -20,25 +21,26 @@ protected:
     return m_handles;
   }
 
-private:
+ private:
   std::string m_name;
   std::string& m_log;
   bool m_handles;
 };
 
 class Thrower : public IHandler {
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.eventId() == kPing && event.parameter1().asUnsignedLong() == 1) throw IException("broken handler");
+    if (event.eventId() == kPing && event.parameter1().asUnsignedLong() == 1)
+      throw IException("broken handler");
     return false;
   }
 };
 
 class Counter : public IHandler {
-public:
+ public:
   int count = 0;
 
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override {
     if (event.eventId() == kPing) ++count;
     return event.eventId() == kPing;
@@ -70,7 +72,10 @@ TEST_F(HandlerTest, UnhandledEventsGoToDefaultProcessing) {
   ICanvas child(2, &owner, &owner, IRectangle(0, 0, 10, 10));
   struct Keys : IKeyboardHandler {
     int seen = 0;
-    bool virtualKeyPress(IKeyboardEvent& e) override { seen = e.key(); return true; }
+    bool virtualKeyPress(IKeyboardEvent& e) override {
+      seen = e.key();
+      return true;
+    }
   } keys;
   keys.handleEventsFor(&owner);
   zor::gui::keyPress(&child, IKeyboardEvent::down, false, false);
@@ -101,7 +106,10 @@ TEST_F(HandlerTest, DestroyingDetachesHandlersAndChildren) {
   struct Destroy : IHandler {
     int& n;
     explicit Destroy(int& count) : n(count) {}
-    bool dispatchHandlerEvent(IEvent& e) override { if (e.eventId() == wmDestroy) ++n; return false; }
+    bool dispatchHandlerEvent(IEvent& e) override {
+      if (e.eventId() == wmDestroy) ++n;
+      return false;
+    }
   } watcher(destroyed);
   watcher.handleEventsFor(parent);
   watcher.handleEventsFor(&child);

@@ -6,13 +6,13 @@
 
 namespace {
 class Clicks : public IMouseHandler {
-public:
+ public:
   std::vector<std::pair<IMouseClickEvent::MouseButton, IMouseClickEvent::MouseAction>> seen;
   IPoint last;
   bool shift = false, ctrl = false;
   int moves = 0;
 
-protected:
+ protected:
   bool mouseClicked(IMouseClickEvent& e) override {
     seen.emplace_back(e.mouseButton(), e.mouseAction());
     last = e.mousePosition();

@@ -9,11 +9,11 @@ constexpr unsigned long kWindowMenu = 10000;
 // Rebuilds the submenu 10000 as a window list: removes 10001, 10002, ...
 // until the menu reports a missing item, then adds a separator and items.
 class WindowMenu : public IMenuHandler {
-public:
+ public:
   int showings = 0;
   int itemCount = 2;
 
-protected:
+ protected:
   bool menuShowing(IMenuEvent& event, ISubmenu& submenu) override {
     if (submenu.id() != kWindowMenu || event.menuItemId() != kWindowMenu) return false;
     ++showings;
@@ -29,10 +29,10 @@ protected:
 };
 
 class Commands : public ICommandHandler {
-public:
+ public:
   std::vector<unsigned long> ids;
 
-protected:
+ protected:
   bool command(ICommandEvent& event) override {
     ids.push_back(event.commandId());
     return true;
@@ -57,7 +57,8 @@ TEST_F(MenuTest, ItemTreeAndMissingItems) {
   EXPECT_EQ(file.itemIds(), std::vector<unsigned long>{101});
   EXPECT_THROW(file.deleteItem(kWindowMenu), IException);  // not in this submenu
   // The menu bar takes room from the client.
-  EXPECT_EQ(f.canvas.rect().top(), f.frame.size().height() - 4 - IFrameWindow::titleBarHeight - IFrameWindow::menuBarHeight);
+  EXPECT_EQ(f.canvas.rect().top(),
+            f.frame.size().height() - 4 - IFrameWindow::titleBarHeight - IFrameWindow::menuBarHeight);
 }
 
 TEST_F(MenuTest, OpeningASubmenuAsksHandlersThenClickingAnItemSendsACommand) {

@@ -6,10 +6,10 @@
 
 namespace {
 class Commands : public ICommandHandler {
-public:
+ public:
   std::vector<unsigned long> ids;
 
-protected:
+ protected:
   bool command(ICommandEvent& event) override {
     ids.push_back(event.commandId());
     return true;

@@ -4,8 +4,8 @@
 // Each test case runs in its own process with its own server.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -51,10 +51,10 @@ IPoint titleButton(IFrameWindow& frame, int fromRight) {
 void clickAt(const ScreenPoint& p) { zor_test::click(p.x, p.y, 1, pump); }
 
 class RealDesktop : public ::testing::Test {
-public:
+ public:
   static unsigned long showAndFindFrame(IFrameWindow& frame) { return showAndFind(frame); }
 
-protected:
+ protected:
   virtual bool withWindowManager() const { return true; }
   virtual void beforeTheLayerOpensTheDisplay() {}
   void SetUp() override {
@@ -75,7 +75,7 @@ protected:
 };
 
 class RealDesktopWithoutWindowManager : public RealDesktop {
-protected:
+ protected:
   bool withWindowManager() const override { return false; }
 };
 
@@ -95,8 +95,9 @@ struct Shell {
 // window goes and the program goes on (under ASan a use of the freed window
 // data aborts here).
 TEST_F(RealDesktop, CloseButtonsOfTopLevelWindowsCloseThem) {
-  for (IFrameWindow::Style style : {IFrameWindow::defaultStyle(),
-                                    IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::border}) {
+  for (IFrameWindow::Style style :
+       {IFrameWindow::defaultStyle(),
+        IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::border}) {
     auto* shell = new Shell("ZorCloseMe", style);
     std::shared_ptr<bool> alive = shell->frame.aliveToken();
     unsigned long id = showAndFind(shell->frame);
@@ -157,7 +158,8 @@ TEST_F(RealDesktop, TwoQuickClicksAtOnePlaceAreADoubleClick) {
     int delayMs;
     int secondDx;
     int doubles;
-  } cases[] = {{"quick, same place", 80, 0, 1}, {"slower than 400 ms", 650, 0, 0}, {"10 pixels apart", 80, 10, 0}};
+  } cases[] = {
+      {"quick, same place", 80, 0, 1}, {"slower than 400 ms", 650, 0, 0}, {"10 pixels apart", 80, 10, 0}};
   for (const Case& c : cases) {
     doubles.count = 0;
     zor_test::pumpFor(500, pump);  // no earlier press counts
@@ -208,9 +210,11 @@ void maximiseRestoreMinimise(bool windowManager) {
   zor_test::pumpFor(1000, pump);
   EXPECT_EQ(sizes.count, 0) << "the size keeps changing";
   zor_test::Screenshot shot = zor_test::screenshot();
-  EXPECT_GT(shot.count(0xFFFFFF, {200, 200, 800, 600}), 800L * 600 * 9 / 10) << "the white client does not show";
+  EXPECT_GT(shot.count(0xFFFFFF, {200, 200, 800, 600}), 800L * 600 * 9 / 10)
+      << "the white client does not show";
   if (windowManager) {
-    EXPECT_NE(zor_test::windowProperty(id, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos);
+    EXPECT_NE(zor_test::windowProperty(id, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ"),
+              std::string::npos);
   }
 
   clickAt(onScreen(id, shell.frame.titleBarWindow(), titleButton(shell.frame, 1)));
@@ -226,7 +230,8 @@ void maximiseRestoreMinimise(bool windowManager) {
   EXPECT_TRUE(zor_test::pumpUntil([&] { return shell.frame.isMinimized(); }, pump));
   if (windowManager) {
     EXPECT_TRUE(zor_test::pumpUntil(
-        [&] { return zor_test::windowProperty(id, "_NET_WM_STATE").find("HIDDEN") != std::string::npos; }, pump));
+        [&] { return zor_test::windowProperty(id, "_NET_WM_STATE").find("HIDDEN") != std::string::npos; },
+        pump));
     // Brought back by the window manager: the frame follows.
     zor_test::runCommand("/usr/bin/xdotool windowactivate " + std::to_string(id), pump);
     EXPECT_TRUE(zor_test::pumpUntil([&] { return !shell.frame.isMinimized(); }, pump));
@@ -235,8 +240,12 @@ void maximiseRestoreMinimise(bool windowManager) {
 }
 }  // namespace
 
-TEST_F(RealDesktop, FrameButtonsMaximiseRestoreMinimiseThroughTheWindowManager) { maximiseRestoreMinimise(true); }
-TEST_F(RealDesktopWithoutWindowManager, FrameButtonsMaximiseRestoreMinimise) { maximiseRestoreMinimise(false); }
+TEST_F(RealDesktop, FrameButtonsMaximiseRestoreMinimiseThroughTheWindowManager) {
+  maximiseRestoreMinimise(true);
+}
+TEST_F(RealDesktopWithoutWindowManager, FrameButtonsMaximiseRestoreMinimise) {
+  maximiseRestoreMinimise(false);
+}
 
 // A frame maximised before it shows (a saved maximised state) opens
 // maximised and restores to its restore rectangle.
@@ -273,7 +282,8 @@ TEST_F(RealDesktop, MovesByTheWindowManagerAreFollowed) {
     if (move.command.find("wmctrl") != std::string::npos && ::access("/usr/bin/wmctrl", X_OK) != 0) continue;
     zor_test::runCommand(move.command, pump);
     IPoint expected(move.x, 1024 - move.y - shell.frame.size().height());
-    EXPECT_TRUE(zor_test::pumpUntil([&] { return shell.frame.position() == expected; }, pump)) << move.command;
+    EXPECT_TRUE(zor_test::pumpUntil([&] { return shell.frame.position() == expected; }, pump))
+        << move.command;
     ScreenRect r = zor_test::windowOnScreen(id);
     EXPECT_EQ(r.x, move.x) << move.command;
     EXPECT_EQ(r.y, move.y) << move.command;
@@ -292,9 +302,10 @@ TEST_F(RealDesktop, TitleBarAndBorderDragsMoveAndSizeTheFrame) {
   IWindow* bar = shell.frame.titleBarWindow();
   ScreenPoint grip = onScreen(id, bar, IPoint(40, bar->size().height() / 2));
   auto drag = [](const ScreenPoint& from, int dx, int dy) {
-    zor_test::runCommand("/usr/bin/xdotool mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
-                             " mousedown 1 sleep 0.1 mousemove " + std::to_string(from.x + dx / 2) + " " +
-                             std::to_string(from.y + dy / 2) + " sleep 0.1 mousemove " + std::to_string(from.x + dx) + " " +
+    zor_test::runCommand("/usr/bin/xdotool mousemove " + std::to_string(from.x) + " " +
+                             std::to_string(from.y) + " mousedown 1 sleep 0.1 mousemove " +
+                             std::to_string(from.x + dx / 2) + " " + std::to_string(from.y + dy / 2) +
+                             " sleep 0.1 mousemove " + std::to_string(from.x + dx) + " " +
                              std::to_string(from.y + dy) + " sleep 0.1 mouseup 1",
                          pump);
     zor_test::pumpFor(200, pump);
@@ -318,7 +329,8 @@ TEST_F(RealDesktop, TitleBarAndBorderDragsMoveAndSizeTheFrame) {
   EXPECT_EQ(sized.y, moved.y);
 
   clickAt(onScreen(id, shell.frame.titleBarWindow(), titleButton(shell.frame, 0)));
-  EXPECT_TRUE(zor_test::pumpUntil([&] { return !zor_test::windowExists(id); }, pump, 5)) << "the close button after the drags";
+  EXPECT_TRUE(zor_test::pumpUntil([&] { return !zor_test::windowExists(id); }, pump, 5))
+      << "the close button after the drags";
 }
 
 // The clipboard read by another program (xclip): a large copy by the
@@ -339,7 +351,8 @@ TEST_F(RealDesktop, OtherProgramsPasteTheClipboardAndThePrimarySelection) {
   EXPECT_TRUE(pasted.output == rows);
 
   ASSERT_TRUE(zor::gui::setClipboardText("Köln 1,5€"));  // Köln 1,5€
-  std::string targets = zor_test::runCommand("/usr/bin/xclip -o -selection clipboard -t TARGETS", pump).output;
+  std::string targets =
+      zor_test::runCommand("/usr/bin/xclip -o -selection clipboard -t TARGETS", pump).output;
   for (const char* target : {"TARGETS", "UTF8_STRING", "STRING", "TEXT", "text/plain"})
     EXPECT_NE(targets.find(target), std::string::npos) << target;
   struct Target {
@@ -350,8 +363,10 @@ TEST_F(RealDesktop, OtherProgramsPasteTheClipboardAndThePrimarySelection) {
                {"STRING", "K\xF6ln 1,5?"},  // ISO Latin-1: no euro sign
                {"text/plain", "K\xF6ln 1,5?"}};
   for (const Target& target : asked)
-    EXPECT_EQ(zor_test::runCommand(std::string("/usr/bin/xclip -o -selection clipboard -t ") + target.name, pump).output,
-              target.text)
+    EXPECT_EQ(
+        zor_test::runCommand(std::string("/usr/bin/xclip -o -selection clipboard -t ") + target.name, pump)
+            .output,
+        target.text)
         << target.name;
 
   ASSERT_TRUE(zor::gui::setPrimarySelectionText("S17\tZor AG"));
@@ -368,7 +383,8 @@ TEST_F(RealDesktop, WindowsTellTheWindowManagerWhoTheyAre) {
   Shell shell("ZorIdentity Börse");
   unsigned long id = showAndFind(shell.frame);
   ASSERT_NE(id, 0UL);
-  EXPECT_NE(zor_test::windowProperty(id, "WM_CLASS").find("\"platform_gui_real_desktop_test\", \"Platform_gui_real_desktop_test\""),
+  EXPECT_NE(zor_test::windowProperty(id, "WM_CLASS")
+                .find("\"platform_gui_real_desktop_test\", \"Platform_gui_real_desktop_test\""),
             std::string::npos);
   EXPECT_NE(zor_test::windowProperty(id, "_NET_WM_PID").find(std::to_string(::getpid())), std::string::npos);
   char host[256] = {};
@@ -408,8 +424,16 @@ TEST_F(RealDesktop, WindowsTellTheWindowManagerWhoTheyAre) {
 }
 
 namespace {
-enum : unsigned long { fileMenu = 100, openMenu = 101, quit = 102, newMenu = 200, monitorMenu = 201, headlines = 202,
-                       firstVenue = 1000, venues = 60 };
+enum : unsigned long {
+  fileMenu = 100,
+  openMenu = 101,
+  quit = 102,
+  newMenu = 200,
+  monitorMenu = 201,
+  headlines = 202,
+  firstVenue = 1000,
+  venues = 60
+};
 
 // A frame with a menu bar: Datei (Desktop öffnen > two files, Beenden) and
 // Neu (Kursmonitor > 60 venues, more than the window is high; Schlagzeilen).
@@ -469,14 +493,16 @@ TEST_F(RealDesktop, SubmenusOpenOnClickAndHoverAndOnlyTheirItemsSendCommands) {
   // Kursmonitor opens it again.
   ScreenPoint h = m.item(headlines);
   IRectangle headlinesRect = m.menu.itemRect(headlines);
-  ScreenPoint edge = onScreen(m.x, &m.shell.frame, IPoint(headlinesRect.left() + 3, headlinesRect.center().y()));
+  ScreenPoint edge =
+      onScreen(m.x, &m.shell.frame, IPoint(headlinesRect.left() + 3, headlinesRect.center().y()));
   EXPECT_EQ(zor_test::screenshot().at(edge.x, edge.y), 0xFFFFFFu);
   zor_test::mouseMove(h.x, h.y, pump);
   EXPECT_TRUE(zor_test::pumpUntil([&] { return !m.shows(firstVenue); }, pump));
   zor_test::pumpFor(100, pump);
   EXPECT_NE(zor_test::screenshot().at(edge.x, edge.y), 0xFFFFFFu) << "the hovered item is not highlighted";
   IRectangle monitorRect = m.menu.itemRect(monitorMenu);
-  ScreenPoint arrow = onScreen(m.x, &m.shell.frame, IPoint(monitorRect.right() - 9, monitorRect.center().y()));
+  ScreenPoint arrow =
+      onScreen(m.x, &m.shell.frame, IPoint(monitorRect.right() - 9, monitorRect.center().y()));
   EXPECT_EQ(zor_test::screenshot().at(arrow.x, arrow.y), 0x000000u) << "no submenu arrow";
   zor_test::mouseMove(m.item(monitorMenu).x, m.item(monitorMenu).y, pump);
   EXPECT_TRUE(zor_test::pumpUntil([&] { return m.shows(firstVenue + 37); }, pump));
@@ -498,12 +524,12 @@ TEST_F(RealDesktop, MenusAreReachableFromTheKeyboard) {
     unsigned long shown;   // an item that shows after the keys (0: no menu open)
     unsigned long hidden;  // one that does not
   } steps[] = {
-      {"F10", openMenu, 0},               // the first menu, its first item highlighted
-      {"Right", 300, 0},                  // into the highlighted item's submenu
-      {"Escape", openMenu, 300},          // one level back
-      {"Escape", 0, openMenu},            // and closed
-      {"alt+n", monitorMenu, openMenu},   // the menu that starts with N
-      {"Left", openMenu, monitorMenu},    // the previous bar menu
+      {"F10", openMenu, 0},                   // the first menu, its first item highlighted
+      {"Right", 300, 0},                      // into the highlighted item's submenu
+      {"Escape", openMenu, 300},              // one level back
+      {"Escape", 0, openMenu},                // and closed
+      {"alt+n", monitorMenu, openMenu},       // the menu that starts with N
+      {"Left", openMenu, monitorMenu},        // the previous bar menu
       {"Down Right", monitorMenu, openMenu},  // Beenden has no submenu: Right goes to the next menu
   };
   for (const Step& step : steps) {
@@ -552,7 +578,9 @@ struct TypedText : IKeyboardHandler {
 TEST_F(RealDesktop, DeadKeysComposeAndTheEuroSignArriveComposed) {
   if (!gtkBackendAsked()) GTEST_SKIP() << "the Xlib backend does not compose keys";
   if (::access("/usr/bin/setxkbmap", X_OK) != 0) GTEST_SKIP() << "/usr/bin/setxkbmap is not installed";
-  ASSERT_EQ(zor_test::runCommand("/usr/bin/setxkbmap -layout us -variant intl -option compose:ralt", pump).status, 0);
+  ASSERT_EQ(
+      zor_test::runCommand("/usr/bin/setxkbmap -layout us -variant intl -option compose:ralt", pump).status,
+      0);
   Shell shell("ZorTyping");
   TypedText typed;
   typed.handleEventsFor(&shell.client);
@@ -563,14 +591,15 @@ TEST_F(RealDesktop, DeadKeysComposeAndTheEuroSignArriveComposed) {
   struct Case {
     const char* keys;
     const char* text;
-  } cases[] = {{"dead_circumflex a", "â"},      // â
-               {"Multi_key quotedbl a", "ä"},   // ä
-               {"EuroSign", "€"},           // €
+  } cases[] = {{"dead_circumflex a", "â"},     // â
+               {"Multi_key quotedbl a", "ä"},  // ä
+               {"EuroSign", "€"},              // €
                {"a dead_diaeresis o", "aö"}};  // aö
   for (const Case& c : cases) {
     typed.text.clear();
     zor_test::runCommand(std::string("/usr/bin/xdotool key --delay 30 ") + c.keys, pump);
-    EXPECT_TRUE(zor_test::pumpUntil([&] { return typed.text == c.text; }, pump, 5)) << c.keys << ": " << typed.text;
+    EXPECT_TRUE(zor_test::pumpUntil([&] { return typed.text == c.text; }, pump, 5))
+        << c.keys << ": " << typed.text;
   }
 }
 
@@ -578,10 +607,12 @@ TEST_F(RealDesktop, DeadKeysComposeAndTheEuroSignArriveComposed) {
 // off in the X resources (what xrdb sets, read by GTK), black text on white
 // has no grey edge pixels; the Xlib backend keeps the layer's own settings.
 class RealDesktopWithoutAntialiasing : public RealDesktop {
-protected:
+ protected:
   void beforeTheLayerOpensTheDisplay() override {
-    zor_test::runCommand("/usr/bin/xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.antialias:\t0\n'");
-    ASSERT_NE(zor_test::runCommand("/usr/bin/xprop -root RESOURCE_MANAGER").output.find("antialias"), std::string::npos);
+    zor_test::runCommand(
+        "/usr/bin/xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.antialias:\t0\n'");
+    ASSERT_NE(zor_test::runCommand("/usr/bin/xprop -root RESOURCE_MANAGER").output.find("antialias"),
+              std::string::npos);
   }
 };
 

@@ -11,21 +11,23 @@
 #include "zor/iexception.h"
 
 namespace {
-constexpr unsigned long kAdd = wmUser + 1;     // result: parameter1 + 1; counts
+constexpr unsigned long kAdd = wmUser + 1;  // result: parameter1 + 1; counts
 constexpr unsigned long kThrow = wmUser + 2;
-constexpr unsigned long kSendBack = wmUser + 3; // sends kAdd to the window in parameter1
+constexpr unsigned long kSendBack = wmUser + 3;  // sends kAdd to the window in parameter1
 
 class Worker : public IHandler {
-public:
+ public:
   std::atomic<long> posted{0};
   long sent = 0;  // only touched on the window's thread
 
-protected:
+ protected:
   bool dispatchHandlerEvent(IEvent& event) override {
     switch (event.eventId()) {
       case kAdd:
-        if (event.parameter2().asUnsignedLong() == 1) ++posted;
-        else ++sent;
+        if (event.parameter2().asUnsignedLong() == 1)
+          ++posted;
+        else
+          ++sent;
         event.setResult(event.parameter1().asUnsignedLong() + 1);
         return true;
       case kThrow:
@@ -43,7 +45,7 @@ protected:
 
 // A window living on its own thread, which runs the loop until quit.
 class WindowThread {
-public:
+ public:
   WindowThread() {
     m_thread = std::thread([this] {
       ICanvas canvas(1, nullptr, nullptr, IRectangle(0, 0, 10, 10));
@@ -67,7 +69,7 @@ public:
   Worker worker;
   IWindow* window = nullptr;
 
-private:
+ private:
   std::mutex m_mutex;
   std::condition_variable m_ready;
   std::thread m_thread;

@@ -55,8 +55,10 @@ std::string run(const std::string& command) {
 // The window tree both renderings draw.
 struct Scene {
   Scene()
-      : frame(1, nullptr, nullptr, IRectangle(0, 1024 - 300, 400, 1024), IFrameWindow::defaultStyle(), kTitle),
-        canvas(2, &frame, &frame), painter([](IGraphicContext& gc, const IRectangle&) {
+      : frame(1, nullptr, nullptr, IRectangle(0, 1024 - 300, 400, 1024), IFrameWindow::defaultStyle(),
+              kTitle),
+        canvas(2, &frame, &frame),
+        painter([](IGraphicContext& gc, const IRectangle&) {
           gc.setFillColor(IColor::white).fillRectangle(IRectangle(IPoint(), gc.size()));
           gc.setFillColor(IColor::red).fillRectangle(IRectangle(20, 20, 120, 80));
           gc.setPenColor(IColor::black).drawLine(IPoint(0, 100), IPoint(300, 100));
@@ -69,7 +71,8 @@ struct Scene {
     frame.show();
   }
   IPoint clickInCanvas() const {
-    return IWindow::mapPoint(IPoint(kClickX11.x(), frame.size().height() - 1 - kClickX11.y()), &frame, &canvas);
+    return IWindow::mapPoint(IPoint(kClickX11.x(), frame.size().height() - 1 - kClickX11.y()), &frame,
+                             &canvas);
   }
   struct Clicks : IMouseHandler {
     int count = 0;
@@ -111,7 +114,7 @@ struct ServerReaper {
 ServerReaper g_reaper;
 
 class X11Test : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (!exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the X11 test is skipped";
     // A display number no server uses (no lock file, nobody answers, also
@@ -121,7 +124,8 @@ protected:
     for (int attempt = 0; attempt < 20; ++attempt) {
       int n = 200 + static_cast<int>((::getpid() + attempt * 37) % 700);
       std::string display = ":" + std::to_string(n);
-      if (exists("/tmp/.X" + std::to_string(n) + "-lock") || exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
+      if (exists("/tmp/.X" + std::to_string(n) + "-lock") || exists("/tmp/.X11-unix/X" + std::to_string(n)))
+        continue;
       if (Display* other = XOpenDisplay(display.c_str())) {
         XCloseDisplay(other);
         continue;
@@ -136,7 +140,8 @@ protected:
 
   // Starts Xvfb on a display and waits until it answers; false if it ended.
   bool startServer(const std::string& display) {
-    const char* argv[] = {"/usr/bin/Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset", nullptr};
+    const char* argv[] = {"/usr/bin/Xvfb", display.c_str(), "-screen",  "0",    "1280x1024x24",
+                          "-nolisten",     "tcp",           "-noreset", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -178,7 +183,8 @@ TEST_F(X11Test, ScreenshotMatchesHeadlessRenderingAndXInputArrives) {
     zor::gui::useHeadless(1280, 1024);
     Scene scene;
     zor::gui::processEvents(10000);
-    zor::gui::mouseClick(&scene.canvas, scene.clickInCanvas(), 1, false, false);  // activates, as the X click does
+    zor::gui::mouseClick(&scene.canvas, scene.clickInCanvas(), 1, false,
+                         false);  // activates, as the X click does
     zor::gui::processEvents(10000);
     ::_exit(zor::gui::savePng(&scene.frame, reference.c_str()) ? 0 : 1);
   }
@@ -195,7 +201,8 @@ TEST_F(X11Test, ScreenshotMatchesHeadlessRenderingAndXInputArrives) {
   Scene scene;
   ASSERT_EQ(zor::gui::isX11Backend(), !gtkBackendAsked());
   zor::gui::processEvents(10000);
-  std::string id = run("/usr/bin/xdotool search --sync --name " + std::string(kTitle) + " 2>/dev/null | head -1");
+  std::string id =
+      run("/usr/bin/xdotool search --sync --name " + std::string(kTitle) + " 2>/dev/null | head -1");
   ASSERT_FALSE(id.empty());
   id.erase(id.find_last_not_of(" \n") + 1);
   run("/usr/bin/xdotool mousemove --window " + id + " " + std::to_string(kClickX11.x()) + " " +
@@ -219,8 +226,10 @@ TEST_F(X11Test, ScreenshotMatchesHeadlessRenderingAndXInputArrives) {
   ASSERT_EQ(cairo_image_surface_get_height(x), height);
   long differing = 0;
   for (int row = 0; row < height; ++row) {
-    auto* a = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(x) + row * cairo_image_surface_get_stride(x));
-    auto* b = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(h) + row * cairo_image_surface_get_stride(h));
+    auto* a = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(x) +
+                                               row * cairo_image_surface_get_stride(x));
+    auto* b = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(h) +
+                                               row * cairo_image_surface_get_stride(h));
     for (int col = 0; col < width; ++col)
       if ((a[col] & 0xFFFFFF) != (b[col] & 0xFFFFFF)) ++differing;
   }
@@ -263,8 +272,8 @@ TEST_F(X11Test, ClipboardTextIsTheClipboardSelectionOfOtherClients) {
       int format = 0;
       unsigned long items = 0, after = 0;
       unsigned char* data = nullptr;
-      XGetWindowProperty(other, requestor, property, 0, 1 << 20, False, AnyPropertyType, &type, &format, &items, &after,
-                         &data);
+      XGetWindowProperty(other, requestor, property, 0, 1 << 20, False, AnyPropertyType, &type, &format,
+                         &items, &after, &data);
       if (data) {
         received.assign(reinterpret_cast<const char*>(data), items);
         XFree(data);

@@ -26,12 +26,10 @@ std::string uniqueName(const char* stem) {
 }
 
 class GreetingServer : public PipeLinkServer {
-public:
+ public:
   explicit GreetingServer(const char* name) : PipeLinkServer(name) {}
   ~GreetingServer() override { closeClients(); }
-  void handleClient(void* client) override {
-    static_cast<ServerConnection*>(client)->writeMsg("welcome", 7);
-  }
+  void handleClient(void* client) override { static_cast<ServerConnection*>(client)->writeMsg("welcome", 7); }
 };
 
 using zor_test::RunningServer;
@@ -75,7 +73,7 @@ TEST(PipePath, NamesMapToOneFileInAPrivateDirectory) {
 // Points $XDG_RUNTIME_DIR at a fresh private directory for one test and
 // puts the variable back afterwards.
 class RuntimeDirectory {
-public:
+ public:
   RuntimeDirectory() {
     char pattern[] = "/tmp/zor-runtime-XXXXXX";
     path = mkdtemp(pattern);
@@ -93,7 +91,7 @@ public:
   }
   std::string path;
 
-private:
+ private:
   bool m_hadOld = false;
   std::string m_old;
 };
@@ -117,10 +115,12 @@ TEST(PipePath, ADirectoryThatIsNotTheUsersAloneIsRefused) {
     std::function<bool(const std::string&)> make;  // false: cannot be set up here
   };
   const Case cases[] = {
-      {"open to others", [](const std::string& d) { return mkdir(d.c_str(), 0700) == 0 && chmod(d.c_str(), 0777) == 0; }},
+      {"open to others",
+       [](const std::string& d) { return mkdir(d.c_str(), 0700) == 0 && chmod(d.c_str(), 0777) == 0; }},
       {"a symbolic link", [](const std::string& d) { return symlink("/tmp", d.c_str()) == 0; }},
       {"a file", [](const std::string& d) { return close(open(d.c_str(), O_CREAT | O_WRONLY, 0600)) == 0; }},
-      {"another owner", [](const std::string& d) {
+      {"another owner",
+       [](const std::string& d) {
          return geteuid() == 0 && mkdir(d.c_str(), 0700) == 0 && chown(d.c_str(), 65534, 65534) == 0;
        }},
   };
@@ -129,7 +129,8 @@ TEST(PipePath, ADirectoryThatIsNotTheUsersAloneIsRefused) {
     if (!c.make(runtime.path + "/zor-pipes")) continue;
     std::string path;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(zor::pipelink::socketPath("\\PIPE\\QUOTES", &path), static_cast<unsigned long>(EACCES)) << c.what;
+    EXPECT_EQ(zor::pipelink::socketPath("\\PIPE\\QUOTES", &path), static_cast<unsigned long>(EACCES))
+        << c.what;
     EXPECT_NE(testing::internal::GetCapturedStderr().find("refusing the pipe directory"), std::string::npos)
         << c.what;
     GreetingServer server("\\PIPE\\QUOTES");

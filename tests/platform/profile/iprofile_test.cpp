@@ -30,7 +30,8 @@ TEST(IProfile, DefaultApplicationAndMissingKeys) {
 TEST(IProfile, CursorWalksApplicationsAndKeysInFileOrder) {
   TempDir dir;
   IProfile profile(dir.file("order.ini").c_str());
-  for (const char* app : {"DESKTOP", "WINDOW_3", "WINDOW_1"}) profile.addOrReplaceElementWithKey("Type", 8L, app);
+  for (const char* app : {"DESKTOP", "WINDOW_3", "WINDOW_1"})
+    profile.addOrReplaceElementWithKey("Type", 8L, app);
   profile.addOrReplaceElementWithKey("Font", IString("Helv"), "WINDOW_1");
 
   IProfile copy(profile);

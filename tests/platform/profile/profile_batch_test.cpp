@@ -19,9 +19,9 @@
 #include "zor/iprofile.h"
 #include "zor/profile_store.h"
 
-using zor_test::TempDir;
 using zor::ProfileBatch;
 using zor::ProfileStore;
+using zor_test::TempDir;
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST(ProfileBatch, OneReplaceVisibleToOthersOnlyAfterCommit) {
   ino_t inodeBeforeCommit = 0;
   {
     ProfileBatch batch(dir.path() + "./desk.ini");  // another spelling of the same file
-    IProfile platform(path.c_str());  // stores opened during the batch join it too
+    IProfile platform(path.c_str());                // stores opened during the batch join it too
     platform.deleteElementWithApplication("OLD");
     for (int i = 0; i < 50; ++i) store.writeInteger("NEW", "k" + std::to_string(i), i);
     platform.addOrReplaceElementWithKey("k", IString("x"), "NEW");
@@ -149,7 +149,8 @@ TEST(ProfileBatch, WriterKilledAnywhereLeavesOneWholeGeneration) {
       for (long generation = lastSeen + 1;; ++generation) saveGeneration(generation);
     }
     if (!atWorstMoment)
-      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+      std::this_thread::sleep_for(
+          std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

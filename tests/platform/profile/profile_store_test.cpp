@@ -16,8 +16,8 @@
 #include "write_hook.h"
 #include "zor/iexception.h"
 
-using zor_test::TempDir;
 using zor::ProfileStore;
+using zor_test::TempDir;
 
 namespace {
 

@@ -52,11 +52,11 @@ TEST_F(MarketdBadInput, UnknownAndMalformedRequestsGetAnEmptyPayload) {
       {77, "anything"},
       {6, ""},
       {6, "short"},
-      {6, "0000A0001000001@@@@@@@@@@2"},   // venue not a number
-      {6, "000020001000001@@@@@@@@@@9"},   // neither count nor list
-      {6, "00002000X000001@@@@@@@@@@8"},   // count not a number
-      {8, "0;36;31.02.26;2000;1;5;@;"},    // no such date
-      {8, "X;36;01.02.26;2000;1;5;@;"},    // neither headlines nor page
+      {6, "0000A0001000001@@@@@@@@@@2"},  // venue not a number
+      {6, "000020001000001@@@@@@@@@@9"},  // neither count nor list
+      {6, "00002000X000001@@@@@@@@@@8"},  // count not a number
+      {8, "0;36;31.02.26;2000;1;5;@;"},   // no such date
+      {8, "X;36;01.02.26;2000;1;5;@;"},   // neither headlines nor page
       {8, "0;36;01.02.26;abc;1;5;@;"},
       {8, "0;36"},
       {39, "nonsense"},

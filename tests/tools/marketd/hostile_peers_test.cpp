@@ -48,7 +48,7 @@ class MarketdChild {
  public:
   struct Setup {
     std::vector<std::string> arguments;
-    rlim_t descriptors = 0;     // 0: inherited
+    rlim_t descriptors = 0;        // 0: inherited
     std::string runtimeDirectory;  // empty: inherited
   };
 
@@ -56,9 +56,9 @@ class MarketdChild {
     char pattern[] = "/tmp/zor-marketd-err-XXXXXX";
     int err = mkstemp(pattern);
     m_errors = pattern;
-    std::vector<std::string> words = {MarketdProcess::program(), "--port", "0", "--pipe",
-                                      "\\PIPE\\MARKETD\\H" + std::to_string(getpid()) + "-" +
-                                          std::to_string(m_count++)};
+    std::vector<std::string> words = {
+        MarketdProcess::program(), "--port", "0", "--pipe",
+        "\\PIPE\\MARKETD\\H" + std::to_string(getpid()) + "-" + std::to_string(m_count++)};
     words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -83,8 +83,9 @@ class MarketdChild {
     char line[512] = "";
     if (first != nullptr && std::fgets(line, sizeof line, first) != nullptr) m_firstLine = line;
     if (first != nullptr) std::fclose(first);
-    std::sscanf(m_firstLine.c_str(), "marketd: control port %ld, data port %ld, request port %ld, feed port %ld",
-                &control, &data, &request, &feed);
+    std::sscanf(m_firstLine.c_str(),
+                "marketd: control port %ld, data port %ld, request port %ld, feed port %ld", &control, &data,
+                &request, &feed);
   }
   ~MarketdChild() {
     end();
@@ -132,7 +133,6 @@ class MarketdChild {
   std::string m_errors;
   std::string m_firstLine;
 };
-
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
   std::size_t count = 0;
@@ -269,8 +269,10 @@ TEST(MarketdHostilePeers, IdleLinksDoNotLockOutANewSession) {
   ASSERT_EQ(request.open(server.request), 0u);
   EXPECT_EQ(request.identify(1), "0");
   const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
-  std::printf("[ figure ] 4,096 idle links held on the control port: a new session answered in %.3f s\n", seconds);
-  EXPECT_NE(server.errors().find("idle longest was dropped for a new client"), std::string::npos) << server.errors();
+  std::printf("[ figure ] 4,096 idle links held on the control port: a new session answered in %.3f s\n",
+              seconds);
+  EXPECT_NE(server.errors().find("idle longest was dropped for a new client"), std::string::npos)
+      << server.errors();
   for (int fd : idle) ::close(fd);
   EXPECT_TRUE(server.alive());
 }
@@ -304,9 +306,10 @@ TEST(MarketdHostilePeers, DISABLED_FigureFeedGapDuringAConnectStorm) {
   int storm = connectStorm(server.feed, 5000, 120);
   auto seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
   ASSERT_TRUE(waitFor([&] { return watcher.updates() > 0 && server.threads() < 40; }, 60));
-  std::printf("[ figure ] %d connect-and-close in %.1f s: longest feed gap %ld ms (%ld ms before), "
-              "peak memory %ld kB\n",
-              storm, seconds, watcher.longestGap(), quiet, server.statusKilobytes("VmHWM"));
+  std::printf(
+      "[ figure ] %d connect-and-close in %.1f s: longest feed gap %ld ms (%ld ms before), "
+      "peak memory %ld kB\n",
+      storm, seconds, watcher.longestGap(), quiet, server.statusKilobytes("VmHWM"));
 }
 
 // Figures: the memory peak of marketd while 40 sessions ask for stock lists
@@ -354,8 +357,9 @@ TEST(MarketdHostilePeers, DISABLED_FigureMemoryWithFortyClientsThatNeverRead) {
   }
   auto asked = SteadyClock::now();
   std::string errors = server.errors();
-  std::printf("[ figure ] 40 sessions never reading, 12,000 stock lists in %.1f s: peak memory %ld kB "
-              "(%ld kB before), %zu links cut at the total limit, a normal request answered in %.3f s\n",
-              std::chrono::duration<double>(asked - start).count(), server.statusKilobytes("VmHWM"), before,
-              occurrences(errors, "total limit"), answer);
+  std::printf(
+      "[ figure ] 40 sessions never reading, 12,000 stock lists in %.1f s: peak memory %ld kB "
+      "(%ld kB before), %zu links cut at the total limit, a normal request answered in %.3f s\n",
+      std::chrono::duration<double>(asked - start).count(), server.statusKilobytes("VmHWM"), before,
+      occurrences(errors, "total limit"), answer);
 }

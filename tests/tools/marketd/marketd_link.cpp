@@ -22,7 +22,9 @@ Bytes requestMessage(std::uint32_t transaction, std::int16_t type, const std::st
   return message;
 }
 
-unsigned long RawLink::open(long port) { return connOpen(m_link, ("127.0.0.1:" + std::to_string(port)).c_str()); }
+unsigned long RawLink::open(long port) {
+  return connOpen(m_link, ("127.0.0.1:" + std::to_string(port)).c_str());
+}
 
 std::string RawLink::query(const std::string& text) {
   unsigned long written = 0;

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "marketd_link.h"
-#include "zor/identifiers.h"
 #include "zor/idate.h"
+#include "zor/identifiers.h"
 #include "zor/tesselprotocol.h"
 
 using namespace marketd_test;
@@ -17,7 +17,8 @@ namespace {
 
 std::string rightJustified(long value, std::size_t width) {
   std::string text = std::to_string(value);
-  return text.size() >= width ? text.substr(text.size() - width) : std::string(width - text.size(), '0') + text;
+  return text.size() >= width ? text.substr(text.size() - width)
+                              : std::string(width - text.size(), '0') + text;
 }
 
 std::string countText(long venue) { return rightJustified(venue, 5) + "0001000001@@@@@@@@@@2"; }
@@ -30,7 +31,8 @@ std::string listText(long venue, long count, long number = 0, long expiry = 0, l
 std::string today() {
   IDate date = IDate::today();
   char text[16];
-  std::snprintf(text, sizeof text, "%02d.%02d.%02d;", date.dayOfMonth(), date.monthOfYear(), date.year() % 100);
+  std::snprintf(text, sizeof text, "%02d.%02d.%02d;", date.dayOfMonth(), date.monthOfYear(),
+                date.year() % 100);
   return text;
 }
 

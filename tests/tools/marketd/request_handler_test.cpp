@@ -61,9 +61,12 @@ TEST(GeneratedMarket, VenuesCarryTheirKindsOfInstruments) {
   for (std::size_t i = optionsFirst; i < optionsLast; ++i) {
     const marketd::Security& s = all[i];
     ASSERT_GT(s.expiryCode, 0);
-    if (s.strike == 0) ++futures;
-    else if (s.expiryCode > 120) ++puts;
-    else ++calls;
+    if (s.strike == 0)
+      ++futures;
+    else if (s.expiryCode > 120)
+      ++puts;
+    else
+      ++calls;
     if (s.expiryCode > 120) {  // every put has its call
       EXPECT_GE(market.universe().find(1, s.securityNumber, s.expiryCode - 120, s.strike), 0);
     }
@@ -91,8 +94,10 @@ TEST(GeneratedMarket, TodaysNewsEndsAtTheMarketTime) {
   marketd::RequestHandler handler(market.market);
   IDate today = market.now.day->date();
   char date[16];
-  std::snprintf(date, sizeof date, "%02d.%02d.%02d;", today.dayOfMonth(), today.monthOfYear(), today.year() % 100);
-  marketd_test::Bytes request = marketd_test::requestMessage(1, 8, std::string("0;36;") + date + "0;1;2000;@;");
+  std::snprintf(date, sizeof date, "%02d.%02d.%02d;", today.dayOfMonth(), today.monthOfYear(),
+                today.year() % 100);
+  marketd_test::Bytes request =
+      marketd_test::requestMessage(1, 8, std::string("0;36;") + date + "0;1;2000;@;");
   marketd_test::Bytes reply = handler.reply(request.data(), request.size());
   ASSERT_GE(reply.size(), 14u);
   std::size_t offset = 14;

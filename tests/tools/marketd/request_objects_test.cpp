@@ -17,7 +17,8 @@ namespace {
 std::string today() {
   IDate date = IDate::today();
   char text[16];
-  std::snprintf(text, sizeof text, "%02d.%02d.%02d;", date.dayOfMonth(), date.monthOfYear(), date.year() % 100);
+  std::snprintf(text, sizeof text, "%02d.%02d.%02d;", date.dayOfMonth(), date.monthOfYear(),
+                date.year() % 100);
   return text;
 }
 

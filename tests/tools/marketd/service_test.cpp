@@ -32,8 +32,10 @@ class RuntimeFolder {
     ::setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
   }
   ~RuntimeFolder() {
-    if (m_saved.empty()) ::unsetenv("XDG_RUNTIME_DIR");
-    else ::setenv("XDG_RUNTIME_DIR", m_saved.c_str(), 1);
+    if (m_saved.empty())
+      ::unsetenv("XDG_RUNTIME_DIR");
+    else
+      ::setenv("XDG_RUNTIME_DIR", m_saved.c_str(), 1);
     std::system(("rm -rf '" + m_path + "'").c_str());
   }
   // The pipe sockets in the folder now.
@@ -109,7 +111,8 @@ TEST(MarketdService, StatusShowsClientsPerPortRatesAndCuts) {
   Session session;
   ASSERT_TRUE(session.open(server, 4));
   const std::string stockCountOfVenue2 = "    20001000001@@@@@@@@@@2";
-  for (std::uint32_t i = 0; i < 3; ++i) ASSERT_TRUE(session.ask(i, zor::tessel::typeStocks, stockCountOfVenue2));
+  for (std::uint32_t i = 0; i < 3; ++i)
+    ASSERT_TRUE(session.ask(i, zor::tessel::typeStocks, stockCountOfVenue2));
 
   ProgramRun run = statusOf(server);
   ASSERT_EQ(run.exitCode, 0) << run.out;
@@ -133,6 +136,7 @@ TEST(MarketdService, StatusOfNoServerSaysSoAndFails) {
   server.stop();
   ProgramRun run = statusOf(server);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.out.find("no status from 127.0.0.1:" + std::to_string(server.controlPort())), std::string::npos)
+  EXPECT_NE(run.out.find("no status from 127.0.0.1:" + std::to_string(server.controlPort())),
+            std::string::npos)
       << run.out;
 }

@@ -26,7 +26,8 @@ class BusyPort {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(m_socket, 1) == 0 &&
+    if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(m_socket, 1) == 0 &&
         ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) == 0)
       m_port = ntohs(address.sin_port);
   }
@@ -78,7 +79,8 @@ TEST(MarketdStartup, EndsWithThePortAndTheReasonWhenAPortIsTaken) {
     std::string named;
   };
   const Case cases[] = {
-      {{"--port", taken, "--data-port", "0", "--request-port", "0", "--feed-port", "0"}, "control port " + taken},
+      {{"--port", taken, "--data-port", "0", "--request-port", "0", "--feed-port", "0"},
+       "control port " + taken},
       {{"--port", "0", "--data-port", taken}, "data port " + taken},
       {{"--port", "0", "--request-port", taken}, "request port " + taken},
       {{"--port", "0", "--feed-port", taken}, "feed port " + taken},
@@ -100,7 +102,8 @@ TEST(MarketdStartup, EndsWhenAnotherServerHasThePipe) {
   ASSERT_TRUE(first.running());
   Outcome second = runMarketd({"--port", "0", "--pipe", first.pipeName(), "--seed", "3"});
   EXPECT_EQ(second.exitCode, 1) << second.err;
-  EXPECT_NE(second.err.find("cannot serve pipe " + first.pipeName() + ": Address already in use"), std::string::npos)
+  EXPECT_NE(second.err.find("cannot serve pipe " + first.pipeName() + ": Address already in use"),
+            std::string::npos)
       << second.err;
   EXPECT_EQ(second.out.find("control port"), std::string::npos) << second.out;
 }

@@ -43,8 +43,8 @@ struct Day {
   explicit Day(long seconds) : market(5, seconds, 0), now(market.now()), handler(market) {}
   std::string key(std::size_t index) const {
     const marketd::Security& s = now.day->universe().securities()[index];
-    return std::to_string(s.hapl) + "," + std::to_string(s.securityNumber) + "," + std::to_string(s.expiryCode) +
-           "," + std::to_string(s.strike);
+    return std::to_string(s.hapl) + "," + std::to_string(s.securityNumber) + "," +
+           std::to_string(s.expiryCode) + "," + std::to_string(s.strike);
   }
   marketd::Market market;
   marketd::Market::Now now;
@@ -99,7 +99,8 @@ TEST(TickRequest, SinceATimeAndFromATradeNumber) {
   EXPECT_EQ(since.entries.back().trade, made.size() - 1);
   EXPECT_FALSE(since.head.more);
   // The later of the two bounds counts.
-  TickPage later = ask(day.handler, day.key(busiest) + ";" + std::to_string(middle) + ";" + std::to_string(first + 3));
+  TickPage later =
+      ask(day.handler, day.key(busiest) + ";" + std::to_string(middle) + ";" + std::to_string(first + 3));
   ASSERT_FALSE(later.entries.empty());
   EXPECT_EQ(later.entries.front().trade, first + 3);
   // A count over the page size is cut to it; 0 answers the head alone.
@@ -125,9 +126,10 @@ TEST(TickRequest, NothingBeforeTheOpeningNorAtVenuesWithoutLast) {
 TEST(TickRequest, MalformedTextsAndUnknownInstrumentsGetTheEmptyAnswer) {
   Day day(12 * 3600);
   std::string key = day.key(day.now.day->universe().venueRange(2).first);
-  for (const std::string& text : {std::string(""), key, key + ";0", key + ";x;0", key + ";0;-1", key + ";0;0;-5",
-                                  key + ";0;0;1;9", std::string("2,1;0;0"), std::string("2,1,0,0,0;0;0"),
-                                  std::string("2,999999,0,0;0;0"), std::string("2,a,0,0;0;0")}) {
+  for (const std::string& text :
+       {std::string(""), key, key + ";0", key + ";x;0", key + ";0;-1", key + ";0;0;-5", key + ";0;0;1;9",
+        std::string("2,1;0;0"), std::string("2,1,0,0,0;0;0"), std::string("2,999999,0,0;0;0"),
+        std::string("2,a,0,0;0;0")}) {
     EXPECT_FALSE(ask(day.handler, text).answered) << text;
   }
 }

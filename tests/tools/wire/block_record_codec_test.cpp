@@ -72,10 +72,11 @@ TEST(BlockRecordCodecTest, StreamCutAnywhereGivesEveryRecordOnce) {
     std::vector<std::uint16_t> channels;
     std::size_t counted = 0;
     for (std::size_t at = 0; at < stream.size(); at += readSize) {
-      counted += reader.feed(stream.data() + at, std::min(readSize, stream.size() - at), [&](records::Record& out) {
-        EXPECT_EQ(out.block[0], static_cast<unsigned char>(out.channel * 40)) << readSize;
-        channels.push_back(out.channel);
-      });
+      counted +=
+          reader.feed(stream.data() + at, std::min(readSize, stream.size() - at), [&](records::Record& out) {
+            EXPECT_EQ(out.block[0], static_cast<unsigned char>(out.channel * 40)) << readSize;
+            channels.push_back(out.channel);
+          });
       EXPECT_LT(reader.pending(), records::recordSize) << readSize;
     }
     EXPECT_EQ(channels, (std::vector<std::uint16_t>{0, 1, 2, 3, 4})) << readSize;

@@ -112,7 +112,8 @@ TEST(QuoteFeedCodecTest, CutImageNeedsMoreAndLeavesTheQuote) {
       EXPECT_EQ(length, size) << c.name;
     }
     std::size_t announced = 0;
-    EXPECT_EQ(feed::parseImageLength(bytes, c.available, &announced), c.expected) << c.name << ": length only";
+    EXPECT_EQ(feed::parseImageLength(bytes, c.available, &announced), c.expected)
+        << c.name << ": length only";
     if (c.expected == ParseResult::whole) {
       EXPECT_EQ(announced, size) << c.name;
     }

@@ -3,8 +3,8 @@
 // per venue without gaps and a new run starts a new epoch, a cluster keeps
 // the values when the bridge's node dies, users have only their rights, and
 // a refused login or certificate ends the bridge with the reason.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <nats/nats.h>
 
 #include <atomic>
@@ -16,10 +16,10 @@
 #include <thread>
 
 #include "bridge_process.h"
-#include "nats_configs.h"
 #include "feed_link.h"
 #include "feed_split.h"
 #include "marketd_process.h"
+#include "nats_configs.h"
 #include "tests/support/nats_server.h"
 #include "tests/support/wait_for.h"
 
@@ -28,10 +28,12 @@ namespace {
 using zor_test::NatsCluster;
 using zor_test::NatsServerProcess;
 
-#define SKIP_WITHOUT_NATS_SERVER()                                                    \
+#define SKIP_WITHOUT_NATS_SERVER() \
   if (const std::string why = NatsServerProcess::missing(); !why.empty()) GTEST_SKIP() << why
 
-std::string feedAddress(const MarketdProcess& marketd) { return "127.0.0.1:" + std::to_string(marketd.feedPort()); }
+std::string feedAddress(const MarketdProcess& marketd) {
+  return "127.0.0.1:" + std::to_string(marketd.feedPort());
+}
 
 // The quotes marketd sends a client that joins now, by last-value subject.
 LastValues marketdQuotes(const MarketdProcess& marketd) {
@@ -81,12 +83,14 @@ LastValues servedValues(natsConnection* connection, const std::string& subject) 
       break;
     }
     zor::bridge::FeedMessage message;
-    const bool whole = zor::bridge::parseFeedMessage(reinterpret_cast<const unsigned char*>(natsMsg_GetData(msg)),
-                                                     static_cast<std::size_t>(natsMsg_GetDataLength(msg)), message);
+    const bool whole =
+        zor::bridge::parseFeedMessage(reinterpret_cast<const unsigned char*>(natsMsg_GetData(msg)),
+                                      static_cast<std::size_t>(natsMsg_GetDataLength(msg)), message);
     EXPECT_TRUE(whole);
     EXPECT_LE(message.images.size(), zor::bridge::feedImageLimit);
     for (const auto& image : message.images)
-      out[zor::bridge::lastValueSubject(image)] = std::string(reinterpret_cast<const char*>(image.bytes), image.length);
+      out[zor::bridge::lastValueSubject(image)] =
+          std::string(reinterpret_cast<const char*>(image.bytes), image.length);
     const char* last = nullptr;
     const bool end = natsMsgHeader_Get(msg, "Zor-Snap-Last", &last) == NATS_OK;
     natsMsg_Destroy(msg);
@@ -99,7 +103,9 @@ LastValues servedValues(natsConnection* connection, const std::string& subject) 
 class BridgeNatsTest : public ::testing::Test {
  protected:
   std::string logFile(const std::string& name) {
-    const std::string path = (std::filesystem::current_path() / ("zorbridge-" + name + "-" + std::to_string(::getpid()) + ".log")).string();
+    const std::string path =
+        (std::filesystem::current_path() / ("zorbridge-" + name + "-" + std::to_string(::getpid()) + ".log"))
+            .string();
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     return path;
@@ -123,7 +129,8 @@ TEST_F(BridgeNatsTest, TheStreamHoldsEveryQuoteOfMarketd) {
   EXPECT_TRUE(stored == expected);
   // A venue's filter gives that venue only.
   const std::string venue = expected.begin()->first.substr(0, expected.begin()->first.find('.', 6));
-  for (const auto& [subject, value] : peek.lastValues(venue + ".>")) EXPECT_EQ(subject.rfind(venue + ".", 0), 0u);
+  for (const auto& [subject, value] : peek.lastValues(venue + ".>"))
+    EXPECT_EQ(subject.rfind(venue + ".", 0), 0u);
   // The bridge serves the same values on request, in blocks of at most 500.
   LastValues venueValues;
   for (const auto& [subject, value] : expected)
@@ -245,15 +252,17 @@ TEST_F(BridgeNatsTest, UsersHaveOnlyTheirRights) {
   std::ofstream(dir + "/bridge.creds") << "bridge:bridgepw\n";
   std::ofstream(dir + "/wrong.creds") << "bridge:nope\n";
   {
-    BridgeProcess refused({"--feed", feedAddress(marketd), "--nats", nats.url(), "--creds", dir + "/wrong.creds"},
-                          logFile("refused"));
+    BridgeProcess refused(
+        {"--feed", feedAddress(marketd), "--nats", nats.url(), "--creds", dir + "/wrong.creds"},
+        logFile("refused"));
     const int status = refused.waitExit(10);
     ASSERT_TRUE(WIFEXITED(status)) << refused.log();
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(refused.log().find("Authorization Violation"), std::string::npos) << refused.log();
   }
-  BridgeProcess bridge({"--feed", feedAddress(marketd), "--nats", nats.url(), "--creds", dir + "/bridge.creds"},
-                       logFile("rights"));
+  BridgeProcess bridge(
+      {"--feed", feedAddress(marketd), "--nats", nats.url(), "--creds", dir + "/bridge.creds"},
+      logFile("rights"));
   ASSERT_TRUE(bridge.logShows("feed connected", 10)) << bridge.log();
 
   NatsPeek desk(nats.url(), "desk", "deskpw");
@@ -288,20 +297,22 @@ TEST_F(BridgeNatsTest, TlsWithTheRightCaWorksAndAWrongCaIsRefused) {
   ASSERT_TRUE(makeCertificates(dir, "server")) << "openssl could not make the certificates";
   ASSERT_TRUE(makeCertificates(dir, "other"));
   std::ofstream(dir + "/tls.conf") << "tls { cert_file: \"" << dir << "/server.pem\"\n key_file: \"" << dir
-                                    << "/server.key\" }\n";
+                                   << "/server.key\" }\n";
   NatsServerProcess nats({"-c", dir + "/tls.conf"});
   ASSERT_TRUE(nats.running()) << nats.log();
   MarketdProcess marketd({"--speed", "0", "--at", "10:00"});
   {
-    BridgeProcess wrong({"--feed", feedAddress(marketd), "--nats", nats.url("tls"), "--tls-ca", dir + "/other-ca.pem"},
-                        logFile("wrong-ca"));
+    BridgeProcess wrong(
+        {"--feed", feedAddress(marketd), "--nats", nats.url("tls"), "--tls-ca", dir + "/other-ca.pem"},
+        logFile("wrong-ca"));
     const int status = wrong.waitExit(10);
     ASSERT_TRUE(WIFEXITED(status)) << wrong.log();
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(wrong.log().find("cannot connect to NATS"), std::string::npos) << wrong.log();
   }
-  BridgeProcess bridge({"--feed", feedAddress(marketd), "--nats", nats.url("tls"), "--tls-ca", dir + "/server-ca.pem"},
-                       logFile("tls"));
+  BridgeProcess bridge(
+      {"--feed", feedAddress(marketd), "--nats", nats.url("tls"), "--tls-ca", dir + "/server-ca.pem"},
+      logFile("tls"));
   EXPECT_TRUE(bridge.logShows("stream ZORQ created", 10)) << bridge.log();
   EXPECT_TRUE(bridge.logShows("feed connected", 10)) << bridge.log();
 }

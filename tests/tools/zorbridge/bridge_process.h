@@ -4,8 +4,8 @@
 // (the stream's last values, live messages), every wait with a deadline.
 #pragma once
 
-#include <nats/nats.h>
 #include <fcntl.h>
+#include <nats/nats.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -99,9 +99,12 @@ class NatsPeek {
     natsOptions_Create(&options);
     natsOptions_SetURL(options, url.c_str());
     if (user != nullptr) natsOptions_SetUserInfo(options, user, password);
-    natsOptions_SetErrorHandler(options, [](natsConnection*, natsSubscription*, natsStatus s, void* self) {
-      static_cast<NatsPeek*>(self)->asyncError = s;
-    }, this);
+    natsOptions_SetErrorHandler(
+        options,
+        [](natsConnection*, natsSubscription*, natsStatus s, void* self) {
+          static_cast<NatsPeek*>(self)->asyncError = s;
+        },
+        this);
     status = natsConnection_Connect(&connection, options);
     natsOptions_Destroy(options);
     if (status == NATS_OK) natsConnection_JetStream(&js, connection, nullptr);
@@ -129,7 +132,8 @@ class NatsPeek {
     while (std::chrono::steady_clock::now() < deadline) {
       natsMsg* msg = nullptr;
       if (natsSubscription_NextMsg(&msg, sub, 1000) != NATS_OK) break;  // none left: a second of silence
-      out[natsMsg_GetSubject(msg)] = std::string(natsMsg_GetData(msg), static_cast<std::size_t>(natsMsg_GetDataLength(msg)));
+      out[natsMsg_GetSubject(msg)] =
+          std::string(natsMsg_GetData(msg), static_cast<std::size_t>(natsMsg_GetDataLength(msg)));
       jsMsgMetaData* meta = nullptr;
       const bool last = natsMsg_GetMetaData(&meta, msg) == NATS_OK && meta->NumPending == 0;
       if (meta != nullptr) jsMsgMetaData_Destroy(meta);

@@ -22,12 +22,14 @@ namespace fs = std::filesystem;
 using zor_test::NatsCluster;
 using zor_test::NatsServerProcess;
 
-#define SKIP_WITHOUT_NATS_SERVER()                                                    \
+#define SKIP_WITHOUT_NATS_SERVER() \
   if (const std::string why = NatsServerProcess::missing(); !why.empty()) GTEST_SKIP() << why
 
 // The market closes at 17:30: at six market seconds a second it trades for
 // about two seconds and then holds still, so every desktop must end equal.
-std::vector<std::string> closingMarket() { return {"--seed", "5", "--at", "17:29:48", "--speed", "6", "--interval", "200"}; }
+std::vector<std::string> closingMarket() {
+  return {"--seed", "5", "--at", "17:29:48", "--speed", "6", "--interval", "200"};
+}
 
 fs::path freshDirectory(const std::string& name) {
   const fs::path dir = fs::current_path() / (name + "-" + std::to_string(::getpid()));
@@ -37,7 +39,9 @@ fs::path freshDirectory(const std::string& name) {
   return dir;
 }
 
-std::string feedAddress(const MarketdProcess& marketd) { return "127.0.0.1:" + std::to_string(marketd.feedPort()); }
+std::string feedAddress(const MarketdProcess& marketd) {
+  return "127.0.0.1:" + std::to_string(marketd.feedPort());
+}
 
 unsigned long long feedUpdates(const DeskReport& report) {
   auto found = report.links.find("feed");
@@ -51,7 +55,8 @@ std::string differences(const DeskReport& report, const std::map<std::string, st
   for (const auto& [key, value] : truth) {
     auto shown = report.quotes.find(key);
     if (shown == report.quotes.end() || shown->second != value)
-      out << key << ": shown " << (shown == report.quotes.end() ? "nothing" : shown->second) << ", server " << value << "\n";
+      out << key << ": shown " << (shown == report.quotes.end() ? "nothing" : shown->second) << ", server "
+          << value << "\n";
   }
   return out.str();
 }
@@ -79,7 +84,8 @@ TEST(DeskNats, TwoDesktopsShowMarketdsQuotesAndALateJoinerTakesTheSnapshot) {
   EXPECT_GE(feedUpdates(late.report()), 16000u) << late.report().links["feed"];
   // The desktops asked the bridge for their venues (the stream is the fallback).
   EXPECT_TRUE(bridge.logShows("snapshots served", 3));
-  EXPECT_EQ(bridge.log().find("snapshots served 0\n", bridge.log().rfind("status:")), std::string::npos) << bridge.log();
+  EXPECT_EQ(bridge.log().find("snapshots served 0\n", bridge.log().rfind("status:")), std::string::npos)
+      << bridge.log();
 }
 
 TEST(DeskNats, ADesktopWhoseNodeIsKilledIsLiveAgainOnAnotherNode) {
@@ -112,12 +118,14 @@ TEST(DeskNats, ADesktopWhoseNodeIsKilledIsLiveAgainOnAnotherNode) {
   cluster.node(node).kill();
   // Live again after a new snapshot of every instrument; the report is
   // written once a second, so it may show this up to a second late.
-  const double live = desk.await(10, [&](const DeskReport& r) { return r.feedLive() && feedUpdates(r) >= before + 16000; });
+  const double live =
+      desk.await(10, [&](const DeskReport& r) { return r.feedLive() && feedUpdates(r) >= before + 16000; });
   std::printf("live again on another node %.2f s after the kill (report once a second)\n", live);
   EXPECT_GE(live, 0) << desk.report().links["feed"];
   EXPECT_LE(live, 3.0) << "the report lags up to a second; the rest is room for a loaded machine";
   const auto truth = shownServerQuotes(marketd.host());
-  EXPECT_GE(desk.await(5, [&](const DeskReport& r) { return r.quotes == truth; }), 0) << differences(desk.report(), truth);
+  EXPECT_GE(desk.await(5, [&](const DeskReport& r) { return r.quotes == truth; }), 0)
+      << differences(desk.report(), truth);
 }
 
 TEST(DeskNats, AStoppedServerIsNoticedAndFollowedAgainAfterItContinues) {
@@ -136,7 +144,8 @@ TEST(DeskNats, AStoppedServerIsNoticedAndFollowedAgainAfterItContinues) {
   EXPECT_GE(lost, 0);
   EXPECT_LE(lost, 4.0);
   ASSERT_TRUE(nats.signal(SIGCONT));
-  EXPECT_GE(desk.await(15, [](const DeskReport& r) { return r.feedLive(); }), 0) << desk.report().links["feed"];
+  EXPECT_GE(desk.await(15, [](const DeskReport& r) { return r.feedLive(); }), 0)
+      << desk.report().links["feed"];
 }
 
 TEST(DeskNats, ARestartedBridgeIsFollowedAndNothingIsLiveWhileItIsGone) {
@@ -145,8 +154,9 @@ TEST(DeskNats, ARestartedBridgeIsFollowedAndNothingIsLiveWhileItIsGone) {
   NatsServerProcess nats;
   ASSERT_TRUE(nats.running()) << nats.log();
   MarketdProcess marketd(closingMarket());
-  auto bridge = std::make_unique<BridgeProcess>(std::vector<std::string>{"--feed", feedAddress(marketd), "--nats", nats.url()},
-                                                (dir / "bridge1.log").string());
+  auto bridge = std::make_unique<BridgeProcess>(
+      std::vector<std::string>{"--feed", feedAddress(marketd), "--nats", nats.url()},
+      (dir / "bridge1.log").string());
   ASSERT_TRUE(bridge->logShows("feed connected", 10)) << bridge->log();
   DeskProcess desk(dir / "desk", {"--marketd", marketd.host(), "--feed", nats.url()});
   ASSERT_GE(desk.await(15, [](const DeskReport& r) { return r.feedLive(); }), 0);
@@ -158,11 +168,14 @@ TEST(DeskNats, ARestartedBridgeIsFollowedAndNothingIsLiveWhileItIsGone) {
   const unsigned long long before = feedUpdates(desk.report());
   BridgeProcess again({"--feed", feedAddress(marketd), "--nats", nats.url()}, (dir / "bridge2.log").string());
   // The new run's epoch takes every venue's snapshot again.
-  EXPECT_GE(desk.await(15, [&](const DeskReport& r) { return r.feedLive() && feedUpdates(r) >= before + 16000; }), 0)
+  EXPECT_GE(
+      desk.await(15, [&](const DeskReport& r) { return r.feedLive() && feedUpdates(r) >= before + 16000; }),
+      0)
       << desk.report().links["feed"];
   std::this_thread::sleep_for(std::chrono::seconds(2));  // the market has closed
   const auto truth = shownServerQuotes(marketd.host());
-  EXPECT_GE(desk.await(5, [&](const DeskReport& r) { return r.quotes == truth; }), 0) << differences(desk.report(), truth);
+  EXPECT_GE(desk.await(5, [&](const DeskReport& r) { return r.quotes == truth; }), 0)
+      << differences(desk.report(), truth);
 }
 
 TEST(DeskNats, ARefusedLoginOrCertificateShowsWhyWithoutAFastRetry) {
@@ -170,8 +183,9 @@ TEST(DeskNats, ARefusedLoginOrCertificateShowsWhyWithoutAFastRetry) {
   const fs::path dir = freshDirectory("desk-refused");
   ASSERT_TRUE(makeCertificates(dir.string(), "server")) << "openssl could not make the certificates";
   ASSERT_TRUE(makeCertificates(dir.string(), "other"));
-  std::ofstream(dir / "tls.conf") << "include \"rights.conf\"\ntls { cert_file: \"" << (dir / "server.pem").string()
-                                   << "\"\n key_file: \"" << (dir / "server.key").string() << "\" }\n";
+  std::ofstream(dir / "tls.conf") << "include \"rights.conf\"\ntls { cert_file: \""
+                                  << (dir / "server.pem").string() << "\"\n key_file: \""
+                                  << (dir / "server.key").string() << "\" }\n";
   rightsConfig(dir.string());
   NatsServerProcess nats({"-c", (dir / "tls.conf").string()});
   ASSERT_TRUE(nats.running()) << nats.log();
@@ -189,18 +203,21 @@ TEST(DeskNats, ARefusedLoginOrCertificateShowsWhyWithoutAFastRetry) {
     const fs::path home = dir / c.name;
     fs::create_directories(home / "settings");
     std::ofstream(home / "desk.creds") << c.credentials << "\n";
-    std::ofstream(home / "settings" / "settings.ini") << "[Feed]\nAddress=" << nats.url("tls") << "\nCredentials="
-                                                     << (home / "desk.creds").string() << "\nCAFile="
-                                                     << (dir / c.ca).string() << "\n";
-    desks.push_back(std::make_unique<DeskProcess>(home, std::vector<std::string>{"--marketd", marketd.host()}));
+    std::ofstream(home / "settings" / "settings.ini")
+        << "[Feed]\nAddress=" << nats.url("tls") << "\nCredentials=" << (home / "desk.creds").string()
+        << "\nCAFile=" << (dir / c.ca).string() << "\n";
+    desks.push_back(
+        std::make_unique<DeskProcess>(home, std::vector<std::string>{"--marketd", marketd.host()}));
   }
-  for (const auto& desk : desks) desk->await(10, [](const DeskReport& r) { return r.feedReason().size() > 1; });
+  for (const auto& desk : desks)
+    desk->await(10, [](const DeskReport& r) { return r.feedReason().size() > 1; });
   std::this_thread::sleep_for(std::chrono::seconds(3));
   for (std::size_t i = 0; i < desks.size(); ++i) {
     const DeskReport report = desks[i]->report();
     EXPECT_TRUE(desks[i]->alive()) << cases[i].name;
     EXPECT_FALSE(report.feedLive()) << cases[i].name;
-    EXPECT_FALSE(report.feedReason().empty() || report.feedReason() == "\"") << cases[i].name << ": " << report.links.at("feed");
+    EXPECT_FALSE(report.feedReason().empty() || report.feedReason() == "\"")
+        << cases[i].name << ": " << report.links.at("feed");
     EXPECT_NE(report.feedReason().find(cases[i].reason), std::string::npos) << report.links.at("feed");
     // Back-off: 1 s, 2 s, 4 s, ... so at most four attempts in the seconds waited.
     const std::size_t at = report.links.at("feed").find("attempt ");

@@ -70,13 +70,16 @@ class DeskProcess {
  public:
   DeskProcess(const std::filesystem::path& dir, std::vector<std::string> arguments) : m_dir(dir) {
     std::filesystem::create_directories(dir / "settings");
-    std::vector<std::string> words = {ZORDESK_PROGRAM, "--headless", "--seconds", "300", "--settings",
-                                      (dir / "settings").string(), "--report", (dir / "report.txt").string()};
+    std::vector<std::string> words = {ZORDESK_PROGRAM, "--headless",
+                                      "--seconds",     "300",
+                                      "--settings",    (dir / "settings").string(),
+                                      "--report",      (dir / "report.txt").string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    std::vector<std::string> variables = {"LSAN_OPTIONS=suppressions=" + std::string(ZORDESK_LSAN_SUPPRESSIONS)};
+    std::vector<std::string> variables = {"LSAN_OPTIONS=suppressions=" +
+                                          std::string(ZORDESK_LSAN_SUPPRESSIONS)};
     for (char** e = environ; *e; ++e)
       if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("LSAN_OPTIONS=", 0) != 0)
         variables.push_back(*e);
@@ -85,7 +88,8 @@ class DeskProcess {
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir / "desk.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir / "desk.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -106,7 +110,8 @@ class DeskProcess {
   double await(double seconds, const std::function<bool(const DeskReport&)>& condition) const {
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
-      if (condition(report())) return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (condition(report()))
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return -1;
@@ -128,13 +133,16 @@ inline std::map<std::string, std::string> serverQuotes(const std::string& host, 
   const long count = zor::tessel::stockListCount(payload->data(), payload->size());
   for (long i = 0; i < count; ++i) {
     TKR record;
-    std::memcpy(&record, payload->data() + zor::tessel::stockListHeadSize + static_cast<std::size_t>(i) * sizeof record,
-                sizeof record);
+    std::memcpy(
+        &record,
+        payload->data() + zor::tessel::stockListHeadSize + static_cast<std::size_t>(i) * sizeof record,
+        sizeof record);
     ExtKurs extKurs;
     TKR2EK(&record, &extKurs);
     KursStammClass quote(&extKurs);
     std::ostringstream key;
-    key << hapl << " " << extKurs.kurs.securityNumber << "/" << extKurs.kurs.expiryCode << "/" << extKurs.kurs.strike;
+    key << hapl << " " << extKurs.kurs.securityNumber << "/" << extKurs.kurs.expiryCode << "/"
+        << extKurs.kurs.strike;
     out[key.str()] = std::string("last ") + cp850ToUtf8(quote.asString(7, -1)).c_str() + " time " +
                      cp850ToUtf8(quote.asString(8, -1)).c_str();
   }

@@ -12,7 +12,8 @@ namespace {
 
 using namespace zor::bridge;
 
-Kurs quote(std::int32_t venue, std::int32_t security, float last, std::int32_t expiry = 0, std::int32_t strike = 0) {
+Kurs quote(std::int32_t venue, std::int32_t security, float last, std::int32_t expiry = 0,
+           std::int32_t strike = 0) {
   Kurs q{};
   q.hapl = venue;
   q.securityNumber = security;
@@ -26,8 +27,14 @@ Kurs quote(std::int32_t venue, std::int32_t security, float last, std::int32_t e
 
 std::vector<unsigned char> message(std::uint16_t kind, const std::vector<Kurs>& quotes, int extraCount = 0) {
   const std::size_t count = quotes.size() + static_cast<std::size_t>(extraCount);
-  std::vector<unsigned char> out = {static_cast<unsigned char>(kind), 0, static_cast<unsigned char>(count),
-                                    static_cast<unsigned char>(count >> 8), 0x40, 0xE2, 0x01, 0x00};  // 123456
+  std::vector<unsigned char> out = {static_cast<unsigned char>(kind),
+                                    0,
+                                    static_cast<unsigned char>(count),
+                                    static_cast<unsigned char>(count >> 8),
+                                    0x40,
+                                    0xE2,
+                                    0x01,
+                                    0x00};  // 123456
   for (const Kurs& q : quotes) {
     PackedKurs packed(&q);
     const auto* image = reinterpret_cast<const unsigned char*>(packed.packedData());
@@ -47,13 +54,14 @@ TEST(FeedSplit, BrokenMessagesAreRefused) {
     const char* name;
     std::vector<unsigned char> bytes;
     bool whole;
-  } cases[] = {{"good", good, true},
-               {"heartbeat", message(feedKindUpdate, {}), true},
-               {"cut image", cut, false},
-               {"bytes left over", extra, false},
-               {"unknown kind", wrongKind, false},
-               {"more images counted than sent", overCounted, false},
-               {"shorter than the header", std::vector<unsigned char>(good.begin(), good.begin() + 7), false}};
+  } cases[] = {
+      {"good", good, true},
+      {"heartbeat", message(feedKindUpdate, {}), true},
+      {"cut image", cut, false},
+      {"bytes left over", extra, false},
+      {"unknown kind", wrongKind, false},
+      {"more images counted than sent", overCounted, false},
+      {"shorter than the header", std::vector<unsigned char>(good.begin(), good.begin() + 7), false}};
   for (const auto& c : cases) {
     FeedMessage parsed;
     EXPECT_EQ(parseFeedMessage(c.bytes.data(), c.bytes.size(), parsed), c.whole) << c.name;

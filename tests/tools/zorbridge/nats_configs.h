@@ -3,10 +3,10 @@
 // openssl for TLS on 127.0.0.1.
 #pragma once
 
+#include <stdlib.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdlib.h>
 
 #include <string>
 #include <system_error>
@@ -26,7 +26,6 @@ struct ScratchDirectory {
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
   std::string path;
 };
-
 
 // An account with the bridge's and the desktop's users, as docs/scale.md gives it.
 inline std::string rightsConfig(const std::string& dir) {
@@ -57,11 +56,14 @@ inline bool makeCertificates(const std::string& dir, const std::string& name) {
   const std::string d = dir + "/" + name;
   const std::string command =
       "cd '" + dir + "' && timeout 30 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=" + name +
-      "-ca -keyout " + name + "-ca.key -out " + name + "-ca.pem >/dev/null 2>&1 && timeout 30 openssl req -newkey rsa:2048 "
-      "-nodes -subj /CN=127.0.0.1 -keyout " + name + ".key -out " + name + ".csr >/dev/null 2>&1 && printf "
-      "'subjectAltName=IP:127.0.0.1\\n' > " + name + ".ext && timeout 30 openssl x509 -req -in " + name + ".csr -CA " +
-      name + "-ca.pem -CAkey " + name + "-ca.key -CAcreateserial -days 2 -extfile " + name + ".ext -out " + name +
+      "-ca -keyout " + name + "-ca.key -out " + name +
+      "-ca.pem >/dev/null 2>&1 && timeout 30 openssl req -newkey rsa:2048 "
+      "-nodes -subj /CN=127.0.0.1 -keyout " +
+      name + ".key -out " + name +
+      ".csr >/dev/null 2>&1 && printf "
+      "'subjectAltName=IP:127.0.0.1\\n' > " +
+      name + ".ext && timeout 30 openssl x509 -req -in " + name + ".csr -CA " + name + "-ca.pem -CAkey " +
+      name + "-ca.key -CAcreateserial -days 2 -extfile " + name + ".ext -out " + name +
       ".pem >/dev/null 2>&1";
   return std::system(command.c_str()) == 0 && std::filesystem::exists(d + ".pem");
 }
-

@@ -84,7 +84,8 @@ inline float valueAt(const Kurs& kurs, int index) { return kurs.values[index]; }
 
 // A quote feed message of the given kind with the packed images of the quotes;
 // extraCount adds to the count it announces.
-inline std::vector<unsigned char> feedMessage(std::uint16_t kind, const std::vector<Kurs>& quotes, int extraCount = 0) {
+inline std::vector<unsigned char> feedMessage(std::uint16_t kind, const std::vector<Kurs>& quotes,
+                                              int extraCount = 0) {
   std::vector<unsigned char> message(quotefeed::headerSize);
   const auto count = static_cast<std::uint16_t>(quotes.size() + static_cast<std::size_t>(extraCount));
   quotefeed::encodeHeader({kind, count, 0}, message.data());

@@ -29,7 +29,7 @@ struct ContextCount : IHandler {
 };
 
 class RealMdi : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     std::string missing = RealDisplay::missingTools(true);
     if (!missing.empty()) GTEST_SKIP() << missing;
@@ -39,8 +39,9 @@ protected:
     frame->setTitleText("ZorMdi");
     for (int i = 0; i < 3; ++i) {
       long at = 10 + 30L * i;
-      auto child = std::make_unique<IMDIChildWindow>(100 + i, frame.get(), IRectangle(IPoint(at, at), ISize(300, 200)), 1,
-                                                     IFrameWindow::defaultStyle(), "Doc");
+      auto child =
+          std::make_unique<IMDIChildWindow>(100 + i, frame.get(), IRectangle(IPoint(at, at), ISize(300, 200)),
+                                            1, IFrameWindow::defaultStyle(), "Doc");
       child->setTitleText(("Doc " + std::to_string(i + 1)).c_str());
       auto client = std::make_unique<ICanvas>(1, child.get(), child.get());
       child->setClient(client.get());
@@ -89,9 +90,11 @@ protected:
 TEST_F(RealMdi, KeysSwitchDocumentWindowsAndOpenTheContextMenu) {
   int start = frontIndex();
   ASSERT_GE(start, 0);
-  ScreenRect c = onScreen(clients[static_cast<std::size_t>(start)].get(), IRectangle(IPoint(), clients[0]->size()));
+  ScreenRect c =
+      onScreen(clients[static_cast<std::size_t>(start)].get(), IRectangle(IPoint(), clients[0]->size()));
   zor_test::click(c.centreX(), c.centreY(), 1, pump);
-  ASSERT_TRUE(zor_test::pumpUntil([&] { return clients[static_cast<std::size_t>(start)]->hasFocus(); }, pump));
+  ASSERT_TRUE(
+      zor_test::pumpUntil([&] { return clients[static_cast<std::size_t>(start)]->hasFocus(); }, pump));
 
   std::vector<int> seen{start};
   for (const char* keys : {"ctrl+Tab", "ctrl+F6"}) {
@@ -123,7 +126,10 @@ TEST_F(RealMdi, DocumentTitlesShowWhenMaximisedAndStayOffTheButtonsWhenMinimised
   doc.setTitleText("Doc 1 (veraltet)");
   EXPECT_EQ(std::string(frame->displayTitle().c_str()), "ZorMdi - [Doc 1 (veraltet)]");
   EXPECT_TRUE(zor_test::pumpUntil(
-      [&] { return zor_test::windowProperty(x, "_NET_WM_NAME").find("ZorMdi - [Doc 1 (veraltet)]") != std::string::npos; },
+      [&] {
+        return zor_test::windowProperty(x, "_NET_WM_NAME").find("ZorMdi - [Doc 1 (veraltet)]") !=
+               std::string::npos;
+      },
       pump, 5));
   doc.restore();
   EXPECT_TRUE(zor_test::pumpUntil(
@@ -136,7 +142,8 @@ TEST_F(RealMdi, DocumentTitlesShowWhenMaximisedAndStayOffTheButtonsWhenMinimised
   zor_test::pumpFor(200, pump);
   IWindow* bar = small.titleBarWindow();
   // From 56 pixels left of the right end (the three buttons and their gaps) to the end.
-  ScreenRect buttons = onScreen(bar, IRectangle(bar->size().width() - 58, 0, bar->size().width(), bar->size().height()));
+  ScreenRect buttons =
+      onScreen(bar, IRectangle(bar->size().width() - 58, 0, bar->size().width(), bar->size().height()));
   zor_test::Screenshot before = zor_test::screenshot();
   small.setTitleText("Kursmonitor Platz 47 - sehr langer Titel (veraltet)");
   zor_test::pumpFor(200, pump);

@@ -214,9 +214,9 @@ TEST_F(TableTest, PostedRepaintsFromAnotherThreadAreCoalescedAndNeverBlock) {
   poster.join();  // returned without the window thread running its loop
   EXPECT_EQ(t.refreshedRows, 0);
   settle();
-  EXPECT_EQ(t.refreshedRows, 5);  // one repaint per row still queued
-  t.refreshRow(1, btfRepaint);             // once carried out, a row is queued again
-  t.refreshRow(1, btfRepaint | btfSynchronous);             // a sent repaint is never coalesced
+  EXPECT_EQ(t.refreshedRows, 5);                 // one repaint per row still queued
+  t.refreshRow(1, btfRepaint);                   // once carried out, a row is queued again
+  t.refreshRow(1, btfRepaint | btfSynchronous);  // a sent repaint is never coalesced
   EXPECT_EQ(t.refreshedRows, 6);
   settle();
   EXPECT_EQ(t.refreshedRows, 7);

@@ -31,13 +31,14 @@ struct Painter : bTablePaintHandler {
     int which = column->title() == IString("Kurs") ? 0 : 1;
     if (row < 1 || row > 2) return 1;
     textRects[{row, which}] = textRect;
-    zor::ui::drawCellText(gc, textRect, kTexts[row - 1][which], which == 0 ? CellAlignment::right : CellAlignment::left);
+    zor::ui::drawCellText(gc, textRect, kTexts[row - 1][which],
+                          which == 0 ? CellAlignment::right : CellAlignment::left);
     return 1;
   }
 };
 
 class RealTable : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     std::string missing = RealDisplay::missingTools(true);
     if (!missing.empty()) GTEST_SKIP() << missing;
@@ -117,8 +118,8 @@ TEST_F(RealTable, TextsThatDoNotFitAreMarkedNeverCutSilently) {
   EXPECT_EQ(marks.find_first_not_of('#'), std::string::npos);
   EXPECT_TRUE(cellShows(1, 0, marks, CellAlignment::right)) << "the price is not shown as " << marks;
   EXPECT_TRUE(cellShows(2, 0, "9.5", CellAlignment::right));
-  std::string cut = zor::ui::fittedCellText(*table->cellFont(), kTexts[0][1], painter.textRects.at({1, 1}).width(),
-                                            CellAlignment::left);
+  std::string cut = zor::ui::fittedCellText(*table->cellFont(), kTexts[0][1],
+                                            painter.textRects.at({1, 1}).width(), CellAlignment::left);
   EXPECT_EQ(cut.substr(cut.size() - 3), "…");
   EXPECT_TRUE(cellShows(1, 1, cut, CellAlignment::left));
   EXPECT_TRUE(cellShows(2, 1, "AG", CellAlignment::left));

@@ -21,8 +21,9 @@ bool writeDeskReport(QuoteDesk& desk, QuoteStore& quotes, const std::string& pat
     auto* window = dynamic_cast<DeskWindow*>(child);
     if (!window) continue;
     IRectangle r = desk.toUpperLeft(window->isMaximized() ? window->mdiRestoreRect() : window->rect());
-    out << "window " << window->type() << " \"" << window->text() << "\" at " << r << (window->isMaximized() ? " maximised" : "")
-        << (window->isMinimized() ? " minimised" : "") << ": " << window->contentsText() << "\n";
+    out << "window " << window->type() << " \"" << window->text() << "\" at " << r
+        << (window->isMaximized() ? " maximised" : "") << (window->isMinimized() ? " minimised" : "") << ": "
+        << window->contentsText() << "\n";
     if (MonitorWindow* monitor = window->quoteMonitor()) {
       out << monitor->shownRowsText();
       if (monitor->hapl() != 0) venues.insert(monitor->hapl());
@@ -31,8 +32,9 @@ bool writeDeskReport(QuoteDesk& desk, QuoteStore& quotes, const std::string& pat
   for (long hapl : venues) {
     for (long row = 1; row <= std::min(reportedRows, quotes.rows(hapl)); ++row) {
       Kurs kurs = *quotes.quote(hapl, row).kurs();
-      out << "quote " << hapl << " " << kurs.securityNumber << "/" << kurs.expiryCode << "/" << kurs.strike << " last "
-          << quotes.text(hapl, row, lastColumn) << " time " << quotes.text(hapl, row, timeColumn) << "\n";
+      out << "quote " << hapl << " " << kurs.securityNumber << "/" << kurs.expiryCode << "/" << kurs.strike
+          << " last " << quotes.text(hapl, row, lastColumn) << " time " << quotes.text(hapl, row, timeColumn)
+          << "\n";
     }
   }
   out << "held " << quotes.heldUpdates() << " dropped " << quotes.droppedUpdates() << "\n";

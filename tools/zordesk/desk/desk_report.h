@@ -9,7 +9,8 @@
 //   held <n> dropped <n>
 // and last what the status bar shows and each link's state:
 //   status <the status bar's text>
-//   link <key> <phase> attempt <n> lost-since <hh:mm:ss|-> last <hh:mm:ss|-> rate <n> updates <n> reason "<text>"
+//   link <key> <phase> attempt <n> lost-since <hh:mm:ss|-> last <hh:mm:ss|-> rate <n> updates <n> reason
+//   "<text>"
 // The file is written beside its name and renamed into place.
 #pragma once
 

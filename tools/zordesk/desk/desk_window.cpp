@@ -11,9 +11,9 @@ struct WindowKind {
 };
 
 constexpr WindowKind windowKinds[] = {
-    {monitorType, makeMonitorWindow},   {headlinesType, makeHeadlinesWindow}, {newsPageType, makeNewsPageWindow},
-    {filesType, makeFilesDeskWindow}, {watchListType, makeWatchListWindow},
-    {timeSalesType, makeTimeSalesWindow},
+    {monitorType, makeMonitorWindow},     {headlinesType, makeHeadlinesWindow},
+    {newsPageType, makeNewsPageWindow},   {filesType, makeFilesDeskWindow},
+    {watchListType, makeWatchListWindow}, {timeSalesType, makeTimeSalesWindow},
 };
 
 }  // namespace
@@ -32,7 +32,8 @@ int DeskWindow::save(Profile* profile) {
   return saved && profile->lastError() == 0 ? 1 : 0;
 }
 
-DeskWindow* makeDeskWindow(const DeskContext& desk, long type, const DeskWindowSettings& settings, Profile* profile) {
+DeskWindow* makeDeskWindow(const DeskContext& desk, long type, const DeskWindowSettings& settings,
+                           Profile* profile) {
   const char* appName = nullptr;
   IString app;
   if (profile) {

@@ -28,7 +28,8 @@ bool DesktopLock::take(const std::string& desktopFile) {
   do result = ::flock(fd, LOCK_EX | LOCK_NB);
   while (result != 0 && errno == EINTR);
   if (result != 0) {
-    m_problem = errno == EWOULDBLOCK ? "another desktop uses " + desktopFile : path + ": " + std::strerror(errno);
+    m_problem =
+        errno == EWOULDBLOCK ? "another desktop uses " + desktopFile : path + ": " + std::strerror(errno);
     ::close(fd);
     return false;
   }

@@ -31,7 +31,8 @@ std::string displayProblem() {
   bool gtk = backend != nullptr && std::string(backend) == "gtk";
   const char* gdk = std::getenv("GDK_BACKEND");
   // GTK takes Wayland when it is there unless told otherwise.
-  if (haveWayland && (!haveX || (gtk && (gdk == nullptr || std::string(gdk) != "x11")))) return waylandProblem(wayland);
+  if (haveWayland && (!haveX || (gtk && (gdk == nullptr || std::string(gdk) != "x11"))))
+    return waylandProblem(wayland);
   if (!haveX) return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
   Display* display = XOpenDisplay(name);
   if (display == nullptr) return std::string("cannot open display ") + name;

@@ -24,6 +24,7 @@ class FilesDeskWindow : public DeskWindow {
 
 }  // namespace
 
-DeskWindow* makeFilesDeskWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings&, Profile*) {
+DeskWindow* makeFilesDeskWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings&,
+                                Profile*) {
   return new FilesDeskWindow(desk, appName);
 }

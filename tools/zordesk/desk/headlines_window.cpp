@@ -13,11 +13,12 @@ class HeadlinesWindow : public DeskWindow {
  public:
   HeadlinesWindow(const DeskContext& desk, const char* appName, long first, long count)
       : DeskWindow(&desk.frame, headlinesType, appName),
-        m_view(nextDeskWindowId(), this, desk.data.news, first, count, [&commands = desk.commands](long page) {
-          DeskWindowSettings settings;
-          settings.page = page;
-          commands.newWindow(newsPageType, settings);
-        }),
+        m_view(nextDeskWindowId(), this, desk.data.news, first, count,
+               [&commands = desk.commands](long page) {
+                 DeskWindowSettings settings;
+                 settings.page = page;
+                 commands.newWindow(newsPageType, settings);
+               }),
         m_title(first <= 1 ? "Schlagzeilen" : "Schlagzeilen ab Seite " + std::to_string(first)),
         m_staleMarker(*this, desk.data.session.link(), [this](bool stale) {
           m_view.setStale(stale);
@@ -46,8 +47,8 @@ class HeadlinesWindow : public DeskWindow {
 
 }  // namespace
 
-DeskWindow* makeHeadlinesWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings& settings,
-                                Profile* profile) {
+DeskWindow* makeHeadlinesWindow(const DeskContext& desk, const char* appName,
+                                const DeskWindowSettings& settings, Profile* profile) {
   return new HeadlinesWindow(desk, appName, savedNumber(profile, "FirstPage", settings.firstPage),
                              savedNumber(profile, "PageCount", settings.pageCount));
 }

@@ -49,29 +49,36 @@ struct Options {
 
 // Nothing when zordesk is to run, else its exit code.
 std::optional<int> parse(int argc, char** argv, Options& options) {
-  zor::cli::CommandLine line("zordesk",
-                             "The quote desktop: quote monitors, headlines, news pages and the files received over\n"
-                             "the broadcast channel, in a desktop that is saved on closing and comes back on the\n"
-                             "next start.");
+  zor::cli::CommandLine line(
+      "zordesk",
+      "The quote desktop: quote monitors, headlines, news pages and the files received over\n"
+      "the broadcast channel, in a desktop that is saved on closing and comes back on the\n"
+      "next start.");
   line.text("--marketd", "HOST[:PORT]", "the server (default localhost, control port 1118)", options.marketd);
   line.text("--feed", "HOST:PORT|URL",
-            "its quote feed: HOST:PORT over FANOUT (default: the server's host, control\nport + 3, or [Feed] Address= of "
-            "settings.ini), or NATS servers nats://HOST:PORT,...\nor tls://HOST:PORT,... ([Feed] Credentials= and CAFile=)",
+            "its quote feed: HOST:PORT over FANOUT (default: the server's host, control\nport + 3, or [Feed] "
+            "Address= of "
+            "settings.ini), or NATS servers nats://HOST:PORT,...\nor tls://HOST:PORT,... ([Feed] "
+            "Credentials= and CAFile=)",
             options.feed);
-  line.text("--settings", "DIR", "where the desktop file lives\n(default $XDG_CONFIG_HOME/zor, else ~/.config/zor)",
+  line.text("--settings", "DIR",
+            "where the desktop file lives\n(default $XDG_CONFIG_HOME/zor, else ~/.config/zor)",
             options.settings);
   line.text("--satfeed", "FILE|HOST:PORT", "block records of the broadcast channel, from a file or stream",
             options.satfeedSource);
-  line.text("--satfeed-lib", "PATH",
-            "the SATFEED library (default: $SATFEED_LIBRARY, else libsatfeed.so.1\nbeside the program, else from "
-            "the library path)",
-            options.satfeedLibrary);
-  line.number("--seconds", "N",
-              "end after N seconds, saving the desktop as closing does;\n--screenshot and --report are written then",
-              options.seconds, 1, 31 * 24 * 3600L);
+  line.text(
+      "--satfeed-lib", "PATH",
+      "the SATFEED library (default: $SATFEED_LIBRARY, else libsatfeed.so.1\nbeside the program, else from "
+      "the library path)",
+      options.satfeedLibrary);
+  line.number(
+      "--seconds", "N",
+      "end after N seconds, saving the desktop as closing does;\n--screenshot and --report are written then",
+      options.seconds, 1, 31 * 24 * 3600L);
   line.text("--screenshot", "FILE.png", "with --seconds: a picture of the desktop", options.screenshot);
   line.text("--report", "FILE",
-            "the open windows (type, place, state), the first quotes of every\nmonitor and the links' states, one line "
+            "the open windows (type, place, state), the first quotes of every\nmonitor and the links' "
+            "states, one line "
             "each; written every second\nand at the end",
             options.report);
   line.number("--timeout", "S",
@@ -79,18 +86,19 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
               "settings.ini, else 10)",
               options.timeoutSeconds, 1, 3600);
   line.flag("--headless", "draw without a display (needs --seconds)", options.headless);
-  line.epilogue("Without --headless the desktop needs a display: X11 ($DISPLAY) or Wayland\n"
-                "($WAYLAND_DISPLAY, through GTK). ZOR_GUI_BACKEND=gtk draws through GTK on X11\n"
-                "too; ZOR_GUI_BACKEND=x11 through Xlib.\n"
-                "\n"
-                "Exit status:\n"
-                "  0  the desktop was closed, or --seconds ran out\n"
-                "  1  no display, a server name that does not resolve, or a desktop that could\n"
-                "     not be saved\n"
-                "  2  a wrong option or value, or no settings directory\n"
-                "\n"
-                "Signals:\n"
-                "  SIGTERM, SIGINT  close the desktop as Datei -> Beenden does: it is saved first");
+  line.epilogue(
+      "Without --headless the desktop needs a display: X11 ($DISPLAY) or Wayland\n"
+      "($WAYLAND_DISPLAY, through GTK). ZOR_GUI_BACKEND=gtk draws through GTK on X11\n"
+      "too; ZOR_GUI_BACKEND=x11 through Xlib.\n"
+      "\n"
+      "Exit status:\n"
+      "  0  the desktop was closed, or --seconds ran out\n"
+      "  1  no display, a server name that does not resolve, or a desktop that could\n"
+      "     not be saved\n"
+      "  2  a wrong option or value, or no settings directory\n"
+      "\n"
+      "Signals:\n"
+      "  SIGTERM, SIGINT  close the desktop as Datei -> Beenden does: it is saved first");
   if (std::optional<int> exit = line.parse(argc, argv)) return exit;
   if (options.headless && options.seconds == 0) return line.usageError("--headless needs --seconds");
   return std::nullopt;
@@ -115,7 +123,8 @@ std::string defaultFeed(const std::string& marketd) {
 }
 
 std::string defaultSettings() {
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) return std::string(config) + "/zor";
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+    return std::string(config) + "/zor";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/zor";
   return ".";
 }
@@ -169,7 +178,8 @@ int main(int argc, char** argv) {
   Options options;
   if (std::optional<int> exit = parse(argc, argv, options)) return *exit;
   for (const std::string* endpoint : {&options.marketd, &options.feed}) {
-    const bool nats = endpoint->rfind("nats://", 0) == 0 || endpoint->rfind("tls://", 0) == 0;  // the client resolves
+    const bool nats =
+        endpoint->rfind("nats://", 0) == 0 || endpoint->rfind("tls://", 0) == 0;  // the client resolves
     if (!endpoint->empty() && !nats && !resolves(*endpoint)) {
       std::fprintf(stderr, "zordesk: cannot resolve %s\n", endpoint->substr(0, endpoint->rfind(':')).c_str());
       return 1;
@@ -205,9 +215,10 @@ int main(int argc, char** argv) {
   long timeout = options.timeoutSeconds;
   Profile settingsProfile((options.settings + "/settings.ini").c_str());
   if (timeout <= 0) timeout = settingsProfile.getIntegerWithKey("Timeout", 10, "Session");
-  setChangeColouredBySign(settingsProfile.getElementWithKey("ChangeColour", "tick", "Monitor").lowerCased() == "sign");
-  setClipboardSeparators(
-      csvSeparatorsNamed(settingsProfile.getElementWithKey("Separators", "semicolon", "Export").lowerCased().c_str()));
+  setChangeColouredBySign(settingsProfile.getElementWithKey("ChangeColour", "tick", "Monitor").lowerCased() ==
+                          "sign");
+  setClipboardSeparators(csvSeparatorsNamed(
+      settingsProfile.getElementWithKey("Separators", "semicolon", "Export").lowerCased().c_str()));
   session.setTimeout(std::chrono::seconds(timeout > 0 ? timeout : 10));
   BroadcastChannel channel(files, options.satfeedLibrary);
   DeskData data{quotes, news, files, session};

@@ -22,7 +22,8 @@ std::string filterFromSettings(Profile* profile) {
   std::fprintf(stderr, "zordesk: a monitor's filter of %zu bytes is cut to its first %zu\n", filter.size(),
                maxFilterBytes);
   std::size_t cut = maxFilterBytes;
-  while (cut > 0 && (static_cast<unsigned char>(filter[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  while (cut > 0 && (static_cast<unsigned char>(filter[cut]) & 0xC0) == 0x80)
+    --cut;  // not inside a character
   return filter.substr(0, cut);
 }
 
@@ -65,7 +66,8 @@ void loadFont(Profile& profile, const char* name, const IFont& current, Apply ap
 
 }  // namespace
 
-MonitorWindow::MonitorWindow(const DeskContext& desk, const char* appName, long hapl, std::vector<long> columns)
+MonitorWindow::MonitorWindow(const DeskContext& desk, const char* appName, long hapl,
+                             std::vector<long> columns)
     : DeskWindow(&desk.frame, monitorType, appName),
       m_pane(nextDeskWindowId(), this, desk.data.quotes, hapl, std::move(columns)),
       m_monitor(m_pane.monitor()),
@@ -104,7 +106,8 @@ MonitorWindow::MonitorWindow(const DeskContext& desk, const char* appName, long 
 
 std::string MonitorWindow::contentsText() const {
   const MonitorOrder& order = m_monitor.order();
-  std::string text = "monitor " + std::to_string(m_monitor.hapl()) + " columns " + columnsText(m_monitor.columns());
+  std::string text =
+      "monitor " + std::to_string(m_monitor.hapl()) + " columns " + columnsText(m_monitor.columns());
   if (order.direction() != MonitorOrder::unsorted)
     text += " sorted " + std::to_string(order.sortColumn()) +
             (order.direction() == MonitorOrder::ascending ? " ascending" : " descending");
@@ -116,8 +119,9 @@ std::string MonitorWindow::shownRowsText() const {
   std::string text;
   const long rows = std::min(reportedRows, m_monitor.order().shownRows());
   for (long place = 1; place <= rows; ++place)
-    text += "shown " + std::to_string(place) + " " + m_monitor.shownText(place, QuoteMonitor::symbolColumn) + " last " +
-            m_monitor.shownText(place, kvLast) + " change " + m_monitor.shownText(place, dcChange) + "\n";
+    text += "shown " + std::to_string(place) + " " + m_monitor.shownText(place, QuoteMonitor::symbolColumn) +
+            " last " + m_monitor.shownText(place, kvLast) + " change " +
+            m_monitor.shownText(place, dcChange) + "\n";
   // The table as drawn: selection, cursor, the cell font and the reported
   // rows' cells whose text is wider than its column.
   bTable& table = m_monitor.table();
@@ -125,7 +129,9 @@ std::string MonitorWindow::shownRowsText() const {
   long cut = 0;
   for (long i = 0; i < table.columnCount(); ++i)
     for (long place = 1; place <= rows; ++place)
-      if (font.textWidth(m_monitor.shownText(place, QuoteMonitor::columnOf(table.column(i))).c_str()) > table.column(i)->width()) ++cut;
+      if (font.textWidth(m_monitor.shownText(place, QuoteMonitor::columnOf(table.column(i))).c_str()) >
+          table.column(i)->width())
+        ++cut;
   text += "table selected " + std::to_string(table.selectedRowList().size()) + " cursor " +
           std::to_string(table.getKeyboardCursor()) + " font \"" + font.name().c_str() + "\" " +
           std::to_string(font.pointSize()) + " cut " + std::to_string(cut) + "\n";
@@ -153,7 +159,8 @@ void MonitorWindow::applyWidths(const std::string& text) {
     long id = 0, width = 0;
     char colon = 0;
     std::istringstream entry(field);
-    if (entry >> id >> colon >> width && colon == ':' && width > 0 && width < 10000) widths.emplace_back(id, width);
+    if (entry >> id >> colon >> width && colon == ':' && width > 0 && width < 10000)
+      widths.emplace_back(id, width);
   }
   if (!widths.empty()) m_monitor.setColumnWidths(widths);
 }
@@ -161,7 +168,8 @@ void MonitorWindow::applyWidths(const std::string& text) {
 void MonitorWindow::applyFonts(Profile& profile) {
   bTable& table = m_monitor.table();
   loadFont(profile, "Cell", *table.cellFont(), [&](IFont& font) { table.setCellFont(&font, btfRepaint); });
-  loadFont(profile, "Title", *table.titleBarFont(), [&](IFont& font) { table.setTitleBarFont(&font, btfRepaint); });
+  loadFont(profile, "Title", *table.titleBarFont(),
+           [&](IFont& font) { table.setTitleBarFont(&font, btfRepaint); });
 }
 
 void MonitorWindow::saveSettings(Profile& profile) {
@@ -184,11 +192,12 @@ void MonitorWindow::markStale(bool stale) {
   setTitleText((m_title + (stale ? " (veraltet)" : "")).c_str());
 }
 
-DeskWindow* makeMonitorWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings& settings,
-                              Profile* profile) {
+DeskWindow* makeMonitorWindow(const DeskContext& desk, const char* appName,
+                              const DeskWindowSettings& settings, Profile* profile) {
   const long hapl = savedNumber(profile, "Hapl", settings.hapl);
-  std::vector<long> columns = profile ? columnsFromText(profile->getElementWithKey("Columns", IString()).c_str(), hapl)
-                                      : QuoteMonitor::defaultColumnsOf(hapl);
+  std::vector<long> columns =
+      profile ? columnsFromText(profile->getElementWithKey("Columns", IString()).c_str(), hapl)
+              : QuoteMonitor::defaultColumnsOf(hapl);
   auto* monitor = new MonitorWindow(desk, appName, hapl, std::move(columns));
   if (profile) monitor->applyFonts(*profile);
   if (profile) monitor->applyWidths(profile->getElementWithKey("ColumnWidths", IString()).c_str());

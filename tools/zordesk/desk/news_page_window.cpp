@@ -7,7 +7,8 @@ namespace {
 class NewsPageWindow : public DeskWindow {
  public:
   NewsPageWindow(const DeskContext& desk, const char* appName, long page)
-      : DeskWindow(&desk.frame, newsPageType, appName), m_view(nextDeskWindowId(), this, desk.data.news, page) {
+      : DeskWindow(&desk.frame, newsPageType, appName),
+        m_view(nextDeskWindowId(), this, desk.data.news, page) {
     setClient(&m_view.canvas());
     setTitleText(("Seite " + std::to_string(page)).c_str());
     desk.data.session.requestNewsPage(page);
@@ -23,7 +24,7 @@ class NewsPageWindow : public DeskWindow {
 
 }  // namespace
 
-DeskWindow* makeNewsPageWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings& settings,
-                               Profile* profile) {
+DeskWindow* makeNewsPageWindow(const DeskContext& desk, const char* appName,
+                               const DeskWindowSettings& settings, Profile* profile) {
   return new NewsPageWindow(desk, appName, savedNumber(profile, "Page", settings.page));
 }

@@ -83,7 +83,8 @@ class QuoteDesk::SearchKey : public IHandler {
   bool dispatchHandlerEvent(IEvent& event) override {
     if (event.eventId() != wmPreviewKey) return false;
     IKeyboardEvent key(event);
-    if (key.isUpTransition() || !key.isCtrlDown() || key.isAltDown() || (key.key() != 'k' && key.key() != 'K'))
+    if (key.isUpTransition() || !key.isCtrlDown() || key.isAltDown() ||
+        (key.key() != 'k' && key.key() != 'K'))
       return false;
     m_desk.postEvent(wmCommand, static_cast<unsigned long>(cmdSearch));
     event.setResult(1UL);
@@ -194,10 +195,12 @@ void QuoteDesk::listVenues() {
 bool QuoteDesk::start() {
   if (std::filesystem::exists(desktopFileName().c_str())) {
     try {
-      zor::ProfileStore(std::string(desktopFileName().c_str())).applications();  // parsed once: the windows share it
+      zor::ProfileStore(std::string(desktopFileName().c_str()))
+          .applications();  // parsed once: the windows share it
       if (open(desktopFileName().c_str())) return true;
     } catch (const IException& e) {
-      std::fprintf(stderr, "zordesk: the desktop file is not used, the default desktop opens: %s\n", e.text());
+      std::fprintf(stderr, "zordesk: the desktop file is not used, the default desktop opens: %s\n",
+                   e.text());
     }
   }
   for (long hapl : {2L, 12L}) {
@@ -255,7 +258,8 @@ std::vector<std::string> QuoteDesk::desktopFiles() const {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(m_settingsDirectory, error)) {
     std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file(error) || entry.path().extension() != ".ini" || name == "settings.ini") continue;
+    if (!entry.is_regular_file(error) || entry.path().extension() != ".ini" || name == "settings.ini")
+      continue;
     if (name.rfind("desktop", 0) != 0) continue;  // other settings files live here too
     names.push_back(name);
   }
@@ -288,8 +292,9 @@ ColumnChooser* QuoteDesk::columnChooser() const {
 
 void QuoteDesk::openExport() {
   if (NamePrompt* open = exportPrompt()) open->destroy();
-  m_exportPrompt = new NamePrompt(this, "Exportieren", "Dateiname (in " + defaultExportDirectory() + "):",
-                                  "export.csv", [this](const std::string& name) { exportFrontTable(name); });
+  m_exportPrompt =
+      new NamePrompt(this, "Exportieren", "Dateiname (in " + defaultExportDirectory() + "):", "export.csv",
+                     [this](const std::string& name) { exportFrontTable(name); });
   m_exportPromptAlive = m_exportPrompt->aliveToken();
 }
 
@@ -330,14 +335,14 @@ void QuoteDesk::openSearch() {
     m_data.session.requestVenue(hapl);
     loading.push_back(hapl);
   }
-  m_search = new SearchPrompt(this, m_data.quotes, std::move(loading),
-                              [this](const SearchEntry& entry, SearchPrompt::Choice choice) {
-                                if (choice == SearchPrompt::Choice::open)
-                                  showInstrument(entry);
-                                else
-                                  addToWatchList({{entry.hapl, entry.securityNumber, entry.expiryCode, entry.strike}});
-                                if (SearchPrompt* open = searchPrompt()) open->show().setFocus();  // typing goes on
-                              });
+  m_search = new SearchPrompt(
+      this, m_data.quotes, std::move(loading), [this](const SearchEntry& entry, SearchPrompt::Choice choice) {
+        if (choice == SearchPrompt::Choice::open)
+          showInstrument(entry);
+        else
+          addToWatchList({{entry.hapl, entry.securityNumber, entry.expiryCode, entry.strike}});
+        if (SearchPrompt* open = searchPrompt()) open->show().setFocus();  // typing goes on
+      });
   m_searchAlive = m_search->aliveToken();
 }
 
@@ -407,9 +412,9 @@ void QuoteDesk::addToWatchList(const std::vector<WatchedInstrument>& chosen) {
   // many were new (a notice of a read-only desktop stays).
   holder->show().setFocus();
   if (m_lock.held())
-    m_statusBar->setNotice(std::to_string(added) + (added == 1 ? " Zeile" : " Zeilen") +
-                           " zur Watchlist hinzugefügt" +
-                           (added < chosen.size() ? " (" + std::to_string(chosen.size() - added) + " schon darin)" : ""));
+    m_statusBar->setNotice(
+        std::to_string(added) + (added == 1 ? " Zeile" : " Zeilen") + " zur Watchlist hinzugefügt" +
+        (added < chosen.size() ? " (" + std::to_string(chosen.size() - added) + " schon darin)" : ""));
 }
 
 bool QuoteDesk::command(unsigned long id) {
@@ -495,6 +500,7 @@ bool QuoteDesk::command(unsigned long id) {
         monitor->copySelection();
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }

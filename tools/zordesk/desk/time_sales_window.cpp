@@ -15,8 +15,8 @@
 namespace {
 
 std::string keyText(const TradeKey& key) {
-  return std::to_string(key.hapl) + ":" + std::to_string(key.securityNumber) + ":" + std::to_string(key.expiryCode) +
-         ":" + std::to_string(key.strike);
+  return std::to_string(key.hapl) + ":" + std::to_string(key.securityNumber) + ":" +
+         std::to_string(key.expiryCode) + ":" + std::to_string(key.strike);
 }
 
 class TimeSalesWindow : public DeskWindow {
@@ -81,9 +81,11 @@ class TimeSalesWindow : public DeskWindow {
 
 }  // namespace
 
-DeskWindow* makeTimeSalesWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings& settings,
-                                Profile* profile) {
-  TradeKey key{savedNumber(profile, "Hapl", settings.hapl), savedNumber(profile, "SecurityNumber", settings.securityNumber),
-               savedNumber(profile, "ExpiryCode", settings.expiryCode), savedNumber(profile, "Strike", settings.strike)};
+DeskWindow* makeTimeSalesWindow(const DeskContext& desk, const char* appName,
+                                const DeskWindowSettings& settings, Profile* profile) {
+  TradeKey key{savedNumber(profile, "Hapl", settings.hapl),
+               savedNumber(profile, "SecurityNumber", settings.securityNumber),
+               savedNumber(profile, "ExpiryCode", settings.expiryCode),
+               savedNumber(profile, "Strike", settings.strike)};
   return new TimeSalesWindow(desk, appName, key);
 }

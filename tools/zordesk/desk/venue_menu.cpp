@@ -44,7 +44,8 @@ std::vector<VenueGroup> groupVenues(std::vector<long> venues, std::size_t flatLi
   return groups;
 }
 
-VenueMenu::VenueMenu(IMenu& menu, unsigned long parentId, unsigned long firstGroupId, unsigned long firstCommand)
+VenueMenu::VenueMenu(IMenu& menu, unsigned long parentId, unsigned long firstGroupId,
+                     unsigned long firstCommand)
     : m_menu(menu), m_parentId(parentId), m_firstGroupId(firstGroupId), m_firstCommand(firstCommand) {}
 
 void VenueMenu::show(std::vector<long> venues) {

@@ -30,7 +30,9 @@ class WatchListWindow : public DeskWindow {
   }
   bTable* table() override { return &m_list.table(); }
   TableText shownTable() const override { return m_list.shownTable(); }
-  std::string contentsText() const override { return "watch list " + WatchList::toText(m_list.instruments()); }
+  std::string contentsText() const override {
+    return "watch list " + WatchList::toText(m_list.instruments());
+  }
   WatchList* watchList() override { return &m_list; }
   const std::string& name() const { return m_name; }
   void rename(const std::string& name) {
@@ -41,7 +43,8 @@ class WatchListWindow : public DeskWindow {
 
  protected:
   void saveSettings(Profile& profile) override {
-    profile.addOrReplaceElementWithKey("Instruments", IString(WatchList::toText(m_list.instruments()).c_str()));
+    profile.addOrReplaceElementWithKey("Instruments",
+                                       IString(WatchList::toText(m_list.instruments()).c_str()));
     profile.addOrReplaceElementWithKey("Name", IString(m_name.c_str()));
   }
 
@@ -70,6 +73,8 @@ DeskWindow* makeWatchListWindow(const DeskContext& desk, const char* appName, co
                                 Profile* profile) {
   std::string name = profile ? profile->getElementWithKey("Name", IString()).c_str() : "";
   auto* window = new WatchListWindow(desk, appName, name.empty() ? freeName(desk.frame) : name);
-  if (profile) window->watchList()->add(WatchList::fromText(profile->getElementWithKey("Instruments", IString()).c_str()));
+  if (profile)
+    window->watchList()->add(
+        WatchList::fromText(profile->getElementWithKey("Instruments", IString()).c_str()));
   return window;
 }

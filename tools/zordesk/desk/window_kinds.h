@@ -8,18 +8,18 @@
 
 #include "desk/desk_window.h"
 
-DeskWindow* makeMonitorWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings& settings,
-                              Profile* profile);
-DeskWindow* makeHeadlinesWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings& settings,
-                                Profile* profile);
-DeskWindow* makeNewsPageWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings& settings,
-                               Profile* profile);
-DeskWindow* makeFilesDeskWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings& settings,
-                                Profile* profile);
-DeskWindow* makeWatchListWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings& settings,
-                                Profile* profile);
-DeskWindow* makeTimeSalesWindow(const DeskContext& desk, const char* appName, const DeskWindowSettings& settings,
-                                Profile* profile);
+DeskWindow* makeMonitorWindow(const DeskContext& desk, const char* appName,
+                              const DeskWindowSettings& settings, Profile* profile);
+DeskWindow* makeHeadlinesWindow(const DeskContext& desk, const char* appName,
+                                const DeskWindowSettings& settings, Profile* profile);
+DeskWindow* makeNewsPageWindow(const DeskContext& desk, const char* appName,
+                               const DeskWindowSettings& settings, Profile* profile);
+DeskWindow* makeFilesDeskWindow(const DeskContext& desk, const char* appName,
+                                const DeskWindowSettings& settings, Profile* profile);
+DeskWindow* makeWatchListWindow(const DeskContext& desk, const char* appName,
+                                const DeskWindowSettings& settings, Profile* profile);
+DeskWindow* makeTimeSalesWindow(const DeskContext& desk, const char* appName,
+                                const DeskWindowSettings& settings, Profile* profile);
 
 // The profile's number under key, else value (also without a profile).
 inline long savedNumber(Profile* profile, const char* key, long value) {

@@ -48,7 +48,8 @@ std::string BroadcastChannel::start(const std::string& source) {
 
 std::string BroadcastChannel::deliveryRoot(const std::string& library) {
   void* handle = ::dlopen(library.c_str(), RTLD_NOW);  // kept: start() loads the same library
-  auto root = handle ? reinterpret_cast<int (*)(char*, int)>(::dlsym(handle, "SATFEED_DeliveryRoot")) : nullptr;
+  auto root =
+      handle ? reinterpret_cast<int (*)(char*, int)>(::dlsym(handle, "SATFEED_DeliveryRoot")) : nullptr;
   char buffer[4096];
   return root && root(buffer, sizeof buffer) >= 0 ? std::string(buffer) : std::string();
 }
@@ -68,7 +69,8 @@ void BroadcastChannel::scanIfDue() {
   // Blocks of a cut-off stream that no file took up once the receiver had
   // time to deliver: the file is lost (unless later blocks complete it).
   if (m_cutOff && m_taken > m_takenAtDelivery && now - m_lastBlock > deliveryGrace) {
-    m_files.noteLost("(Empfang um " + LinkState::clockText(m_cutOffAt) + " unterbrochen: unvollständige Datei)");
+    m_files.noteLost("(Empfang um " + LinkState::clockText(m_cutOffAt) +
+                     " unterbrochen: unvollständige Datei)");
     m_takenAtDelivery = m_taken;
     m_cutOff = false;
   }
@@ -121,9 +123,11 @@ void BroadcastChannel::run(std::string source, int fd) {
       m_link.lost("Verbindung abgelehnt");
     }
     const std::chrono::milliseconds delay = backoff.next();
-    m_link.connecting(backoff.failures() + 1,
-                      LinkSnapshot::Clock::now() + std::chrono::duration_cast<LinkSnapshot::Clock::duration>(delay));
-    for (auto until = std::chrono::steady_clock::now() + delay; m_running && std::chrono::steady_clock::now() < until;) {
+    m_link.connecting(
+        backoff.failures() + 1,
+        LinkSnapshot::Clock::now() + std::chrono::duration_cast<LinkSnapshot::Clock::duration>(delay));
+    for (auto until = std::chrono::steady_clock::now() + delay;
+         m_running && std::chrono::steady_clock::now() < until;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       scanIfDue();
     }

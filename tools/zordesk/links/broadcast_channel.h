@@ -59,7 +59,7 @@ class BroadcastChannel {
   unsigned long m_takenAtDelivery = 0;  // the thread's: blocks taken when a file was last delivered
   std::chrono::steady_clock::time_point m_nextScan{};
   std::chrono::steady_clock::time_point m_lastBlock{};  // the thread's
-  bool m_cutOff = false;                                 // the stream ended with blocks not yet delivered
+  bool m_cutOff = false;                                // the stream ended with blocks not yet delivered
   LinkSnapshot::Clock::time_point m_cutOffAt{};
   LinkState m_link{"broadcast", "Sendekanal"};
   int (*m_newBlock)(short, unsigned short*) = nullptr;

@@ -95,16 +95,19 @@ std::string LinkState::text() const {
   const LinkSnapshot state = snapshot();
   std::string text = m_label + ": ";
   switch (state.phase) {
-    case LinkPhase::off: return text + "aus";
+    case LinkPhase::off:
+      return text + "aus";
     case LinkPhase::connected:
       if (!state.error.empty()) return text + "verbunden, Fehler: " + state.error;
       return text + "verbunden, letzte Aktualisierung " + clockText(state.lastUpdate) + ", " +
              std::to_string(state.updatesPerSecond) + "/s";
     case LinkPhase::lost:
       return text + "getrennt seit " + clockText(state.lostSince) + " (" + state.reason + ")";
-    case LinkPhase::connecting: break;
+    case LinkPhase::connecting:
+      break;
   }
-  if (!state.reason.empty()) text += "getrennt seit " + clockText(state.lostSince) + " (" + state.reason + "), ";
+  if (!state.reason.empty())
+    text += "getrennt seit " + clockText(state.lostSince) + " (" + state.reason + "), ";
   if (state.nextTry > LinkSnapshot::Clock::now())
     text += "Versuch " + std::to_string(state.attempt) + " um " + clockText(state.nextTry);
   else

@@ -26,15 +26,17 @@ enum class LinkPhase { off, connecting, connected, lost };
 struct LinkSnapshot {
   using Clock = std::chrono::system_clock;
   LinkPhase phase = LinkPhase::off;
-  int attempt = 0;                  // the connection attempt under way or next (1 = first)
-  Clock::time_point nextTry{};      // when connecting: the time of the attempt (past: under way)
-  Clock::time_point lostSince{};    // set while down after having been connected or refused
-  std::string reason;               // why it is down
-  std::string error;                // while connected: the last request that failed, until one succeeds
-  Clock::time_point lastUpdate{};   // zero before the first update
+  int attempt = 0;                 // the connection attempt under way or next (1 = first)
+  Clock::time_point nextTry{};     // when connecting: the time of the attempt (past: under way)
+  Clock::time_point lostSince{};   // set while down after having been connected or refused
+  std::string reason;              // why it is down
+  std::string error;               // while connected: the last request that failed, until one succeeds
+  Clock::time_point lastUpdate{};  // zero before the first update
   unsigned long updatesPerSecond = 0;
   unsigned long long updates = 0;
-  bool down() const { return phase == LinkPhase::lost || (phase == LinkPhase::connecting && !reason.empty()); }
+  bool down() const {
+    return phase == LinkPhase::lost || (phase == LinkPhase::connecting && !reason.empty());
+  }
 };
 
 class LinkState {

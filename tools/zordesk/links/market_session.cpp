@@ -33,7 +33,8 @@ std::string packedTimeText(std::uint16_t time) {
 
 }  // namespace
 
-MarketSession::MarketSession(QuoteStore& quotes, NewsStore& news) : m_quotes(quotes), m_news(news), m_feed(quotes) {
+MarketSession::MarketSession(QuoteStore& quotes, NewsStore& news)
+    : m_quotes(quotes), m_news(news), m_feed(quotes) {
   // A lost feed usually means a lost server: the worker checks its link now.
   m_feedListener = m_feed.link().addListener([this](LinkPhase phase) {
     if (phase == LinkPhase::lost) queue([this] { checkLink(); });
@@ -207,7 +208,8 @@ void MarketSession::run(std::string host, std::string feedAddress) {
       m_connected = false;
     }
     const std::string reason = sessionReason(m_client->lastError());
-    const std::string english = m_client->lastErrorText() + " (" + std::to_string(m_client->lastError()) + ")";
+    const std::string english =
+        m_client->lastErrorText() + " (" + std::to_string(m_client->lastError()) + ")";
     {
       std::unique_ptr<TesselClient> ended;  // closed outside the lock
       std::lock_guard<std::mutex> lock(m_mutex);
@@ -218,8 +220,9 @@ void MarketSession::run(std::string host, std::string feedAddress) {
     setStatus("keine Verbindung zu " + host + ": " + reason);
     std::fprintf(stderr, "zordesk: session with %s lost: %s\n", host.c_str(), english.c_str());
     const std::chrono::milliseconds delay = backoff.next();
-    m_link.connecting(backoff.failures() + 1,
-                      LinkSnapshot::Clock::now() + std::chrono::duration_cast<LinkSnapshot::Clock::duration>(delay));
+    m_link.connecting(
+        backoff.failures() + 1,
+        LinkSnapshot::Clock::now() + std::chrono::duration_cast<LinkSnapshot::Clock::duration>(delay));
     if (!pause(delay)) break;
   }
   m_link.off();
@@ -272,13 +275,14 @@ void MarketSession::checkLink() {
 
 void MarketSession::loadVenue(long hapl) {
   short count = m_client->requestStockCount(hapl);
-  if (count == 0 && !replied(m_client->requestStocks(hapl, 0, 0, 0, 1).has_value())) return;  // no answer at all
+  if (count == 0 && !replied(m_client->requestStocks(hapl, 0, 0, 0, 1).has_value()))
+    return;  // no answer at all
   std::vector<ExtKurs> records;
   long securityNumber = 0, expiryCode = 0, strike = 0;
   bool lastKeyTaken = false;  // the next piece starts at the key of the last record taken
   while (static_cast<long>(records.size()) < count) {
-    std::optional<TesselBlock> payload =
-        m_client->requestStocks(hapl, securityNumber, expiryCode, strike, stockListPiece + (lastKeyTaken ? 1 : 0));
+    std::optional<TesselBlock> payload = m_client->requestStocks(hapl, securityNumber, expiryCode, strike,
+                                                                 stockListPiece + (lastKeyTaken ? 1 : 0));
     if (!replied(payload.has_value())) return;  // loaded again after the reconnect
     // The reply's quote block, decoded by the stock-list request object.
     RequestHaplObject decoded(zor::tessel::typeStocks, IString(), hapl);
@@ -316,8 +320,8 @@ void MarketSession::fetchHeadlines(long first, long count) {
     if (!zor::tessel::readNewsEntry(payload->data(), payload->size(), &offset, &entry)) break;
     if (entry.page < first || entry.page >= first + count) continue;
     std::size_t length = strnlen(entry.text, entry.length);
-    headlines.push_back(
-        Headline{entry.page, packedDateText(entry.date), packedTimeText(entry.time), cp850ToUtf8(entry.text, length)});
+    headlines.push_back(Headline{entry.page, packedDateText(entry.date), packedTimeText(entry.time),
+                                 cp850ToUtf8(entry.text, length)});
   }
   m_news.addHeadlines(headlines);
 }
@@ -347,12 +351,13 @@ void MarketSession::fetchTrades(const TradeKey& key) {
   // instrument's trades are fetched afresh.
   std::optional<Trade> newest = m_trades.newest(key);
   auto fetch = [&](std::uint32_t from) {
-    return m_client->requestTicks(key.hapl, key.securityNumber, key.expiryCode, key.strike, 0, from, tradesPerFetch);
+    return m_client->requestTicks(key.hapl, key.securityNumber, key.expiryCode, key.strike, 0, from,
+                                  tradesPerFetch);
   };
   std::optional<std::vector<TesselTick>> ticks = fetch(newest ? newest->number : 0);
   if (!replied(ticks.has_value())) return;
-  if (newest && (ticks->empty() || ticks->front().trade != newest->number || ticks->front().time != newest->time ||
-                 ticks->front().price != newest->price)) {
+  if (newest && (ticks->empty() || ticks->front().trade != newest->number ||
+                 ticks->front().time != newest->time || ticks->front().price != newest->price)) {
     m_trades.clear(key);
     ticks = fetch(0);
     if (!replied(ticks.has_value())) return;

@@ -29,16 +29,16 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <map>
 #include <set>
 #include <string>
 #include <thread>
 #include <utility>
 
-#include "stores/news_store.h"
 #include "links/quote_feed_client.h"
+#include "stores/news_store.h"
 #include "stores/quote_store.h"
 #include "stores/trade_store.h"
 
@@ -92,7 +92,7 @@ class MarketSession {
   LinkState& link() { return m_link; }
 
   static constexpr int refreshSeconds = 5;
-  static constexpr long stockListPiece = 2000;  // records per stock-list request
+  static constexpr long stockListPiece = 2000;         // records per stock-list request
   static constexpr std::size_t tradesPerFetch = 5000;  // at most, per instrument and fetch
 
  private:
@@ -128,10 +128,10 @@ class MarketSession {
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<std::function<void()>> m_jobs;
-  std::set<long> m_venues;                      // asked for
-  std::set<std::pair<long, long>> m_watched;    // headline ranges
-  std::set<long> m_pendingPages;                // asked for, not yet received
-  std::map<TradeKey, int> m_watchedTrades;      // instrument, windows watching it
+  std::set<long> m_venues;                    // asked for
+  std::set<std::pair<long, long>> m_watched;  // headline ranges
+  std::set<long> m_pendingPages;              // asked for, not yet received
+  std::map<TradeKey, int> m_watchedTrades;    // instrument, windows watching it
   std::set<TradeKey> m_queuedTradeFetches;
   std::string m_status = "nicht verbunden";
   bool m_stopping = false;

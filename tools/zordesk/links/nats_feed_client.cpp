@@ -3,13 +3,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <cstring>
+#include <set>
 #include <sstream>
 
-#include "nats_settings.h"
 #include "links/quote_feed_message.h"
 #include "links/reconnect_backoff.h"
+#include "nats_settings.h"
 #include "wire/quote_feed_codec.h"
 #include "zor/packedkurs.h"
 
@@ -26,7 +26,8 @@ std::string header(natsMsg* msg, const char* name) {
 }
 
 std::int64_t nowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -36,7 +37,8 @@ NatsFeedClient::NatsFeedClient(QuoteStore& store, LinkState& link) : m_store(sto
 
 NatsFeedClient::~NatsFeedClient() { stop(); }
 
-std::string NatsFeedClient::start(const std::string& urls, const Files& files, std::chrono::milliseconds silenceLimit) {
+std::string NatsFeedClient::start(const std::string& urls, const Files& files,
+                                  std::chrono::milliseconds silenceLimit) {
   stop();
   m_urls = urls;
   m_files = files;
@@ -136,8 +138,9 @@ void NatsFeedClient::run() {
   while (m_running) {
     if (m_connection == nullptr) {  // the first connection failed: try again with back-off
       const std::chrono::milliseconds delay = backoff.next();
-      m_link.connecting(backoff.failures() + 1,
-                        LinkSnapshot::Clock::now() + std::chrono::duration_cast<LinkSnapshot::Clock::duration>(delay));
+      m_link.connecting(
+          backoff.failures() + 1,
+          LinkSnapshot::Clock::now() + std::chrono::duration_cast<LinkSnapshot::Clock::duration>(delay));
       if (!pause(delay)) break;
       std::string reason;
       if (!connect(reason)) {
@@ -224,7 +227,6 @@ bool NatsFeedClient::snapshot(const std::vector<std::int32_t>& venues) {
   return failed.empty();
 }
 
-
 bool NatsFeedClient::readStream(const std::vector<std::int32_t>& venues) {
   jsSubOptions options;
   jsSubOptions_Init(&options);
@@ -234,7 +236,8 @@ bool NatsFeedClient::readStream(const std::vector<std::int32_t>& venues) {
   natsSubscription* sub = nullptr;
   // One venue reads its own subjects; several (after a reconnect, a new
   // epoch) read the whole stream through one consumer instead of one each.
-  const std::string filter = venues.size() == 1 ? "zor.q." + std::to_string(venues.front()) + ".>" : "zor.q.>";
+  const std::string filter =
+      venues.size() == 1 ? "zor.q." + std::to_string(venues.front()) + ".>" : "zor.q.>";
   bool whole = js_SubscribeSync(&sub, m_js, filter.c_str(), nullptr, &options, nullptr) == NATS_OK;
   if (whole) natsSubscription_SetPendingLimits(sub, pendingMessages, pendingBytes);
   std::uint64_t lastTaken = 0;
@@ -301,8 +304,9 @@ bool NatsFeedClient::servedSnapshot(std::int32_t number) {
         natsMsg_Destroy(msg);
         break;
       }
-      const QuoteFeedResult applied = applyQuoteFeedMessage(
-          m_store, reinterpret_cast<const unsigned char*>(natsMsg_GetData(msg)), static_cast<std::size_t>(natsMsg_GetDataLength(msg)));
+      const QuoteFeedResult applied =
+          applyQuoteFeedMessage(m_store, reinterpret_cast<const unsigned char*>(natsMsg_GetData(msg)),
+                                static_cast<std::size_t>(natsMsg_GetDataLength(msg)));
       merged += static_cast<unsigned long>(applied.merged);
       if (!applied.whole) ++m_badMessages;
       natsMsg_Destroy(msg);
@@ -357,7 +361,8 @@ void NatsFeedClient::onLive(natsConnection*, natsSubscription*, natsMsg* msg, vo
 void NatsFeedClient::onBeat(natsConnection*, natsSubscription*, natsMsg* msg, void* self) {
   auto* client = static_cast<NatsFeedClient*>(self);
   const std::string epoch = header(msg, "Zor-Epoch");
-  std::istringstream lines(std::string(natsMsg_GetData(msg), static_cast<std::size_t>(natsMsg_GetDataLength(msg))));
+  std::istringstream lines(
+      std::string(natsMsg_GetData(msg), static_cast<std::size_t>(natsMsg_GetDataLength(msg))));
   std::lock_guard<std::mutex> lock(client->m_mutex);
   client->m_lastBeat = std::chrono::steady_clock::now();
   client->m_beatSeen = true;

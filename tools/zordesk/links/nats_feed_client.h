@@ -20,11 +20,10 @@
 // for a reconnect or drop) stale and take its snapshot again.
 //
 // The link (LinkState) is connecting until a heartbeat (which names every
-// venue) came and every venue is live, then connected; lost with the reason when NATS is unreachable or refuses the
-// login or certificate (tried again with ReconnectBackoff, so a refused
-// login is not retried in a fast loop), when no heartbeat came for the
-// silence limit, and "Daten verloren, Neuaufbau" while a venue that was
-// live resynchronises.
+// venue) came and every venue is live, then connected; lost with the reason when NATS is unreachable or
+// refuses the login or certificate (tried again with ReconnectBackoff, so a refused login is not retried in a
+// fast loop), when no heartbeat came for the silence limit, and "Daten verloren, Neuaufbau" while a venue
+// that was live resynchronises.
 //
 // Threads: a worker thread of its own connects, takes the snapshots and
 // keeps the link's state; the library's threads deliver the live messages
@@ -80,12 +79,12 @@ class NatsFeedClient {
  private:
   struct Venue {
     std::string epoch;
-    std::uint64_t seq = 0;       // the last Zor-Seq seen
-    std::uint64_t beatSeq = 0;   // what the last heartbeat said
+    std::uint64_t seq = 0;      // the last Zor-Seq seen
+    std::uint64_t beatSeq = 0;  // what the last heartbeat said
     bool live = false;
     bool wasLive = false;
-    bool wanted = true;          // a snapshot is to be taken
-    unsigned generation = 0;     // counts restarts, so a snapshot under way knows it is void
+    bool wanted = true;       // a snapshot is to be taken
+    unsigned generation = 0;  // counts restarts, so a snapshot under way knows it is void
     std::vector<std::vector<unsigned char>> buffered;
   };
 
@@ -130,7 +129,7 @@ class NatsFeedClient {
   std::map<std::int32_t, Venue> m_venues;
   std::chrono::steady_clock::time_point m_lastBeat{};
   bool m_beatSeen = false;  // since the last (re)connection
-  std::string m_down;  // why the connection is down now, empty while up
+  std::string m_down;       // why the connection is down now, empty while up
 
   std::thread m_thread;
   std::mutex m_wakeMutex;

@@ -30,9 +30,13 @@ void QuoteFeedClient::setNatsFiles(std::string credentials, std::string caFile) 
 
 unsigned long QuoteFeedClient::messages() const { return m_nats ? m_nats->messages() : m_messages.load(); }
 unsigned long QuoteFeedClient::quotes() const { return m_nats ? m_nats->quotes() : m_quotes.load(); }
-unsigned long QuoteFeedClient::badMessages() const { return m_nats ? m_nats->badMessages() : m_badMessages.load(); }
+unsigned long QuoteFeedClient::badMessages() const {
+  return m_nats ? m_nats->badMessages() : m_badMessages.load();
+}
 bool QuoteFeedClient::connected() const { return m_nats ? m_nats->connected() : m_connected.load(); }
-std::int64_t QuoteFeedClient::lastArrivalNs() const { return m_nats ? m_nats->lastArrivalNs() : m_lastArrivalNs.load(); }
+std::int64_t QuoteFeedClient::lastArrivalNs() const {
+  return m_nats ? m_nats->lastArrivalNs() : m_lastArrivalNs.load();
+}
 
 std::string QuoteFeedClient::start(const std::string& address) {
   stop();
@@ -97,8 +101,9 @@ void QuoteFeedClient::run(std::string address, int fd) {
     }
     m_link.lost(reason);
     const std::chrono::milliseconds delay = backoff.next();
-    m_link.connecting(backoff.failures() + 1,
-                      LinkSnapshot::Clock::now() + std::chrono::duration_cast<LinkSnapshot::Clock::duration>(delay));
+    m_link.connecting(
+        backoff.failures() + 1,
+        LinkSnapshot::Clock::now() + std::chrono::duration_cast<LinkSnapshot::Clock::duration>(delay));
     if (!pause(delay)) break;
   }
   if (fd >= 0) ::close(fd);
@@ -112,23 +117,27 @@ std::string QuoteFeedClient::follow(int fd) {
   auto lastMessage = std::chrono::steady_clock::now();  // the silence limit runs from the last whole message
   bool first = true;
   while (m_running) {
-    if (std::chrono::steady_clock::now() - lastMessage > m_silenceLimit)  // bytes that trickle in do not count
-      return "keine Daten seit " + (m_silenceLimit.count() % 1000 == 0 ? std::to_string(m_silenceLimit.count() / 1000) + " s"
-                                                                       : std::to_string(m_silenceLimit.count()) + " ms");
+    if (std::chrono::steady_clock::now() - lastMessage >
+        m_silenceLimit)  // bytes that trickle in do not count
+      return "keine Daten seit " + (m_silenceLimit.count() % 1000 == 0
+                                        ? std::to_string(m_silenceLimit.count() / 1000) + " s"
+                                        : std::to_string(m_silenceLimit.count()) + " ms");
     pollfd waitFor{fd, POLLIN, 0};
     if (::poll(&waitFor, 1, 200) <= 0) continue;
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n == 0) return "Verbindung vom Server geschlossen";
     if (n < 0) return std::strerror(errno);
     const auto arrival = std::chrono::steady_clock::now();
-    m_lastArrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(arrival.time_since_epoch()).count();
+    m_lastArrivalNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(arrival.time_since_epoch()).count();
     bytes.insert(bytes.end(), chunk, chunk + n);
     zor::frame::Message message;
     unsigned long merged = 0;
     for (;;) {
       zor::frame::Result result = zor::frame::parse(bytes.data() + used, bytes.size() - used, &message);
       if (result == zor::frame::Result::needMore) break;
-      if (result == zor::frame::Result::broken) return "fehlerhafte Nachricht";  // cannot be followed any further
+      if (result == zor::frame::Result::broken)
+        return "fehlerhafte Nachricht";  // cannot be followed any further
       QuoteFeedResult applied = applyQuoteFeedMessage(m_store, message.data, message.length);
       ++m_messages;
       merged += static_cast<unsigned long>(applied.merged);

@@ -13,7 +13,8 @@ QuoteFeedResult applyQuoteFeedMessage(QuoteStore& store, const unsigned char* me
   PackedKurs packed(static_cast<const Kurs*>(nullptr));
   for (std::size_t i = 0; i < header.count; ++i) {
     std::size_t imageLength = 0;
-    if (feed::parseImage(message + offset, length - offset, &packed, &imageLength) != zor::wire::ParseResult::whole)
+    if (feed::parseImage(message + offset, length - offset, &packed, &imageLength) !=
+        zor::wire::ParseResult::whole)
       return result;  // fewer images than counted, or a cut one: stop here
     if (header.kind == feed::kindSnapshot)
       store.mergeUnlessOlder(*packed.kurs());

@@ -21,7 +21,8 @@ bool connectWithin(int fd, const addrinfo& to, std::chrono::milliseconds timeout
   if (errno != EINPROGRESS) return false;
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     if (left.count() <= 0 || (keepGoing && !keepGoing())) return false;
     pollfd watch{fd, POLLOUT, 0};
     const int ready = ::poll(&watch, 1, static_cast<int>(std::min(left, slice).count()));
@@ -35,7 +36,8 @@ bool connectWithin(int fd, const addrinfo& to, std::chrono::milliseconds timeout
 
 }  // namespace
 
-int connectTcp(const std::string& address, std::chrono::milliseconds timeout, const std::function<bool()>& keepGoing) {
+int connectTcp(const std::string& address, std::chrono::milliseconds timeout,
+               const std::function<bool()>& keepGoing) {
   const auto colon = address.rfind(':');
   if (colon == std::string::npos) return -1;
   addrinfo hints{};
@@ -48,7 +50,8 @@ int connectTcp(const std::string& address, std::chrono::milliseconds timeout, co
   for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
     fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
     if (fd < 0) continue;
-    if (!connectWithin(fd, *a, timeout, keepGoing) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (!connectWithin(fd, *a, timeout, keepGoing) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
       ::close(fd);
       fd = -1;
     }

@@ -11,7 +11,8 @@ void NewsStore::addHeadlines(const std::vector<Headline>& headlines) {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const Headline& headline : headlines) {
       Headline& stored = m_headlines[headline.page];
-      if (stored.text == headline.text && stored.date == headline.date && stored.time == headline.time) continue;
+      if (stored.text == headline.text && stored.date == headline.date && stored.time == headline.time)
+        continue;
       stored = headline;
       changed = true;
     }
@@ -21,7 +22,8 @@ void NewsStore::addHeadlines(const std::vector<Headline>& headlines) {
   for (NewsStoreObserver* observer : m_observers) observer->headlinesChanged();
 }
 
-void NewsStore::addPage(long page, const std::string& date, const std::string& time, const std::string& cp850Text) {
+void NewsStore::addPage(long page, const std::string& date, const std::string& time,
+                        const std::string& cp850Text) {
   NewsPage out;
   out.date = date;
   out.time = time;

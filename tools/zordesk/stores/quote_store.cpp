@@ -98,7 +98,8 @@ long QuoteStore::merge(const Kurs& update, bool unlessOlder) {
 }
 
 void QuoteStore::noteVenue(long hapl) {
-  if (hapl > 0 && hapl < static_cast<long>(m_seenVenues.size())) m_seenVenues[static_cast<std::size_t>(hapl)] = true;
+  if (hapl > 0 && hapl < static_cast<long>(m_seenVenues.size()))
+    m_seenVenues[static_cast<std::size_t>(hapl)] = true;
 }
 
 void QuoteStore::expectVenue(long hapl) {
@@ -122,8 +123,10 @@ void QuoteStore::hold(long hapl, const Instrument& instrument, const Kurs& updat
     venue.order.splice(venue.order.end(), venue.order, held->second.age);
     return;
   }
-  if (venue.updates.size() >= maxHeldPerVenue) dropOldest(venue);
-  else if (m_heldCount >= maxHeld) dropOldestOfAll();
+  if (venue.updates.size() >= maxHeldPerVenue)
+    dropOldest(venue);
+  else if (m_heldCount >= maxHeld)
+    dropOldestOfAll();
   venue.order.emplace_back(++m_heldSequence, instrument);
   venue.updates.emplace(instrument, HeldVenue::Held{update, std::prev(venue.order.end())});
   ++m_heldCount;
@@ -194,7 +197,8 @@ long QuoteStore::rowOf(long hapl, long securityNumber, long expiryCode, long str
 
 const KursStammClass* QuoteStore::find(long hapl, long row) const {
   auto venue = m_venues.find(hapl);
-  if (venue == m_venues.end() || row < 1 || row > static_cast<long>(venue->second.quotes.size())) return nullptr;
+  if (venue == m_venues.end() || row < 1 || row > static_cast<long>(venue->second.quotes.size()))
+    return nullptr;
   return &venue->second.quotes[static_cast<std::size_t>(row - 1)];
 }
 

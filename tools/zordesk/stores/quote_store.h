@@ -112,7 +112,7 @@ class QuoteStore {
 
   mutable std::mutex m_mutex;
   std::map<long, Venue> m_venues;
-  std::map<long, HeldVenue> m_held;  // key: every expected venue
+  std::map<long, HeldVenue> m_held;      // key: every expected venue
   std::array<bool, 184> m_seenVenues{};  // by venue number 1..183
   std::size_t m_heldCount = 0;
   std::uint64_t m_heldSequence = 0;

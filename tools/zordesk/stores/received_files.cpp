@@ -21,8 +21,8 @@ bool ReceivedFiles::isWorkingFile(const fs::path& relative) {
 std::map<std::string, long long> ReceivedFiles::changeTimes() const {
   std::map<std::string, long long> times;
   std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(m_root, error); !error && it != fs::recursive_directory_iterator();
-       it.increment(error)) {
+  for (auto it = fs::recursive_directory_iterator(m_root, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
     struct stat info {};
     if (!it->is_regular_file(error) || ::stat(it->path().c_str(), &info) != 0) continue;
     fs::path relative = fs::relative(it->path(), m_root, error);

@@ -17,15 +17,17 @@ constexpr long buttonHeight = 26;
 long listHeight(std::size_t lines) { return static_cast<long>(lines) * lineHeight + 2; }
 
 ISize clientSize(std::size_t lines) {
-  return ISize(3 * margin + listWidth + buttonWidth, 2 * margin + std::max(listHeight(lines), 5 * buttonHeight));
+  return ISize(3 * margin + listWidth + buttonWidth,
+               2 * margin + std::max(listHeight(lines), 5 * buttonHeight));
 }
 
 // A button's place in the right-hand column, `fromTop` buttons down from the
 // top (up and down) or `fromBottom` up from the bottom (OK and Cancel).
 IRectangle buttonAt(std::size_t lines, long fromTop, long fromBottom) {
   long left = 2 * margin + listWidth;
-  long bottom = fromTop >= 0 ? clientSize(lines).height() - margin - (fromTop + 1) * buttonHeight - fromTop * 6
-                             : margin + fromBottom * (buttonHeight + 6);
+  long bottom = fromTop >= 0
+                    ? clientSize(lines).height() - margin - (fromTop + 1) * buttonHeight - fromTop * 6
+                    : margin + fromBottom * (buttonHeight + 6);
   return IRectangle(IPoint(left, bottom), ISize(buttonWidth, buttonHeight));
 }
 
@@ -41,9 +43,11 @@ std::vector<ColumnChooser::Entry> entriesFor(const QuoteMonitor& monitor) {
 
 // In front of the middle of `over`, in desktop coordinates.
 IRectangle centredOver(IWindow* over, ISize size) {
-  IPoint middle = IWindow::mapPoint(IPoint(over->size().width() / 2, over->size().height() / 2), over, nullptr);
-  return IRectangle(IPoint(std::max(0L, middle.x() - size.width() / 2), std::max(0L, middle.y() - size.height() / 2)),
-                    size);
+  IPoint middle =
+      IWindow::mapPoint(IPoint(over->size().width() / 2, over->size().height() / 2), over, nullptr);
+  return IRectangle(
+      IPoint(std::max(0L, middle.x() - size.width() / 2), std::max(0L, middle.y() - size.height() / 2)),
+      size);
 }
 }  // namespace
 
@@ -65,13 +69,15 @@ class ColumnChooser::CheckList : public IWindow {
       case wmButton1Down: {
         IPoint at = IMouseEvent(event).mousePosition();
         long index = (size().height() - 1 - at.y()) / lineHeight;
-        if (at.y() >= size().height() - 1 || index >= static_cast<long>(m_chooser.m_entries.size())) return true;
+        if (at.y() >= size().height() - 1 || index >= static_cast<long>(m_chooser.m_entries.size()))
+          return true;
         m_chooser.select(index);
         IRectangle box = m_chooser.boxRect(index);
         if (at.x() < box.right() + 3) m_chooser.toggle(index);  // the box and a little around it
         return true;
       }
-      default: return IWindow::defaultProcedure(event);
+      default:
+        return IWindow::defaultProcedure(event);
     }
   }
 
@@ -91,12 +97,14 @@ class ColumnChooser::CheckList : public IWindow {
       gc.setFillColor(IColor::white).fillRectangle(box);
       gc.setPenColor(IColor::black).drawRectangle(box);
       if (entry.chosen) {
-        IPoint a(box.left() + 2, box.bottom() + 6), b(box.left() + 5, box.bottom() + 2), c(box.right() - 2, box.top() - 3);
+        IPoint a(box.left() + 2, box.bottom() + 6), b(box.left() + 5, box.bottom() + 2),
+            c(box.right() - 2, box.top() - 3);
         gc.drawLine(a, b).drawLine(b, c);
         gc.drawLine(a + IPoint(0, 1), b + IPoint(0, 1)).drawLine(b + IPoint(0, 1), c + IPoint(0, 1));
       }
       gc.setPenColor(selected ? IColor::white : IColor::black);
-      gc.drawString(HaPlColumnId(entry.column).asString(-1), IPoint(box.right() + 6, line.bottom() + lineHeight / 2));
+      gc.drawString(HaPlColumnId(entry.column).asString(-1),
+                    IPoint(box.right() + 6, line.bottom() + lineHeight / 2));
     }
   }
 
@@ -126,8 +134,8 @@ ColumnChooser::ColumnChooser(IWindow* over, QuoteMonitor& monitor)
       m_entries(entriesFor(monitor)),
       m_client(fidClient, this, this),
       m_list(std::make_unique<CheckList>(*this, &m_client,
-                                         IRectangle(IPoint(margin, clientSize(m_entries.size()).height() - margin -
-                                                                       listHeight(m_entries.size())),
+                                         IRectangle(IPoint(margin, clientSize(m_entries.size()).height() -
+                                                                       margin - listHeight(m_entries.size())),
                                                     ISize(listWidth, listHeight(m_entries.size()))))),
       m_up(upId, &m_client, this, buttonAt(m_entries.size(), 0, -1), "Nach oben"),
       m_down(downId, &m_client, this, buttonAt(m_entries.size(), 1, -1), "Nach unten"),
@@ -218,7 +226,8 @@ bool ColumnChooser::defaultProcedure(IEvent& event) {
         case downId:
           moveSelection(1);
           return true;
-        default: return IFrameWindow::defaultProcedure(event);
+        default:
+          return IFrameWindow::defaultProcedure(event);
       }
     case wmChar: {
       IKeyboardEvent key(event);
@@ -245,9 +254,11 @@ bool ColumnChooser::defaultProcedure(IEvent& event) {
         case IKeyboardEvent::escape:
           close();
           return true;
-        default: return IFrameWindow::defaultProcedure(event);
+        default:
+          return IFrameWindow::defaultProcedure(event);
       }
     }
-    default: return IFrameWindow::defaultProcedure(event);
+    default:
+      return IFrameWindow::defaultProcedure(event);
   }
 }

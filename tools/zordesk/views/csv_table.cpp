@@ -49,7 +49,8 @@ std::string field(std::string text, CsvSeparators separators) {
 
 void appendLine(std::string& out, const std::vector<std::string>& cells, CsvSeparators separators) {
   const char* fieldSeparator = separators == CsvSeparators::semicolonAndDecimalComma ? ";" : ",";
-  for (std::size_t i = 0; i < cells.size(); ++i) out += (i ? fieldSeparator : "") + field(cells[i], separators);
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    out += (i ? fieldSeparator : "") + field(cells[i], separators);
   out += "\r\n";
 }
 

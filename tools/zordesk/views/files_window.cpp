@@ -13,13 +13,18 @@ const char* const kTitles[] = {"Datei", "Größe", "Zeit", "Ziel"};
 std::string FilesWindow::cellText(const ReceivedFile& file, int column) {
   char text[32];
   switch (column) {
-    case 0: return file.name;
-    case 1: return std::to_string(file.size);
+    case 0:
+      return file.name;
+    case 1:
+      return std::to_string(file.size);
     case 2:
-      std::snprintf(text, sizeof text, "%02d:%02d:%02d", file.time.tm_hour, file.time.tm_min, file.time.tm_sec);
+      std::snprintf(text, sizeof text, "%02d:%02d:%02d", file.time.tm_hour, file.time.tm_min,
+                    file.time.tm_sec);
       return text;
-    case 3: return file.destination;
-    default: return {};
+    case 3:
+      return file.destination;
+    default:
+      return {};
   }
 }
 
@@ -31,7 +36,8 @@ class FilesWindow::Painter : public bTablePaintHandler {
     if (!bTablePaintHandler::drawCell(gc, row, column, cellRect, textRect, flags)) return 0;
     int id = *static_cast<const int*>(column->userData());
     std::string text = cellText(m_files.entry(row), id);
-    zor::ui::drawCellText(gc, textRect, text, id == 1 ? zor::ui::CellAlignment::right : zor::ui::CellAlignment::left);
+    zor::ui::drawCellText(gc, textRect, text,
+                          id == 1 ? zor::ui::CellAlignment::right : zor::ui::CellAlignment::left);
     return 1;
   }
 
@@ -67,8 +73,9 @@ FilesWindow::FilesWindow(unsigned long id, IWindow* parent, ReceivedFiles& files
   for (int& columnId : m_columnIds)
     m_table.resizeColumn(m_table.addColumn(kTitles[columnId], &columnId, 0), kWidths[columnId], btfNone);
   bTable* table = &m_table;
-  m_files.setObserver(
-      [table](long rows) { table->postEvent(filesRowCountEvent, IEventData(static_cast<unsigned long>(rows))); });
+  m_files.setObserver([table](long rows) {
+    table->postEvent(filesRowCountEvent, IEventData(static_cast<unsigned long>(rows)));
+  });
   m_table.setnRows(m_files.count(), btfRepaint);
 }
 

@@ -23,7 +23,8 @@ bool moveCursor(bTable& table, unsigned long key, int select) {
     case IKeyboardEvent::end:
       table.keyboardCursorEnd(select);
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -40,7 +41,8 @@ bool moveInGrid(bTable& table, IKeyboardEvent& event, bool withShiftSelect) {
     case IKeyboardEvent::right:
       table.keyboardCursorRight();
       return true;
-    default: break;
+    default:
+      break;
   }
   const long before = table.getKeyboardCursor();
   if (!moveCursor(table, event.virtualKey(), withShiftSelect && event.isShiftDown() ? 1 : 0)) return false;

@@ -17,7 +17,6 @@ std::string momentOf(const Headline& headline) {
   return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2) + " " + headline.time;
 }
 
-
 std::string cellText(const Headline& headline, int column) {
   return column == 0 ? headline.time : column == 1 ? std::to_string(headline.page) : headline.text;
 }
@@ -51,7 +50,8 @@ class HeadlinesView::Input : public IKeyboardHandler, public bTableHandler {
     bTableHandler::handleEventsFor(&table);
   }
   void rowClicked(IMouseClickEvent& event, long row) override {
-    if (event.mouseButton() == IMouseClickEvent::button1 && event.mouseAction() == IMouseClickEvent::doubleClick)
+    if (event.mouseButton() == IMouseClickEvent::button1 &&
+        event.mouseAction() == IMouseClickEvent::doubleClick)
       m_view.openRow(row);
   }
 
@@ -84,8 +84,8 @@ class HeadlinesView::Refresh : public IHandler {
   HeadlinesView& m_view;
 };
 
-HeadlinesView::HeadlinesView(unsigned long id, IWindow* parent, NewsStore& news, long firstPage, long pageCount,
-                             std::function<void(long page)> openPage)
+HeadlinesView::HeadlinesView(unsigned long id, IWindow* parent, NewsStore& news, long firstPage,
+                             long pageCount, std::function<void(long page)> openPage)
     : m_news(news),
       m_first(firstPage),
       m_count(pageCount),

@@ -15,7 +15,8 @@ std::vector<std::string_view> wordsOf(std::string_view text) {
   std::size_t start = std::string_view::npos;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     const bool separator = i == text.size() || text[i] == ' ' || text[i] == '-' || text[i] == '.' ||
-                           text[i] == ',' || text[i] == '/' || text[i] == '&' || text[i] == '(' || text[i] == ')';
+                           text[i] == ',' || text[i] == '/' || text[i] == '&' || text[i] == '(' ||
+                           text[i] == ')';
     if (!separator && start == std::string_view::npos) start = i;
     if (separator && start != std::string_view::npos) {
       words.push_back(text.substr(start, i - start));
@@ -31,8 +32,9 @@ bool startsWith(std::string_view text, std::string_view head) { return text.subs
 bool wordsBegin(std::string_view name, const std::vector<std::pair<std::uint16_t, std::uint16_t>>& words,
                 const std::vector<std::string_view>& typedWords) {
   return std::all_of(typedWords.begin(), typedWords.end(), [&](std::string_view typed) {
-    return std::any_of(words.begin(), words.end(),
-                       [&](const auto& word) { return startsWith(name.substr(word.first, word.second), typed); });
+    return std::any_of(words.begin(), words.end(), [&](const auto& word) {
+      return startsWith(name.substr(word.first, word.second), typed);
+    });
   });
 }
 

@@ -25,8 +25,8 @@ struct SearchEntry {
   long hapl = 0;
   long row = 0;  // the instrument's row in its venue
   long securityNumber = 0;
-  std::string symbol;  // UTF-8
-  std::string name;    // UTF-8
+  std::string symbol;   // UTF-8
+  std::string name;     // UTF-8
   long expiryCode = 0;  // with strike: which contract of the underlying
   long strike = 0;
 };

@@ -29,9 +29,7 @@ MonitorContextMenu::MonitorContextMenu(MonitorPane& pane)
   pane.monitor().setContextRequest([this](const IPoint& at, long column) { open(at, column); });
 }
 
-MonitorContextMenu::~MonitorContextMenu() {
-  m_pane.monitor().setContextRequest(nullptr);
-}
+MonitorContextMenu::~MonitorContextMenu() { m_pane.monitor().setContextRequest(nullptr); }
 
 void MonitorContextMenu::open(const IPoint& at, long column) {
   m_column = column;
@@ -64,6 +62,7 @@ bool MonitorContextMenu::carryOut(unsigned long item) {
     case showTrades:
       if (m_showTrades) m_showTrades();
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }

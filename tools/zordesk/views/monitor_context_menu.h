@@ -3,9 +3,9 @@
 // and in the stock list's order (nothing
 // when no column was hit), then the filter line, copying the selected
 // rows, adding them to a watch list, the time and sales of the selected
-// row (Umsätze) and the column chooser (as the Monitor menu does). Choices come back to the table as command events and are
-// carried out here; adding to a watch list, the time and sales and choosing
-// columns are the desktop's and go to the given callbacks.
+// row (Umsätze) and the column chooser (as the Monitor menu does). Choices come back to the table as command
+// events and are carried out here; adding to a watch list, the time and sales and choosing columns are the
+// desktop's and go to the given callbacks.
 //
 // Threads: the window thread's.
 #pragma once

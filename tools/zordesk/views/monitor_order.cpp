@@ -21,8 +21,7 @@ float valueOf(const Kurs& quote, int index) {
 // rank).
 bool sortsAsNumber(long column) {
   return (column >= 0 && column < kursValueCount) || column == dcSecurityNumber || column == dcStrike ||
-         column == dcExpiry ||
-         column == dcChangePercent || column == dcChange;
+         column == dcExpiry || column == dcChangePercent || column == dcChange;
 }
 
 std::string foldedText(const KursStammClass& quote, int column) {
@@ -63,25 +62,34 @@ MonitorOrder::Key MonitorOrder::keyOf(const KursStammClass& quote, long row) con
   }
   const Kurs& k = *quote.kurs();
   switch (m_column) {
-    case dcSecurityNumber: key.number = k.securityNumber; break;
-    case dcStrike: key.number = k.strike; break;
-    case dcExpiry: key.number = contractRank(k.hapl, k.expiryCode, k.strike); break;
+    case dcSecurityNumber:
+      key.number = k.securityNumber;
+      break;
+    case dcStrike:
+      key.number = k.strike;
+      break;
+    case dcExpiry:
+      key.number = contractRank(k.hapl, k.expiryCode, k.strike);
+      break;
     case dcChangePercent:
     case dcChange: {
       double last = valueOf(k, kvLast), previous = valueOf(k, kvPrevClose);
       key.number = m_column == dcChange ? last - previous : (last - previous) / previous;
       break;
     }
-    default: key.number = valueOf(k, static_cast<int>(m_column));
+    default:
+      key.number = valueOf(k, static_cast<int>(m_column));
   }
   return key;
 }
 
 bool MonitorOrder::matches(const KursStammClass& quote, const std::string& text) {
-  return foldedText(quote, dcSymbol).find(text) != std::string::npos || foldedText(quote, dcName).find(text) != std::string::npos;
+  return foldedText(quote, dcSymbol).find(text) != std::string::npos ||
+         foldedText(quote, dcName).find(text) != std::string::npos;
 }
 
-MonitorOrder::Direction MonitorOrder::nextDirection(long sortedColumn, Direction direction, long clickedColumn) {
+MonitorOrder::Direction MonitorOrder::nextDirection(long sortedColumn, Direction direction,
+                                                    long clickedColumn) {
   if (sortedColumn != clickedColumn || direction == unsorted) return ascending;
   return direction == ascending ? descending : unsorted;
 }

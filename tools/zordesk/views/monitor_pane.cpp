@@ -94,7 +94,8 @@ class MonitorPane::FilterKeys : public IKeyboardHandler {
   MonitorPane& m_pane;
 };
 
-MonitorPane::MonitorPane(unsigned long id, IWindow* parent, QuoteStore& store, long hapl, std::vector<long> columns)
+MonitorPane::MonitorPane(unsigned long id, IWindow* parent, QuoteStore& store, long hapl,
+                         std::vector<long> columns)
     : m_pane(id, parent, parent),
       m_line(id + 50000, &m_pane, &m_pane),
       m_monitor(std::make_unique<QuoteMonitor>(id + 60000, &m_pane, store, hapl, std::move(columns))),
@@ -147,5 +148,5 @@ void MonitorPane::closeFilter(bool clear) {
 void MonitorPane::copySelectedRows() {
   const bTable& table = m_monitor->table();
   copyRows(hasSelectedColumns(table) ? selectedColumnsCsv(table, m_monitor->shownTable())
-                                                       : m_monitor->selectedRowsText());
+                                     : m_monitor->selectedRowsText());
 }

@@ -11,16 +11,19 @@ constexpr long promptWidth = 560;
 constexpr long promptHeight = 56;
 
 IRectangle centredOver(IWindow* over, ISize size) {
-  IPoint middle = IWindow::mapPoint(IPoint(over->size().width() / 2, over->size().height() / 2), over, nullptr);
-  return IRectangle(IPoint(std::max(0L, middle.x() - size.width() / 2), std::max(0L, middle.y() - size.height() / 2)),
-                    size);
+  IPoint middle =
+      IWindow::mapPoint(IPoint(over->size().width() / 2, over->size().height() / 2), over, nullptr);
+  return IRectangle(
+      IPoint(std::max(0L, middle.x() - size.width() / 2), std::max(0L, middle.y() - size.height() / 2)),
+      size);
 }
 }  // namespace
 
 // The question above the typed text; keys go on to the prompt (its owner).
 class NamePrompt::Line : public IWindow {
  public:
-  Line(NamePrompt& prompt, const IRectangle& rect) : IWindow(fidClient, &prompt, &prompt, rect), m_prompt(prompt) {}
+  Line(NamePrompt& prompt, const IRectangle& rect)
+      : IWindow(fidClient, &prompt, &prompt, rect), m_prompt(prompt) {}
 
  protected:
   bool defaultProcedure(IEvent& event) override {
@@ -41,8 +44,8 @@ class NamePrompt::Line : public IWindow {
 
 NamePrompt::NamePrompt(IWindow* over, const char* title, std::string question, std::string text,
                        std::function<void(const std::string&)> answered)
-    : IFrameWindow(0, nullptr, over, centredOver(over, ISize(promptWidth, promptHeight)), titleBar | systemMenu | border,
-                   title),
+    : IFrameWindow(0, nullptr, over, centredOver(over, ISize(promptWidth, promptHeight)),
+                   titleBar | systemMenu | border, title),
       m_question(std::move(question)),
       m_text(std::move(text)),
       m_answered(std::move(answered)),
@@ -84,7 +87,8 @@ bool NamePrompt::defaultProcedure(IEvent& event) {
       m_line->refresh();
       return true;
     default:
-      if (!key.isCharacter() || key.isCtrlDown() || key.key() < 0x20) return IFrameWindow::defaultProcedure(event);
+      if (!key.isCharacter() || key.isCtrlDown() || key.key() < 0x20)
+        return IFrameWindow::defaultProcedure(event);
       appendUtf8(m_text, key.key());
       m_line->refresh();
       return true;

@@ -1,6 +1,6 @@
 // QuoteMonitor: table columns, cell painting, keys and the posted row count.
-#include "views/clipboard_copy.h"
 #include "views/quote_monitor.h"
+#include "views/clipboard_copy.h"
 
 #include <algorithm>
 #include <iterator>
@@ -19,10 +19,11 @@ constexpr long displayColumnIds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
                                      16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
 
 void* columnData(long id) { return const_cast<long*>(&displayColumnIds[id]); }
-}
+}  // namespace
 
 std::vector<long> QuoteMonitor::defaultColumns() {
-  return {kvLast, kvTime, dcChange, dcChangePercent, kvBid, kvAsk, kvVolume, kvOpen, kvHigh, kvLow, kvPrevClose};
+  return {kvLast,   kvTime, dcChange, dcChangePercent, kvBid,      kvAsk,
+          kvVolume, kvOpen, kvHigh,   kvLow,           kvPrevClose};
 }
 
 std::vector<long> QuoteMonitor::defaultColumnsOf(long hapl) {
@@ -32,8 +33,20 @@ std::vector<long> QuoteMonitor::defaultColumnsOf(long hapl) {
 }
 
 const std::vector<long>& QuoteMonitor::choosableColumns() {
-  static const std::vector<long> columns = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                                            dcSecurityNumber, dcExpiry, dcStrike, dcVenue, dcChangePercent, dcChange};
+  static const std::vector<long> columns = {0,        1,
+                                            2,        3,
+                                            4,        5,
+                                            6,        7,
+                                            8,        9,
+                                            10,       11,
+                                            12,       13,
+                                            14,       15,
+                                            16,       17,
+                                            18,       19,
+                                            20,       dcSecurityNumber,
+                                            dcExpiry, dcStrike,
+                                            dcVenue,  dcChangePercent,
+                                            dcChange};
   return columns;
 }
 
@@ -54,10 +67,12 @@ class QuoteMonitor::Painter : public bTablePaintHandler {
     long id = columnOf(column);
     long storeRow = m_monitor.m_order.rowAt(row);
     IString text = m_monitor.m_store.text(m_monitor.m_hapl, storeRow, static_cast<int>(id));
-    styleQuoteCell(gc, *m_monitor.m_flash, storeRow, id, cellRect, flags, TickFlash::Clock::now(), text.c_str());
+    styleQuoteCell(gc, *m_monitor.m_flash, storeRow, id, cellRect, flags, TickFlash::Clock::now(),
+                   text.c_str());
     const bool isName = id == symbolColumn || id == nameColumn;
     if (m_monitor.m_stale) gc.setPenColor(IColor::darkGray);
-    zor::ui::drawCellText(gc, textRect, text.c_str(), isName ? zor::ui::CellAlignment::left : zor::ui::CellAlignment::right);
+    zor::ui::drawCellText(gc, textRect, text.c_str(),
+                          isName ? zor::ui::CellAlignment::left : zor::ui::CellAlignment::right);
     if (m_monitor.m_cellPainted) m_monitor.m_cellPainted(row, id, text);
     return 1;
   }
@@ -101,9 +116,11 @@ class QuoteMonitor::Widths : public bTableHandler {
     return width;
   }
   void columnClicked(IMouseClickEvent& event, bColumn* column) override {
-    if (column && event.mouseButton() == IMouseClickEvent::button1 && event.mouseAction() == IMouseClickEvent::click)
+    if (column && event.mouseButton() == IMouseClickEvent::button1 &&
+        event.mouseAction() == IMouseClickEvent::click)
       m_monitor.titleClicked(column);
-    else if (event.mouseButton() == IMouseClickEvent::button2 && event.mouseAction() == IMouseClickEvent::click)
+    else if (event.mouseButton() == IMouseClickEvent::button2 &&
+             event.mouseAction() == IMouseClickEvent::click)
       requestContext(event, column);
   }
   void cellClicked(IMouseClickEvent& event, long, bColumn* column) override {
@@ -196,7 +213,8 @@ void QuoteMonitor::repaintCells(std::vector<std::pair<long, TickFlash::ColumnMas
     }
     for (long c = 0; c < m_table.columnCount(); ++c) {
       long id = columnOf(m_table.column(c));
-      if (id < 32 && (columns & (TickFlash::ColumnMask{1} << id))) m_table.refreshCell(row, m_table.column(c), flags);
+      if (id < 32 && (columns & (TickFlash::ColumnMask{1} << id)))
+        m_table.refreshCell(row, m_table.column(c), flags);
     }
   }
 }
@@ -223,7 +241,8 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
                            std::vector<long> columns)
     : m_store(store),
       m_hapl(hapl),
-      m_table(id, parent, parent, IRectangle(), btsRowSelect | btsMultiRowSelect | btsColumnSizing | btsColumnMove),
+      m_table(id, parent, parent, IRectangle(),
+              btsRowSelect | btsMultiRowSelect | btsColumnSizing | btsColumnMove),
       m_painter(std::make_unique<Painter>(*this)),
       m_keys(std::make_unique<Keys>(*this)),
       m_widths(std::make_unique<Widths>(*this)),
@@ -231,9 +250,8 @@ QuoteMonitor::QuoteMonitor(unsigned long id, IWindow* parent, QuoteStore& store,
       m_flashEnds(std::make_unique<FlashEnds>(*this)),
       m_reorder(std::make_unique<Reorder>(*this)),
       m_changedCells(std::make_unique<ChangedCells>(*this)),
-      m_flash(std::make_unique<TickFlash>([this](long row, TickFlash::ColumnMask changed) {
-        flashesEnded(row, changed);
-      })) {
+      m_flash(std::make_unique<TickFlash>(
+          [this](long row, TickFlash::ColumnMask changed) { flashesEnded(row, changed); })) {
   m_painter->handleEventsFor(&m_table);
   m_flashEnds->handleEventsFor(&m_table);
   m_reorder->handleEventsFor(&m_table);
@@ -350,11 +368,13 @@ void QuoteMonitor::showOrder() {
     m_table.setnRows(rows, btfRepaint);
     return;
   }
-  for (long row = m_table.firstVisibleRow(); row <= rows && m_table.isVisible(row); ++row) m_table.refreshRow(row, btfRepaint);
+  for (long row = m_table.firstVisibleRow(); row <= rows && m_table.isVisible(row); ++row)
+    m_table.refreshRow(row, btfRepaint);
 }
 
 void QuoteMonitor::rememberSelection() {
-  if (m_followingSelection || m_table.selectionMode() == 1) return;  // columns selected: the rows stay remembered
+  if (m_followingSelection || m_table.selectionMode() == 1)
+    return;  // columns selected: the rows stay remembered
   m_selectedRows.clear();
   for (long place : m_table.selectedRowList())
     if (long row = m_order.rowAt(place)) m_selectedRows.push_back(row);
@@ -400,7 +420,8 @@ std::vector<long> QuoteMonitor::columns() const {
 void QuoteMonitor::setColumns(std::vector<long> columns) {
   std::vector<long> wanted{symbolColumn, nameColumn};
   for (long id : columns)
-    if (isDisplayColumn(id) && std::find(wanted.begin(), wanted.end(), id) == wanted.end()) wanted.push_back(id);
+    if (isDisplayColumn(id) && std::find(wanted.begin(), wanted.end(), id) == wanted.end())
+      wanted.push_back(id);
   for (long i = m_table.columnCount() - 1; i >= 0; --i) {
     bColumn* column = m_table.column(i);
     if (std::find(wanted.begin(), wanted.end(), columnOf(column)) != wanted.end()) continue;
@@ -432,7 +453,8 @@ std::vector<std::pair<long, long>> QuoteMonitor::columnWidths() const {
 void QuoteMonitor::setColumnWidths(const std::vector<std::pair<long, long>>& widths) {
   for (auto [id, width] : widths)
     for (long i = 0; i < m_table.columnCount(); ++i)
-      if (columnOf(m_table.column(i)) == id && width > 0) m_table.resizeColumn(m_table.column(i), width, btfNone);
+      if (columnOf(m_table.column(i)) == id && width > 0)
+        m_table.resizeColumn(m_table.column(i), width, btfNone);
   m_widthsSettled = true;
   m_table.setnRows(m_table.getNumberOfRows(), btfRepaint);
 }
@@ -453,7 +475,8 @@ TableText QuoteMonitor::shownTable() const {
   TableText shown{columnTitles(m_table), {}};
   for (long place = 1; place <= m_order.shownRows(); ++place) {
     std::vector<std::string> cells;
-    for (long i = 0; i < m_table.columnCount(); ++i) cells.push_back(shownText(place, columnOf(m_table.column(i))));
+    for (long i = 0; i < m_table.columnCount(); ++i)
+      cells.push_back(shownText(place, columnOf(m_table.column(i))));
     shown.rows.push_back(std::move(cells));
   }
   return shown;

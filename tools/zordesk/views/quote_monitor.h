@@ -2,11 +2,10 @@
 // one venue from the QuoteStore. Leading fixed columns are the symbol (22) and
 // the name (23); the chosen quote display columns follow, titled from txtres
 // (HaPlColumnId::asString). Column widths are fitted to the contents once,
-// when the first rows arrive, and kept from then on (or restored). Cells are the store's display texts; rows can be
-// selected; the cursor keys move the keyboard cursor. Tick colours and the
-// flash of changed cells come from a TickFlash; the cells whose flash ended
-// are repainted in one posted batch. A MonitorOrder maps the table's rows
-// to the store's: sorted by a title click, narrowed by a filter.
+// when the first rows arrive, and kept from then on (or restored). Cells are the store's display texts; rows
+// can be selected; the cursor keys move the keyboard cursor. Tick colours and the flash of changed cells come
+// from a TickFlash; the cells whose flash ended are repainted in one posted batch. A MonitorOrder maps the
+// table's rows to the store's: sorted by a title click, narrowed by a filter.
 //
 // Threads: made, used and destroyed on its window's thread. The store tells
 // it of changes on the network thread; it answers by posting: the changed
@@ -24,11 +23,11 @@
 #include <utility>
 #include <vector>
 
+#include "stores/posted_batch.h"
+#include "stores/quote_store.h"
 #include "views/context_key.h"
 #include "views/csv_table.h"
 #include "views/monitor_order.h"
-#include "stores/posted_batch.h"
-#include "stores/quote_store.h"
 #include "views/tick_flash.h"
 #include "zor/zoruil.h"
 
@@ -156,5 +155,5 @@ class QuoteMonitor : public QuoteStoreObserver {
   bool m_followingSelection = false;
   bool m_widthsSettled = false;  // fitted once to the first rows, or restored: kept from then on
   PostedBatch<std::pair<long, TickFlash::ColumnMask>> m_ended;  // from the flash thread: cells to repaint
-  std::unique_ptr<TickFlash> m_flash;  // last: its thread ends first
+  std::unique_ptr<TickFlash> m_flash;                           // last: its thread ends first
 };

@@ -13,9 +13,11 @@ constexpr long lineStep = 20;  // pixels a line, the font's height with room
 constexpr long promptHeight = lineStep * (static_cast<long>(SearchPrompt::shownMatches) + 2) + 8;
 
 IRectangle centredOver(IWindow* over, ISize size) {
-  IPoint middle = IWindow::mapPoint(IPoint(over->size().width() / 2, over->size().height() / 2), over, nullptr);
-  return IRectangle(IPoint(std::max(0L, middle.x() - size.width() / 2), std::max(0L, middle.y() - size.height() / 2)),
-                    size);
+  IPoint middle =
+      IWindow::mapPoint(IPoint(over->size().width() / 2, over->size().height() / 2), over, nullptr);
+  return IRectangle(
+      IPoint(std::max(0L, middle.x() - size.width() / 2), std::max(0L, middle.y() - size.height() / 2)),
+      size);
 }
 
 // Cuts or pads a UTF-8 text to a number of characters.
@@ -36,7 +38,8 @@ std::string fitted(const std::string& text, std::size_t characters) {
 // double click on a match chooses it. Keys go on to the prompt (its owner).
 class SearchPrompt::Lines : public IWindow {
  public:
-  Lines(SearchPrompt& prompt, const IRectangle& rect) : IWindow(fidClient, &prompt, &prompt, rect), m_prompt(prompt) {}
+  Lines(SearchPrompt& prompt, const IRectangle& rect)
+      : IWindow(fidClient, &prompt, &prompt, rect), m_prompt(prompt) {}
 
  protected:
   bool defaultProcedure(IEvent& event) override {
@@ -46,13 +49,14 @@ class SearchPrompt::Lines : public IWindow {
     const ISize size = gc.size();
     gc.setFillColor(IColor::white).fillRectangle(IRectangle(IPoint(), size));
     gc.setFont(font());
-    gc.setPenColor(IColor::black).drawString(("Suche: " + m_prompt.m_text + "_").c_str(), IPoint(8, baseline(size, 0)));
+    gc.setPenColor(IColor::black)
+        .drawString(("Suche: " + m_prompt.m_text + "_").c_str(), IPoint(8, baseline(size, 0)));
     gc.setPenColor(IColor::darkGray).drawString(m_prompt.noteText().c_str(), IPoint(8, baseline(size, 1)));
     for (std::size_t i = 0; i < m_prompt.m_matches.size(); ++i) {
       const long line = static_cast<long>(i) + 2;
       if (i == m_prompt.m_chosen) {
-        gc.setFillColor(IColor::darkBlue).fillRectangle(
-            IRectangle(IPoint(0, baseline(size, line) - 5), ISize(size.width(), lineStep)));
+        gc.setFillColor(IColor::darkBlue)
+            .fillRectangle(IRectangle(IPoint(0, baseline(size, line) - 5), ISize(size.width(), lineStep)));
         gc.setPenColor(IColor::white);
       } else {
         gc.setPenColor(IColor::black);
@@ -83,8 +87,8 @@ class SearchPrompt::Lines : public IWindow {
 };
 
 SearchPrompt::SearchPrompt(IWindow* over, QuoteStore& store, std::vector<long> loading, Chosen chosen)
-    : IFrameWindow(0, nullptr, over, centredOver(over, ISize(promptWidth, promptHeight)), titleBar | systemMenu | border,
-                   "Instrument suchen"),
+    : IFrameWindow(0, nullptr, over, centredOver(over, ISize(promptWidth, promptHeight)),
+                   titleBar | systemMenu | border, "Instrument suchen"),
       m_store(store),
       m_loading(std::move(loading)),
       m_chosenCallback(std::move(chosen)),
@@ -187,7 +191,8 @@ bool SearchPrompt::defaultProcedure(IEvent& event) {
       research();
       return true;
     default:
-      if (!key.isCharacter() || key.isCtrlDown() || key.key() < 0x20) return IFrameWindow::defaultProcedure(event);
+      if (!key.isCharacter() || key.isCtrlDown() || key.key() < 0x20)
+        return IFrameWindow::defaultProcedure(event);
       appendUtf8(m_text, key.key());
       research();
       return true;

@@ -18,7 +18,8 @@ class StatusBar::Painter : public IPaintHandler {
     IGraphicContext& gc = event.graphicContext();
     const ISize size = gc.size();
     gc.setFillColor(IColor::paleGray).fillRectangle(IRectangle(IPoint(), size));
-    gc.setPenColor(IColor::darkGray).drawLine(IPoint(0, size.height() - 1), IPoint(size.width(), size.height() - 1));
+    gc.setPenColor(IColor::darkGray)
+        .drawLine(IPoint(0, size.height() - 1), IPoint(size.width(), size.height() - 1));
     long x = 6;
     const long y = (size.height() - gc.font().maxCharHeight()) / 2 + gc.font().maxDescender();
     if (!m_bar.m_notice.empty()) {
@@ -59,7 +60,8 @@ class StatusBar::Clicks : public IMouseHandler {
 
  protected:
   bool mouseClicked(IMouseClickEvent& event) override {
-    if (event.mouseButton() != IMouseClickEvent::button1 || event.mouseAction() != IMouseClickEvent::click) return false;
+    if (event.mouseButton() != IMouseClickEvent::button1 || event.mouseAction() != IMouseClickEvent::click)
+      return false;
     if (m_bar.m_onClick) m_bar.m_onClick();
     return true;
   }
@@ -78,7 +80,8 @@ StatusBar::StatusBar(unsigned long id, IWindow* parent)
   m_clicks->handleEventsFor(&m_canvas);
   m_ticker = std::thread([this] {
     std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_wake.wait_for(lock, tickInterval, [this] { return m_stopping; })) m_canvas.postEvent(statusRepaintEvent);
+    while (!m_wake.wait_for(lock, tickInterval, [this] { return m_stopping; }))
+      m_canvas.postEvent(statusRepaintEvent);
   });
 }
 

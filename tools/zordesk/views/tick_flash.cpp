@@ -36,7 +36,8 @@ TickFlash::ColumnMask TickFlash::changedColumns(const Kurs& before, const Kurs& 
   if (mask & ((ColumnMask{1} << kvLast) | (ColumnMask{1} << kvPrevClose)))
     mask |= (ColumnMask{1} << dcChangePercent) | (ColumnMask{1} << dcChange);
   if (mask & ((ColumnMask{1} << kvExpiryStandIn) | (ColumnMask{1} << kvStrikeStandIn)))
-    mask |= (ColumnMask{1} << dcExpiry) | (ColumnMask{1} << dcStrike);  // expiry and strike shown from the stand-ins
+    mask |= (ColumnMask{1} << dcExpiry) |
+            (ColumnMask{1} << dcStrike);  // expiry and strike shown from the stand-ins
   return mask;
 }
 
@@ -149,14 +150,16 @@ int signOf(const char* text) {
 void setChangeColouredBySign(bool on) { colourBySign = on; }
 bool changeColouredBySign() { return colourBySign; }
 
-void styleQuoteCell(IGraphicContext& gc, const TickFlash& flash, long row, long column, const IRectangle& cellRect,
-                    int flags, TickFlash::Clock::time_point now, const char* text) {
+void styleQuoteCell(IGraphicContext& gc, const TickFlash& flash, long row, long column,
+                    const IRectangle& cellRect, int flags, TickFlash::Clock::time_point now,
+                    const char* text) {
   auto rgb = [](unsigned long color) {
     return IColor(static_cast<unsigned char>(color >> 16), static_cast<unsigned char>(color >> 8),
                   static_cast<unsigned char>(color));
   };
   bool selected = (flags & bcfSelected) != 0;
-  if (!selected && column >= 0 && column < 32 && (flash.flashing(row, now) & (TickFlash::ColumnMask{1} << column))) {
+  if (!selected && column >= 0 && column < 32 &&
+      (flash.flashing(row, now) & (TickFlash::ColumnMask{1} << column))) {
     gc.setFillColor(rgb(flashColor)).setBackgroundColor(rgb(flashColor));
     gc.fillRectangle(cellRect);
   }
@@ -168,8 +171,13 @@ void styleQuoteCell(IGraphicContext& gc, const TickFlash& flash, long row, long 
     return;
   }
   switch (flash.tick(row)) {
-    case TickFlash::Tick::up: gc.setPenColor(selected ? rgb(0x60FF60) : rgb(upTickColor)); break;
-    case TickFlash::Tick::down: gc.setPenColor(selected ? rgb(0xFF7070) : rgb(downTickColor)); break;
-    case TickFlash::Tick::none: break;
+    case TickFlash::Tick::up:
+      gc.setPenColor(selected ? rgb(0x60FF60) : rgb(upTickColor));
+      break;
+    case TickFlash::Tick::down:
+      gc.setPenColor(selected ? rgb(0xFF7070) : rgb(downTickColor));
+      break;
+    case TickFlash::Tick::none:
+      break;
   }
 }

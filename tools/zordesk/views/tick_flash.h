@@ -61,7 +61,9 @@ class TickFlash {
   // value's own column, change and change in % after the last price or the
   // previous close, expiry and strike after their stand-ins.
   static ColumnMask changedColumns(const Kurs& before, const Kurs& after);
-  static bool isTickColumn(long column) { return column == kvLast || column == dcChangePercent || column == dcChange; }
+  static bool isTickColumn(long column) {
+    return column == kvLast || column == dcChangePercent || column == dcChange;
+  }
 
  private:
   struct Row {
@@ -77,7 +79,7 @@ class TickFlash {
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
   bool m_stop = false;
-  std::vector<Row> m_rows;                             // index = row - 1
+  std::vector<Row> m_rows;                              // index = row - 1
   std::multimap<Clock::time_point, long> m_endsByTime;  // slot end -> row (stale entries skipped)
   std::thread m_thread;
 };
@@ -89,8 +91,9 @@ class TickFlash {
 // With changes coloured by their sign (setChangeColouredBySign), the change
 // columns (28, 29) take their colour from their own text instead: green
 // above zero, red below, the plain pen at zero.
-void styleQuoteCell(IGraphicContext& gc, const TickFlash& flash, long row, long column, const IRectangle& cellRect,
-                    int flags, TickFlash::Clock::time_point now, const char* text = nullptr);
+void styleQuoteCell(IGraphicContext& gc, const TickFlash& flash, long row, long column,
+                    const IRectangle& cellRect, int flags, TickFlash::Clock::time_point now,
+                    const char* text = nullptr);
 // The desktop's setting ("ChangeColour=sign" of application "Monitor" in
 // settings.ini); off (tick colours) by default. Any thread.
 void setChangeColouredBySign(bool on);

@@ -17,7 +17,8 @@ constexpr long kWidths[] = {80, 80, 80, 100};
 
 // The tick colours of the quote monitor (the lighter pair on a selected row).
 IColor tickColor(int tick, bool selected) {
-  unsigned long color = tick > 0 ? (selected ? 0x60FF60 : upTickColor) : (selected ? 0xFF7070 : downTickColor);
+  unsigned long color =
+      tick > 0 ? (selected ? 0x60FF60 : upTickColor) : (selected ? 0xFF7070 : downTickColor);
   return IColor(static_cast<unsigned char>(color >> 16), static_cast<unsigned char>(color >> 8),
                 static_cast<unsigned char>(color));
 }
@@ -70,7 +71,8 @@ class TimeSalesView::Input : public IKeyboardHandler, public bTableHandler, publ
 
  private:
   void open(IMouseClickEvent& event) {
-    if (event.mouseButton() != IMouseClickEvent::button2 || event.mouseAction() != IMouseClickEvent::click) return;
+    if (event.mouseButton() != IMouseClickEvent::button2 || event.mouseAction() != IMouseClickEvent::click)
+      return;
     IPoint at = event.mousePosition();
     if (event.window() != nullptr) at = IWindow::mapPoint(at, event.window(), &m_view.m_table);
     m_view.m_menu.show(at);
@@ -128,7 +130,8 @@ void TimeSalesView::reload() {
   rows.reserve(trades.size());
   int tick = 0;
   for (std::size_t i = 0; i < trades.size(); ++i) {  // oldest first: each against the one before
-    if (i > 0 && trades[i].price != trades[i - 1].price) tick = trades[i].price > trades[i - 1].price ? 1 : -1;
+    if (i > 0 && trades[i].price != trades[i - 1].price)
+      tick = trades[i].price > trades[i - 1].price ? 1 : -1;
     rows.push_back(Row{trades[i], tick});
   }
   std::reverse(rows.begin(), rows.end());
@@ -143,7 +146,8 @@ std::string TimeSalesView::cellText(long row, int column) const {
   const Trade& t = m_rows[static_cast<std::size_t>(row - 1)].trade;
   if (column == 0) {
     char text[16];
-    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", t.time / 10000 % 100, t.time / 100 % 100, t.time % 100);
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", t.time / 10000 % 100, t.time / 100 % 100,
+                  t.time % 100);
     return text;
   }
   // Prices and quantities as the venue's quotes show them (64ths where it
@@ -191,6 +195,7 @@ void TimeSalesView::quoteChanged(long hapl, long row) {
   if (hapl != m_key.hapl || !m_quoteMoved) return;
   KursStammClass quote = m_quotes.quote(hapl, row);
   const Kurs& k = *quote.kurs();
-  if (k.securityNumber == m_key.securityNumber && k.expiryCode == m_key.expiryCode && k.strike == m_key.strike)
+  if (k.securityNumber == m_key.securityNumber && k.expiryCode == m_key.expiryCode &&
+      k.strike == m_key.strike)
     m_quoteMoved();
 }

@@ -25,8 +25,8 @@
 
 class TimeSalesView : public TradeStoreObserver, public QuoteStoreObserver {
  public:
-  TimeSalesView(unsigned long id, IWindow* parent, TradeStore& trades, QuoteStore& quotes, const TradeKey& key,
-                std::function<void()> quoteMoved);
+  TimeSalesView(unsigned long id, IWindow* parent, TradeStore& trades, QuoteStore& quotes,
+                const TradeKey& key, std::function<void()> quoteMoved);
   ~TimeSalesView() override;
   TimeSalesView(const TimeSalesView&) = delete;
   TimeSalesView& operator=(const TimeSalesView&) = delete;

@@ -1,14 +1,14 @@
 // WatchList: columns, painting, Delete and the instruments' text form.
-#include "views/clipboard_copy.h"
 #include "views/watch_list.h"
+#include "views/clipboard_copy.h"
 
 #include <algorithm>
 #include <sstream>
 
 #include "views/desk_events.h"
 #include "views/grid_keys.h"
-#include "zor/ui/bcelltext.h"
 #include "zor/gui/iclipboard.h"
+#include "zor/ui/bcelltext.h"
 
 namespace {
 constexpr long symbolColumn = dcSymbol, nameColumn = dcName, venueColumn = dcVenue;
@@ -31,7 +31,8 @@ class WatchList::Painter : public bTablePaintHandler {
     styleQuoteCell(gc, *m_list.m_flash, slot, id, cellRect, flags, TickFlash::Clock::now(), text.c_str());
     if (m_list.m_stale) gc.setPenColor(IColor::darkGray);
     const bool isName = id == symbolColumn || id == nameColumn || id == venueColumn;
-    zor::ui::drawCellText(gc, textRect, text, isName ? zor::ui::CellAlignment::left : zor::ui::CellAlignment::right);
+    zor::ui::drawCellText(gc, textRect, text,
+                          isName ? zor::ui::CellAlignment::left : zor::ui::CellAlignment::right);
     return 1;
   }
 
@@ -110,13 +111,15 @@ class WatchList::Clicks : public bTableHandler, public ICommandHandler {
       case renameList:
         m_list.openRename();
         return true;
-      default: return false;
+      default:
+        return false;
     }
   }
 
  private:
   void open(IMouseClickEvent& event) {
-    if (event.mouseButton() != IMouseClickEvent::button2 || event.mouseAction() != IMouseClickEvent::click) return;
+    if (event.mouseButton() != IMouseClickEvent::button2 || event.mouseAction() != IMouseClickEvent::click)
+      return;
     IPoint at = event.mousePosition();
     if (event.window() != nullptr) at = IWindow::mapPoint(at, event.window(), &m_list.m_table);
     m_list.m_menu.show(at);
@@ -127,7 +130,8 @@ class WatchList::Clicks : public bTableHandler, public ICommandHandler {
 WatchList::WatchList(unsigned long id, IWindow* parent, QuoteStore& store)
     : m_store(store),
       m_columnIds{symbolColumn, nameColumn, venueColumn, kvLast, kvTime, dcChange, dcChangePercent},
-      m_table(id, parent, parent, IRectangle(), btsRowSelect | btsMultiRowSelect | btsColumnSizing | btsColumnMove),
+      m_table(id, parent, parent, IRectangle(),
+              btsRowSelect | btsMultiRowSelect | btsColumnSizing | btsColumnMove),
       m_painter(std::make_unique<Painter>(*this)),
       m_keys(std::make_unique<Keys>(*this)),
       m_flashEnds(std::make_unique<FlashEnds>(*this)),
@@ -142,7 +146,8 @@ WatchList::WatchList(unsigned long id, IWindow* parent, QuoteStore& store)
   m_clicks->ICommandHandler::handleEventsFor(&m_table);
   m_menu.addText(copyRows, "Zeilen kopieren");
   m_menu.addText(removeRows, "Aus der Watchlist entfernen");
-  for (long& columnId : m_columnIds) m_table.addColumn(HaPlColumnId(columnId).asString(-1).c_str(), &columnId, 0);
+  for (long& columnId : m_columnIds)
+    m_table.addColumn(HaPlColumnId(columnId).asString(-1).c_str(), &columnId, 0);
   m_table.setFixer(1, btfNone);
   for (long i = 0; i < m_table.columnCount(); ++i)
     m_table.resizeColumn(m_table.column(i), i == 1 ? 200 : 70, btfNone);
@@ -169,8 +174,10 @@ void WatchList::add(const std::vector<WatchedInstrument>& instruments) {
       if (std::find(m_instruments.begin(), m_instruments.end(), instrument) != m_instruments.end()) continue;
       m_instruments.push_back(instrument);
       m_slots.push_back(m_nextSlot++);
-      long row = m_store.rowOf(instrument.hapl, instrument.securityNumber, instrument.expiryCode, instrument.strike);
-      if (row > 0) m_flash->record(m_slots.back(), *m_store.quote(instrument.hapl, row).kurs(), TickFlash::Clock::now());
+      long row =
+          m_store.rowOf(instrument.hapl, instrument.securityNumber, instrument.expiryCode, instrument.strike);
+      if (row > 0)
+        m_flash->record(m_slots.back(), *m_store.quote(instrument.hapl, row).kurs(), TickFlash::Clock::now());
     }
     rows = static_cast<long>(m_instruments.size());
   }
@@ -178,7 +185,8 @@ void WatchList::add(const std::vector<WatchedInstrument>& instruments) {
   fitVenueColumn();
 }
 
-void WatchList::offerRename(std::function<std::string()> currentName, std::function<void(const std::string&)> renamed) {
+void WatchList::offerRename(std::function<std::string()> currentName,
+                            std::function<void(const std::string&)> renamed) {
   if (!m_renamed) m_menu.addText(renameList, "Umbenennen ...");
   m_currentName = std::move(currentName);
   m_renamed = std::move(renamed);
@@ -238,7 +246,8 @@ std::string WatchList::cellText(long row, long column) const {
     if (row < 1 || static_cast<std::size_t>(row) > m_instruments.size()) return {};
     instrument = m_instruments[static_cast<std::size_t>(row - 1)];
   }
-  long storeRow = m_store.rowOf(instrument.hapl, instrument.securityNumber, instrument.expiryCode, instrument.strike);
+  long storeRow =
+      m_store.rowOf(instrument.hapl, instrument.securityNumber, instrument.expiryCode, instrument.strike);
   IString text = m_store.text(instrument.hapl, storeRow, static_cast<int>(column));
   if (text.length() == 0 && column == symbolColumn) text = IString(instrument.securityNumber);
   if (text.length() == 0 && column == venueColumn) {
@@ -279,8 +288,8 @@ void WatchList::copySelectedRows() {
 std::string WatchList::toText(const std::vector<WatchedInstrument>& instruments) {
   std::string text;
   for (const WatchedInstrument& i : instruments)
-    text += (text.empty() ? "" : ",") + std::to_string(i.hapl) + ":" + std::to_string(i.securityNumber) + ":" +
-            std::to_string(i.expiryCode) + ":" + std::to_string(i.strike);
+    text += (text.empty() ? "" : ",") + std::to_string(i.hapl) + ":" + std::to_string(i.securityNumber) +
+            ":" + std::to_string(i.expiryCode) + ":" + std::to_string(i.strike);
   return text;
 }
 
@@ -292,8 +301,8 @@ std::vector<WatchedInstrument> WatchList::fromText(const std::string& text) {
     WatchedInstrument i;
     char a = 0, b = 0, c = 0;
     std::istringstream entry(field);
-    if (entry >> i.hapl >> a >> i.securityNumber >> b >> i.expiryCode >> c >> i.strike && a == ':' && b == ':' &&
-        c == ':' && i.hapl > 0 && i.securityNumber > 0)
+    if (entry >> i.hapl >> a >> i.securityNumber >> b >> i.expiryCode >> c >> i.strike && a == ':' &&
+        b == ':' && c == ':' && i.hapl > 0 && i.securityNumber > 0)
       instruments.push_back(i);
   }
   return instruments;

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "views/context_key.h"
 #include "stores/posted_batch.h"
 #include "stores/quote_store.h"
+#include "views/context_key.h"
 #include "views/csv_table.h"
 #include "views/name_prompt.h"
 #include "views/tick_flash.h"
@@ -112,7 +112,7 @@ class WatchList : public QuoteStoreObserver {
   std::function<void(const std::string&)> m_renamed;
   NamePrompt* m_prompt = nullptr;  // deletes itself once closed
   std::shared_ptr<bool> m_promptAlive;
-  ContextKey m_contextKey;  // Shift+F10, the Menu key
-  PostedBatch<long> m_endedSlots;  // from the flash thread: rows to repaint
+  ContextKey m_contextKey;             // Shift+F10, the Menu key
+  PostedBatch<long> m_endedSlots;      // from the flash thread: rows to repaint
   std::unique_ptr<TickFlash> m_flash;  // last: its thread ends first
 };

@@ -7,11 +7,11 @@
 // silence marks the monitors stale) and continued (live again). A server
 // that accepts but never answers: the request ends with the time-out error
 // and the desktop still ends at once.
-#include <gtest/gtest.h>
-#include <fcntl.h>
 #include <arpa/inet.h>
-#include <poll.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -74,7 +74,8 @@ Report readReport(const fs::path& path) {
   while (std::getline(in, line)) {
     if (line.rfind("window ", 0) == 0) {
       auto open = line.find('"'), close = line.find('"', open + 1);
-      if (open != std::string::npos && close != std::string::npos) report.titles.push_back(line.substr(open + 1, close - open - 1));
+      if (open != std::string::npos && close != std::string::npos)
+        report.titles.push_back(line.substr(open + 1, close - open - 1));
     } else if (line.rfind("link ", 0) == 0) {
       auto space = line.find(' ', 5);
       report.links[line.substr(5, space - 5)] = line.substr(space + 1);
@@ -90,7 +91,8 @@ Report readReport(const fs::path& path) {
 
 // Polls the report until the condition holds or the time is up; answers the
 // seconds it took (or a negative number).
-double awaitReport(const fs::path& path, double seconds, const std::function<bool(const Report&)>& condition) {
+double awaitReport(const fs::path& path, double seconds,
+                   const std::function<bool(const Report&)>& condition) {
   const auto start = Clock::now();
   while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
     if (condition(readReport(path))) return std::chrono::duration<double>(Clock::now() - start).count();
@@ -111,21 +113,25 @@ std::map<std::string, std::string> serverQuotes(const std::string& host, long ha
 class Desk {
  public:
   Desk(const fs::path& dir, std::vector<std::string> arguments) {
-    std::vector<std::string> words = {ZORDESK_PROGRAM, "--headless", "--settings", (dir / "settings").string(), "--report",
-                                      (dir / "report.txt").string()};
+    std::vector<std::string> words = {ZORDESK_PROGRAM, "--headless",
+                                      "--settings",    (dir / "settings").string(),
+                                      "--report",      (dir / "report.txt").string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    std::vector<std::string> variables = {"LSAN_OPTIONS=suppressions=" + std::string(ZORDESK_LSAN_SUPPRESSIONS)};
+    std::vector<std::string> variables = {"LSAN_OPTIONS=suppressions=" +
+                                          std::string(ZORDESK_LSAN_SUPPRESSIONS)};
     for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("LSAN_OPTIONS=", 0) != 0) variables.push_back(*e);
+      if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("LSAN_OPTIONS=", 0) != 0)
+        variables.push_back(*e);
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir / "desk.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir / "desk.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -163,8 +169,10 @@ fs::path freshDirectory(const char* name) {
 }
 
 std::vector<std::string> samePorts(const MarketdProcess& server) {
-  return {"--port", std::to_string(server.controlPort()), "--data-port", std::to_string(server.dataPort()),
-          "--request-port", std::to_string(server.requestPort()), "--feed-port", std::to_string(server.feedPort())};
+  return {"--port",         std::to_string(server.controlPort()),
+          "--data-port",    std::to_string(server.dataPort()),
+          "--request-port", std::to_string(server.requestPort()),
+          "--feed-port",    std::to_string(server.feedPort())};
 }
 
 }  // namespace
@@ -181,7 +189,8 @@ TEST(QuoteDesktopReconnect, ShowsTheLossReconnectsAndShowsTheServersQuotesAgain)
   const std::string host = first->host();
   // The desktop outlives every wait below (it is killed at the end), so a slow
   // machine cannot end it before the last check.
-  Desk desk(dir, {"--marketd", host, "--feed", "127.0.0.1:" + std::to_string(first->feedPort()), "--seconds", "300"});
+  Desk desk(dir, {"--marketd", host, "--feed", "127.0.0.1:" + std::to_string(first->feedPort()), "--seconds",
+                  "300"});
   ASSERT_GE(awaitReport(report, 20, [](const Report& r) { return r.feedLive() && r.quotes.size() == 40; }), 0)
       << "quotes never flowed";
 
@@ -194,7 +203,8 @@ TEST(QuoteDesktopReconnect, ShowsTheLossReconnectsAndShowsTheServersQuotesAgain)
   std::printf("loss shown after %.2f s\n", shown);
   first->stop();
 
-  std::vector<std::string> arguments = {"--seed", "5", "--at", "17:29:40", "--speed", "6", "--interval", "200"};
+  std::vector<std::string> arguments = {"--seed",  "5", "--at",       "17:29:40",
+                                        "--speed", "6", "--interval", "200"};
   arguments.insert(arguments.end(), ports.begin(), ports.end());
   MarketdProcess second(arguments);
   ASSERT_TRUE(second.running());
@@ -214,7 +224,8 @@ TEST(QuoteDesktopReconnect, ShowsTheLossReconnectsAndShowsTheServersQuotesAgain)
   ASSERT_GE(awaitReport(report, 3, [&](const Report& r) { return r.quotes == truth; }), 0) << [&] {
     std::ostringstream differences;
     for (const auto& [key, shownQuote] : readReport(report).quotes)
-      if (truth[key] != shownQuote) differences << key << ": shown " << shownQuote << ", server " << truth[key] << "\n";
+      if (truth[key] != shownQuote)
+        differences << key << ": shown " << shownQuote << ", server " << truth[key] << "\n";
     return differences.str();
   }();
 
@@ -256,7 +267,8 @@ TEST(QuoteDesktopReconnect, ASilentServerTimesOutAndTheDesktopStillEndsAtOnce) {
   std::printf("a 4 s run against a silent server took %.2f s\n", took);
   Report report = readReport(dir / "report.txt");
   ASSERT_TRUE(report.links.count("session"));
-  EXPECT_NE(report.links["session"].find("Zeitüberschreitung (640)"), std::string::npos) << report.links["session"];
+  EXPECT_NE(report.links["session"].find("Zeitüberschreitung (640)"), std::string::npos)
+      << report.links["session"];
 }
 
 namespace {
@@ -325,7 +337,8 @@ class UnknownInstrumentFeed {
       body.insert(body.end(), image, image + packed.packedLength());
     }
     std::vector<unsigned char> frame(4);
-    for (int i = 0; i < 4; ++i) frame[static_cast<std::size_t>(i)] = static_cast<unsigned char>(body.size() >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      frame[static_cast<std::size_t>(i)] = static_cast<unsigned char>(body.size() >> (8 * i));
     frame.insert(frame.end(), body.begin(), body.end());
     return frame;
   }
@@ -366,7 +379,8 @@ void feedUnknownInstruments(std::size_t bytes, double seconds) {
   MarketdProcess server({"--seed", "7", "--at", "11:00:00", "--speed", "0"});
   ASSERT_TRUE(server.running());
   UnknownInstrumentFeed feed;
-  Desk desk(dir, {"--marketd", server.host(), "--feed", "127.0.0.1:" + std::to_string(feed.port()), "--seconds", "300"});
+  Desk desk(dir, {"--marketd", server.host(), "--feed", "127.0.0.1:" + std::to_string(feed.port()),
+                  "--seconds", "300"});
   const std::size_t sent = feed.run(bytes, seconds);
   ASSERT_GT(sent, bytes / 2) << "the desktop did not take the feed";
   std::string held;
@@ -390,7 +404,9 @@ void feedUnknownInstruments(std::size_t bytes, double seconds) {
 
 // Updates for instruments no stock list holds cost bounded memory: at most
 // 20,000 held for a venue shown, none for a venue not shown.
-TEST(QuoteDesktopHostileFeed, UpdatesOfUnknownInstrumentsStayBounded) { feedUnknownInstruments(64u << 20, 60); }
+TEST(QuoteDesktopHostileFeed, UpdatesOfUnknownInstrumentsStayBounded) {
+  feedUnknownInstruments(64u << 20, 60);
+}
 
 // The figure of docs/performance.md: 1 GB of such a feed.
 TEST(QuoteDesktopHostileFeed, DISABLED_FigurePeakMemoryUnderAGigabyteOfUnknownInstruments) {

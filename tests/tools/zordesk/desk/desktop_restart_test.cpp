@@ -42,11 +42,12 @@ Report readReport(const fs::path& path) {
 
 int runDesk(const MarketdProcess& server, const fs::path& dir, int seconds, const std::string& name) {
   std::ostringstream command;
-  command << "cd '" << dir.string() << "' && env -u DISPLAY LSAN_OPTIONS=suppressions=" << ZORDESK_LSAN_SUPPRESSIONS << " '"
-          << ZORDESK_PROGRAM << "' --headless --marketd 127.0.0.1:"
-          << server.controlPort() << " --feed 127.0.0.1:" << server.feedPort() << " --settings '"
-          << (dir / "settings").string() << "' --seconds " << seconds << " --screenshot " << name
-          << ".png --report " << name << ".txt > " << name << ".log 2>&1";
+  command << "cd '" << dir.string()
+          << "' && env -u DISPLAY LSAN_OPTIONS=suppressions=" << ZORDESK_LSAN_SUPPRESSIONS << " '"
+          << ZORDESK_PROGRAM << "' --headless --marketd 127.0.0.1:" << server.controlPort()
+          << " --feed 127.0.0.1:" << server.feedPort() << " --settings '" << (dir / "settings").string()
+          << "' --seconds " << seconds << " --screenshot " << name << ".png --report " << name << ".txt > "
+          << name << ".log 2>&1";
   return std::system(command.str().c_str());
 }
 

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -29,9 +29,7 @@ namespace fs = std::filesystem;
 
 class QuoteDeskTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    zor::gui::useHeadless(1280, 1024);
-  }
+  void SetUp() override { zor::gui::useHeadless(1280, 1024); }
   void TearDown() override {
     if (desk) desk->closeDesktop();
     zor::gui::processEvents(500);
@@ -111,7 +109,8 @@ TEST_F(QuoteDeskTest, DefaultDesktopSavedAndBroughtBackByTheNextStart) {
   EXPECT_EQ(layout(), before);
   EXPECT_NE(before.find("7 page 2001"), std::string::npos);
   EXPECT_NE(before.find("maximised"), std::string::npos);
-  EXPECT_NE(before.find("monitor 12 columns 7,8,29,28,12,14,11,4,5,6,0 sorted 28 descending"), std::string::npos)
+  EXPECT_NE(before.find("monitor 12 columns 7,8,29,28,12,14,11,4,5,6,0 sorted 28 descending"),
+            std::string::npos)
       << "the default desktop's second monitor, its order kept by the restart";
   DeskWindow* reopened = windowOfType(monitorType);
   ASSERT_NE(reopened, nullptr);
@@ -128,16 +127,18 @@ TEST_F(QuoteDeskTest, OneReceivedFilesWindowAndUnknownTypesSkipped) {
   DeskWindow* files1 = desktop.newWindow(filesType);
   DeskWindow* files2 = desktop.newWindow(filesType);
   EXPECT_EQ(files1, files2);
-  std::ofstream(dir / "desktop.ini") << "[DESKTOP]\nPosAndSize=20,40,1200,900\nMAXIMIZED=0\n"
-                                     << "[WINDOW_1]\nType=99\nPosAndSize=0,0,300,200\n"
-                                     << "[WINDOW_2]\nType=3\nPosAndSize=0,0,300,200\n"
-                                     << "[WINDOW_3]\nType=8\nPosAndSize=10,10,300,200\nHapl=12\nColumns=7,x,99,8\n"
-                                     << "SortColumn=23\nSortDirection=-1\nFilter=Bäy\n";
+  std::ofstream(dir / "desktop.ini")
+      << "[DESKTOP]\nPosAndSize=20,40,1200,900\nMAXIMIZED=0\n"
+      << "[WINDOW_1]\nType=99\nPosAndSize=0,0,300,200\n"
+      << "[WINDOW_2]\nType=3\nPosAndSize=0,0,300,200\n"
+      << "[WINDOW_3]\nType=8\nPosAndSize=10,10,300,200\nHapl=12\nColumns=7,x,99,8\n"
+      << "SortColumn=23\nSortDirection=-1\nFilter=Bäy\n";
   ASSERT_TRUE(desktop.open((dir / "desktop.ini").c_str()));
   zor::gui::processEvents(500);
   std::string opened = layout();
   EXPECT_EQ(desktop.desktopChildren().size(), 2u) << opened;
-  EXPECT_NE(opened.find("8 monitor 12 columns 7,8 "), std::string::npos) << opened;  // unusable columns dropped
+  EXPECT_NE(opened.find("8 monitor 12 columns 7,8 "), std::string::npos)
+      << opened;  // unusable columns dropped
   EXPECT_NE(opened.find("columns 7,8 sorted 23 descending filter \"Bäy\""), std::string::npos) << opened;
 }
 
@@ -167,12 +168,15 @@ TEST_F(QuoteDeskTest, KursmonitorMenuListsEveryVenueTheStoreHasGroupedByKind) {
   IMenuBar& menu = desktop.menu();
   EXPECT_TRUE(menu.containsItem(QuoteDesk::cmdNewMonitorFirst + 12));  // before any quote: the usual venues
   // The marketd venues: more than a submenu can show at once.
-  const long venues[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 22, 24, 30, 34, 35, 36,
-                         37, 38, 39, 40, 41, 42, 43, 44, 45, 47, 52, 53, 54, 60, 64, 65, 66, 67, 68, 69, 70, 75, 79, 95};
+  const long venues[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                         18, 22, 24, 30, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45,
+                         47, 52, 53, 54, 60, 64, 65, 66, 67, 68, 69, 70, 75, 79, 95};
   for (long hapl : venues) {
     ExtKurs entry = stockEntry(hapl, 1000 + hapl, "SYM", "Name", 10.0f);
-    if (hapl % 2) quotes.loadStockList(hapl, &entry, 1);
-    else quotes.merge(entry.kurs);  // a venue known from the feed only
+    if (hapl % 2)
+      quotes.loadStockList(hapl, &entry, 1);
+    else
+      quotes.merge(entry.kurs);  // a venue known from the feed only
   }
   desktop.listVenues();
   for (long hapl : venues) EXPECT_TRUE(menu.containsItem(QuoteDesk::cmdNewMonitorFirst + hapl)) << hapl;
@@ -261,7 +265,8 @@ TEST_F(QuoteDeskTest, WatchListOfTwoVenuesSurvivesARestartAndDeleteRemovesARow) 
   for (long hapl : {2L, 12L}) {
     std::vector<ExtKurs> list;
     for (long i = 1; i <= 5; ++i)
-      list.push_back(stockEntry(hapl, hapl * 100 + i, ("W" + std::to_string(hapl * 100 + i)).c_str(), "Name", 10.0f));
+      list.push_back(
+          stockEntry(hapl, hapl * 100 + i, ("W" + std::to_string(hapl * 100 + i)).c_str(), "Name", 10.0f));
     quotes.loadStockList(hapl, list.data(), list.size());
   }
   QuoteDesk& first = makeDesk();
@@ -288,7 +293,8 @@ TEST_F(QuoteDeskTest, WatchListOfTwoVenuesSurvivesARestartAndDeleteRemovesARow) 
   EXPECT_EQ(first.statusBar().notice(), "2 Zeilen zur Watchlist hinzugefügt");
   DeskWindow* monitor12 = nullptr;
   for (DesktopChildWindow* child : first.desktopChildren())
-    if (auto* window = dynamic_cast<DeskWindow*>(child); window && window->quoteMonitor() && window->quoteMonitor()->hapl() == 12)
+    if (auto* window = dynamic_cast<DeskWindow*>(child);
+        window && window->quoteMonitor() && window->quoteMonitor()->hapl() == 12)
       monitor12 = window;
   ASSERT_NE(monitor12, nullptr);
   monitor12->setFocus();
@@ -318,14 +324,14 @@ TEST_F(QuoteDeskTest, WatchListOfTwoVenuesSurvivesARestartAndDeleteRemovesARow) 
   EXPECT_EQ(table.getNumberOfRows(), 2);
 }
 
-
 // The context menu's "Zur Watchlist hinzufügen" in a monitor that is not the
 // active one adds that monitor's selected rows.
 TEST_F(QuoteDeskTest, ContextMenuAddsTheClickedMonitorsRowsToTheWatchList) {
   for (long hapl : {2L, 12L}) {
     std::vector<ExtKurs> list;
     for (long i = 1; i <= 5; ++i)
-      list.push_back(stockEntry(hapl, hapl * 100 + i, ("W" + std::to_string(hapl * 100 + i)).c_str(), "Name", 10.0f));
+      list.push_back(
+          stockEntry(hapl, hapl * 100 + i, ("W" + std::to_string(hapl * 100 + i)).c_str(), "Name", 10.0f));
     quotes.loadStockList(hapl, list.data(), list.size());
   }
   QuoteDesk& tiled = makeDesk();
@@ -426,7 +432,8 @@ TEST_F(QuoteDeskTest, SearchFromCtrlKOpensTheMonitorAtTheRowAndAddsToTheWatchLis
 // instrument of a venue without quotes keeps its row and names the venue
 // ("unbekannt" for a number no venue has); the venue column fits its texts.
 TEST_F(QuoteDeskTest, NamedWatchListsRenamedAndRestoredWithVenuesNotLoaded) {
-  std::vector<ExtKurs> list = {stockEntry(2, 201, "W201", "Name", 10.0f), stockEntry(2, 202, "W202", "Name", 11.0f)};
+  std::vector<ExtKurs> list = {stockEntry(2, 201, "W201", "Name", 10.0f),
+                               stockEntry(2, 202, "W202", "Name", 11.0f)};
   quotes.loadStockList(2, list.data(), list.size());
   QuoteDesk& first = makeDesk();
   first.sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdNewWatchList));
@@ -434,12 +441,14 @@ TEST_F(QuoteDeskTest, NamedWatchListsRenamedAndRestoredWithVenuesNotLoaded) {
   zor::gui::processEvents(300);
   std::vector<DeskWindow*> lists;
   for (DesktopChildWindow* child : first.desktopChildren())
-    if (auto* window = dynamic_cast<DeskWindow*>(child); window && window->watchList()) lists.push_back(window);
+    if (auto* window = dynamic_cast<DeskWindow*>(child); window && window->watchList())
+      lists.push_back(window);
   ASSERT_EQ(lists.size(), 2u);
   // The feed never started here: the titles also say "(veraltet)".
   std::set<std::string> titles = {lists[0]->text().c_str(), lists[1]->text().c_str()};
   EXPECT_EQ(titles, (std::set<std::string>{"Watchlist (veraltet)", "Watchlist 2 (veraltet)"}));
-  DeskWindow* second = std::string(lists[0]->text().c_str()) == "Watchlist 2 (veraltet)" ? lists[0] : lists[1];
+  DeskWindow* second =
+      std::string(lists[0]->text().c_str()) == "Watchlist 2 (veraltet)" ? lists[0] : lists[1];
   second->watchList()->add({{2, 201, 0, 0}, {10, 7, 0, 0}, {999, 8, 0, 0}});
 
   WatchList& named = *second->watchList();
@@ -455,7 +464,7 @@ TEST_F(QuoteDeskTest, NamedWatchListsRenamedAndRestoredWithVenuesNotLoaded) {
 
   const TableText shown = second->shownTable();
   ASSERT_EQ(shown.rows.size(), 3u);  // none vanished
-  std::vector<std::string> venues;  // the third column
+  std::vector<std::string> venues;   // the third column
   for (const auto& row : shown.rows) venues.push_back(row[2]);
   EXPECT_FALSE(venues[1].empty());
   EXPECT_NE(venues[1], "unbekannt");  // a known venue not loaded: its name
@@ -484,7 +493,8 @@ TEST_F(QuoteDeskTest, NamedWatchListsRenamedAndRestoredWithVenuesNotLoaded) {
   for (DesktopChildWindow* child : again.desktopChildren())
     if (auto* window = dynamic_cast<DeskWindow*>(child); window && window->watchList())
       restored[window->text().c_str()] = window->contentsText();
-  EXPECT_EQ(restored, (std::map<std::string, std::string>{
-                          {"Watchlist (veraltet)", "watch list "},
-                          {"Watchlist Märkte (veraltet)", "watch list 2:201:0:0,10:7:0:0,999:8:0:0,2:202:0:0"}}));
+  EXPECT_EQ(restored,
+            (std::map<std::string, std::string>{
+                {"Watchlist (veraltet)", "watch list "},
+                {"Watchlist Märkte (veraltet)", "watch list 2:201:0:0,10:7:0:0,999:8:0:0,2:202:0:0"}}));
 }

@@ -22,13 +22,16 @@ inline std::map<std::string, std::string> serverQuotes(TesselClient& client, lon
   long count = zor::tessel::stockListCount(payload->data(), payload->size());
   for (long i = 0; i < count; ++i) {
     TKR record;
-    std::memcpy(&record, payload->data() + zor::tessel::stockListHeadSize + static_cast<std::size_t>(i) * sizeof record,
-                sizeof record);
+    std::memcpy(
+        &record,
+        payload->data() + zor::tessel::stockListHeadSize + static_cast<std::size_t>(i) * sizeof record,
+        sizeof record);
     ExtKurs extKurs;
     TKR2EK(&record, &extKurs);
     KursStammClass quote(&extKurs);
     std::ostringstream key;
-    key << hapl << " " << extKurs.kurs.securityNumber << "/" << extKurs.kurs.expiryCode << "/" << extKurs.kurs.strike;
+    key << hapl << " " << extKurs.kurs.securityNumber << "/" << extKurs.kurs.expiryCode << "/"
+        << extKurs.kurs.strike;
     out[key.str()] = std::string("last ") + cp850ToUtf8(quote.asString(kvLast, -1)).c_str() + " time " +
                      cp850ToUtf8(quote.asString(kvTime, -1)).c_str();
   }

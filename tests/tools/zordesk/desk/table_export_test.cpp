@@ -117,7 +117,8 @@ TEST_F(TableExportTest, PromptFromTheMenuWritesANamedFileInTheDocumentsDirectory
 
 TEST_F(TableExportTest, WatchListAndHeadlinesExportWhatTheyShow) {
   openMonitor();
-  DeskWindow* monitor = desk->documentWindows().empty() ? nullptr : dynamic_cast<DeskWindow*>(desk->documentWindows().front());
+  DeskWindow* monitor =
+      desk->documentWindows().empty() ? nullptr : dynamic_cast<DeskWindow*>(desk->documentWindows().front());
   ASSERT_NE(monitor, nullptr);
   monitor->table()->selectRow(2, btfRepaint | btfSynchronous);
   desk->sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdAddToWatchList));
@@ -132,7 +133,9 @@ TEST_F(TableExportTest, WatchListAndHeadlinesExportWhatTheyShow) {
   desk->newWindow(headlinesType, {})->setFocus();
   zor::gui::processEvents(500);
   ASSERT_EQ(desk->exportFrontTable(out.string()), "");
-  EXPECT_EQ(fileBytes(out), bom + "Zeit;Seite;Schlagzeile\r\n10:15:00;2001;\"Lorenz Logistik; Gewinn \"\"verdoppelt\"\"\"\r\n");
+  EXPECT_EQ(
+      fileBytes(out),
+      bom + "Zeit;Seite;Schlagzeile\r\n10:15:00;2001;\"Lorenz Logistik; Gewinn \"\"verdoppelt\"\"\"\r\n");
 }
 
 TEST_F(TableExportTest, FailedExportSaysWhyAndLeavesTheOldFile) {

@@ -52,10 +52,12 @@ class TimeSalesTest : public ::testing::Test {
   // Processes events until the predicate holds or the seconds pass.
   template <typename Predicate>
   bool settle(Predicate ready, int seconds = 30) {
-    return zor_test::waitFor([&] {
-      zor::gui::processEvents(20);
-      return ready();
-    }, seconds);
+    return zor_test::waitFor(
+        [&] {
+          zor::gui::processEvents(20);
+          return ready();
+        },
+        seconds);
   }
   // Opens the time and sales of a monitor's row through its context menu.
   DeskWindow* openFromMonitor(DeskWindow& monitor, long row) {
@@ -114,10 +116,13 @@ TEST_F(TimeSalesTest, OpenedFromAMonitorRowItHoldsTheDaysTradesNewestFirstAndCom
   ASSERT_GT(told->size(), 10u);
   const std::string expected = "time and sales 2:" + std::to_string(number) + ":0:0 trades " +
                                std::to_string(told->size()) + " volume ";
-  ASSERT_TRUE(settle([&] { return window->contentsText().rfind(expected, 0) == 0; })) << window->contentsText();
+  ASSERT_TRUE(settle([&] { return window->contentsText().rfind(expected, 0) == 0; }))
+      << window->contentsText();
   EXPECT_EQ(numberOf(window->contentsText(), "volume"), static_cast<long>(told->back().volume));
-  EXPECT_NE(std::string(window->titleText().c_str()).find("Volumen " + std::to_string(static_cast<long>(told->back().volume))),
-            std::string::npos) << window->titleText().c_str();
+  EXPECT_NE(std::string(window->titleText().c_str())
+                .find("Volumen " + std::to_string(static_cast<long>(told->back().volume))),
+            std::string::npos)
+      << window->titleText().c_str();
 
   // Newest first, copied as shown: time, price, size, volume.
   bTable& table = *window->table();
@@ -156,7 +161,8 @@ TEST_F(TimeSalesTest, OpenedFromAMonitorRowItHoldsTheDaysTradesNewestFirstAndCom
 }
 
 TEST_F(TimeSalesTest, UnderARunningMarketTheNewTradesArriveWithoutAGap) {
-  MarketdProcess server({"--seed", "3", "--at", "10:00:00", "--speed", "120", "--venue-size", "20", "--interval", "200"});
+  MarketdProcess server(
+      {"--seed", "3", "--at", "10:00:00", "--speed", "120", "--venue-size", "20", "--interval", "200"});
   ASSERT_TRUE(server.running());
   startSession(server);
   QuoteDesk& shown = makeDesk();

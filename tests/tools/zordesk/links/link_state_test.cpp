@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "links/link_state.h"
 #include "desk_samples.h"
-#include "stock_list_fixture.h"
+#include "links/link_state.h"
 #include "links/quote_feed_message.h"
-#include "stores/quote_store.h"
 #include "links/reconnect_backoff.h"
+#include "stock_list_fixture.h"
+#include "stores/quote_store.h"
 #include "zor/clock.h"
 
 namespace {
@@ -58,8 +58,9 @@ TEST(LinkState, PhasesTextsAndListeners) {
   link.connecting(2, next);
   EXPECT_TRUE(link.snapshot().down());
   EXPECT_EQ(link.snapshot().lostSince, lost.lostSince);
-  EXPECT_NE(link.text().find("(Verbindung vom Server geschlossen), Versuch 2 um " + LinkState::clockText(next)),
-            std::string::npos);
+  EXPECT_NE(
+      link.text().find("(Verbindung vom Server geschlossen), Versuch 2 um " + LinkState::clockText(next)),
+      std::string::npos);
   EXPECT_NE(link.reportLine().find("link feed connecting attempt 2 lost-since "), std::string::npos);
   link.connected();
   EXPECT_FALSE(link.snapshot().down());
@@ -87,7 +88,8 @@ TEST_F(StoreResync, AListLoadedAgainKeepsQuotesThatTradedLater) {
 
 TEST_F(StoreResync, ASnapshotOlderThanTheStoreIsNotMergedButUpdatesAre) {
   store.merge(lastUpdate(2, 1, 11.0f, 100500.0f));
-  auto snapshot = feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 10.8f, 100400.0f), lastUpdate(2, 2, 21.0f, 100400.0f)});
+  auto snapshot = feedMessage(quotefeed::kindSnapshot,
+                              {lastUpdate(2, 1, 10.8f, 100400.0f), lastUpdate(2, 2, 21.0f, 100400.0f)});
   applyQuoteFeedMessage(store, snapshot.data(), snapshot.size());
   EXPECT_FLOAT_EQ(last(1), 11.0f);
   EXPECT_FLOAT_EQ(last(2), 21.0f);

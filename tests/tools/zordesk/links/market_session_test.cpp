@@ -16,10 +16,10 @@
 
 #include "fake_server.h"
 #include "links/session_reason.h"
-#include "zor/connect.h"
-#include "zor/tesselclient.h"
 #include "tests/support/loopback_peer.h"
 #include "tests/support/wait_for.h"
+#include "zor/connect.h"
+#include "zor/tesselclient.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ TEST(MarketSession, AFrameOverTheLengthLimitIsALossAndTheSessionConnectsAgain) {
   session.requestVenue(2);
   session.start(server.host(), "");
   ASSERT_TRUE(waitFor([&] { return session.link().snapshot().down(); }));
-  EXPECT_NE(session.link().snapshot().reason.find("(230)"), std::string::npos) << session.link().snapshot().reason;
+  EXPECT_NE(session.link().snapshot().reason.find("(230)"), std::string::npos)
+      << session.link().snapshot().reason;
   EXPECT_TRUE(waitFor([&] { return server.identifications().size() >= 4; }));  // a second session's two links
 }
 
@@ -127,6 +128,7 @@ TEST(MarketSession, ConnectNowEndsTheWaitBetweenAttempts) {
   const auto asked = Clock::now();
   session.connectNow();
   ASSERT_TRUE(waitFor([&] { return session.link().snapshot().attempt >= 3; }, std::chrono::seconds(5)));
-  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(500)) << "the wait of about 1 s was not cut short";
+  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(500))
+      << "the wait of about 1 s was not cut short";
   session.stop();
 }

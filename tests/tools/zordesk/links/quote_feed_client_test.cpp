@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "desk_samples.h"
-#include "stock_list_fixture.h"
 #include "links/tcp_connect.h"
+#include "stock_list_fixture.h"
 #include "tests/support/loopback_peer.h"
 #include "tests/support/unanswering_port.h"
 #include "tests/support/wait_for.h"
@@ -21,7 +21,9 @@ namespace {
 
 using Peer = zor_test::LoopbackPeer;
 
-std::string bytesOf(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string bytesOf(const std::vector<unsigned char>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 std::vector<unsigned char> framed(const std::vector<unsigned char>& message) {
   std::vector<unsigned char> bytes(zor::frame::headerSize);
@@ -39,14 +41,17 @@ TEST_F(QuoteFeedClientTest, SnapshotAndUpdatesSplitAcrossWritesReachTheStore) {
   QuoteFeedClient client(store);
   ASSERT_EQ(client.start(server.address()), "");
   server.accept();
-  auto snapshot = framed(feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f), lastUpdate(2, 2, 20.5f, 100000.0f)}));
+  auto snapshot = framed(feedMessage(
+      quotefeed::kindSnapshot, {lastUpdate(2, 1, 10.5f, 100000.0f), lastUpdate(2, 2, 20.5f, 100000.0f)}));
   auto update = framed(feedMessage(quotefeed::kindUpdate, {lastUpdate(2, 2, 21.25f, 100100.0f)}));
   std::vector<unsigned char> both = snapshot;
   both.insert(both.end(), update.begin(), update.end());
   const std::size_t cut = snapshot.size() + 7;  // inside the second frame's image
-  server.send(bytesOf(std::vector<unsigned char>(both.begin(), both.begin() + static_cast<std::ptrdiff_t>(cut))));
+  server.send(
+      bytesOf(std::vector<unsigned char>(both.begin(), both.begin() + static_cast<std::ptrdiff_t>(cut))));
   ASSERT_TRUE(zor_test::waitFor([&] { return client.messages() == 1; }));
-  server.send(bytesOf(std::vector<unsigned char>(both.begin() + static_cast<std::ptrdiff_t>(cut), both.end())));
+  server.send(
+      bytesOf(std::vector<unsigned char>(both.begin() + static_cast<std::ptrdiff_t>(cut), both.end())));
   ASSERT_TRUE(zor_test::waitFor([&] { return client.messages() == 2; }));
   EXPECT_EQ(client.quotes(), 3u);
   EXPECT_EQ(client.badMessages(), 0u);
@@ -102,7 +107,8 @@ TEST_F(QuoteFeedClientTest, SilenceIsALossHeartbeatsAreNotAndTheClientConnectsAg
   ASSERT_TRUE(zor_test::waitFor([&] { return client.link().live(); }));
   EXPECT_FLOAT_EQ(valueAt(*store.quote(2, 1).kurs(), kvLast), 12.0f);
   server.close();
-  EXPECT_TRUE(zor_test::waitFor([&] { return client.link().snapshot().reason == "Verbindung vom Server geschlossen"; }));
+  EXPECT_TRUE(zor_test::waitFor(
+      [&] { return client.link().snapshot().reason == "Verbindung vom Server geschlossen"; }));
 }
 
 // Bytes that trickle in without completing a message do not keep the link
@@ -128,7 +134,8 @@ TEST_F(QuoteFeedClientTest, ATrickleOfBytesIsSilence) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     ASSERT_TRUE(zor_test::waitFor([&] { return client.link().snapshot().down(); })) << hugeFrame;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000)) << hugeFrame;  // long before the trickle ends
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000))
+        << hugeFrame;  // long before the trickle ends
     EXPECT_EQ(client.link().snapshot().reason, "keine Daten seit 600 ms");
     client.stop();
   }

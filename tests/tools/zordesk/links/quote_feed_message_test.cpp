@@ -15,8 +15,9 @@ namespace {
 using QuoteFeedMessageTest = StockListTest;
 
 TEST_F(QuoteFeedMessageTest, EveryImageIsMergedInOrder) {
-  auto message = feedMessage(quotefeed::kindUpdate, {lastUpdate(2, 1, 11.0f, 100001.0f), lastUpdate(2, 2, 21.0f, 100002.0f),
-                                               lastUpdate(2, 1, 11.5f, 100003.0f)});
+  auto message = feedMessage(quotefeed::kindUpdate,
+                             {lastUpdate(2, 1, 11.0f, 100001.0f), lastUpdate(2, 2, 21.0f, 100002.0f),
+                              lastUpdate(2, 1, 11.5f, 100003.0f)});
   QuoteFeedResult result = applyQuoteFeedMessage(store, message.data(), message.size());
   EXPECT_EQ(result.merged, 3);
   EXPECT_TRUE(result.whole);
@@ -26,7 +27,8 @@ TEST_F(QuoteFeedMessageTest, EveryImageIsMergedInOrder) {
 }
 
 TEST_F(QuoteFeedMessageTest, BadMessagesMergeOnlyWholeImagesAndNeverReadPastTheEnd) {
-  const auto two = feedMessage(quotefeed::kindSnapshot, {lastUpdate(2, 1, 12.0f, 100001.0f), lastUpdate(2, 2, 22.0f, 100002.0f)});
+  const auto two = feedMessage(quotefeed::kindSnapshot,
+                               {lastUpdate(2, 1, 12.0f, 100001.0f), lastUpdate(2, 2, 22.0f, 100002.0f)});
   struct Case {
     const char* what;
     std::vector<unsigned char> message;
@@ -38,7 +40,8 @@ TEST_F(QuoteFeedMessageTest, BadMessagesMergeOnlyWholeImagesAndNeverReadPastTheE
   trailing.push_back(0);
   const Case cases[] = {
       {"second image cut", cut, 1, false},
-      {"count claims one more", feedMessage(quotefeed::kindUpdate, {lastUpdate(2, 1, 12.0f, 100001.0f)}, 1), 1, false},
+      {"count claims one more", feedMessage(quotefeed::kindUpdate, {lastUpdate(2, 1, 12.0f, 100001.0f)}, 1),
+       1, false},
       {"bytes after the last image", trailing, 2, false},
       {"unknown kind", feedMessage(7, {lastUpdate(2, 1, 12.0f, 100001.0f)}), 0, false},
       {"shorter than its header", std::vector<unsigned char>(two.begin(), two.begin() + 5), 0, false},

@@ -26,8 +26,10 @@ TEST(NewsStore, PageSplitsTitleAndLinesAndConvertsCodePage850) {
 
 TEST(NewsStore, HeadlinesOfAPageRange) {
   NewsStore news;
-  news.addHeadlines({{1999, "15.12.1998", "09:00:00", "before"}, {2000, "15.12.1998", "09:10:00", "first"},
-                     {2999, "15.12.1998", "09:20:00", "last"}, {3000, "15.12.1998", "09:30:00", "after"}});
+  news.addHeadlines({{1999, "15.12.1998", "09:00:00", "before"},
+                     {2000, "15.12.1998", "09:10:00", "first"},
+                     {2999, "15.12.1998", "09:20:00", "last"},
+                     {3000, "15.12.1998", "09:30:00", "after"}});
   std::vector<Headline> block = news.headlines(2000, 1000);
   ASSERT_EQ(block.size(), 2u);
   EXPECT_EQ(block[0].text, "first");
@@ -43,7 +45,8 @@ TEST(HeadlinesView, NewestFirstAndEnterOpensTheCursorRowsPage) {
   frame.setClient(&view.table());
   frame.show();
   std::thread session([&] {
-    news.addHeadlines({{2000, "14.12.1998", "18:00:00", "yesterday"}, {2001, "15.12.1998", "08:00:00", "early"},
+    news.addHeadlines({{2000, "14.12.1998", "18:00:00", "yesterday"},
+                       {2001, "15.12.1998", "08:00:00", "early"},
                        {5000, "15.12.1998", "09:00:00", "latest"}});
   });
   session.join();

@@ -37,7 +37,7 @@ TEST_F(QuoteStoreTest, StockListKeepsItsOrderAndOnlyItsVenue) {
   EXPECT_EQ(store->rowOf(1, 300), 0);
   EXPECT_EQ(store->text(1, 1, 22), IString("ABC"));
   EXPECT_EQ(store->text(1, 2, 23), IString("Müller AG"));  // code page 850 shown as UTF-8
-  EXPECT_EQ(store->text(1, 3, 22), IString(""));                   // no such row
+  EXPECT_EQ(store->text(1, 3, 22), IString(""));           // no such row
 }
 
 TEST_F(QuoteStoreTest, UpdateMergesIntoTheStoredQuote) {
@@ -104,13 +104,15 @@ TEST_F(QuoteStoreTest, HeldUpdatesStayWithinTheirBounds) {
   const long venues = static_cast<long>(QuoteStore::maxHeld / perVenue) + 1;
   for (long hapl = 10; hapl < 10 + venues; ++hapl) {
     store->expectVenue(hapl);
-    for (std::size_t i = 0; i < perVenue; ++i) store->merge(lastUpdate(hapl, 1000 + static_cast<long>(i), 1.0f, 100000.0f));
+    for (std::size_t i = 0; i < perVenue; ++i)
+      store->merge(lastUpdate(hapl, 1000 + static_cast<long>(i), 1.0f, 100000.0f));
   }
   EXPECT_EQ(store->heldUpdates(), QuoteStore::maxHeld);
 }
 
 TEST_F(QuoteStoreTest, OptionsOfOneUnderlyingAreRowsOfTheirOwn) {
-  std::vector<ExtKurs> options = {stockEntry(1, 100, "ABC", "Alpha", 10.0f), stockEntry(1, 100, "ABC", "Call", 1.0f),
+  std::vector<ExtKurs> options = {stockEntry(1, 100, "ABC", "Alpha", 10.0f),
+                                  stockEntry(1, 100, "ABC", "Call", 1.0f),
                                   stockEntry(1, 100, "ABC", "Put", 2.0f)};
   options[1].kurs.expiryCode = 3;
   options[1].kurs.strike = 50;
@@ -141,7 +143,8 @@ TEST_F(QuoteStoreTest, NewDayRollsQuotesOverOnce) {
 TEST_F(QuoteStoreTest, ConcurrentMergesAndReadsKeepTheLastValue) {
   store->loadStockList(1, list.data(), list.size());
   std::thread feed([&] {
-    for (int i = 1; i <= 2000; ++i) store->merge(lastUpdate(1, 100, 10.0f + 0.01f * static_cast<float>(i), 100000.0f + i));
+    for (int i = 1; i <= 2000; ++i)
+      store->merge(lastUpdate(1, 100, 10.0f + 0.01f * static_cast<float>(i), 100000.0f + i));
   });
   for (int i = 0; i < 2000; ++i) (void)store->text(1, 1, 7);
   feed.join();

@@ -15,7 +15,8 @@ struct Counter : TradeStoreObserver {
 std::vector<Trade> numbered(std::uint32_t first, std::uint32_t count) {
   std::vector<Trade> trades;
   for (std::uint32_t i = first; i < first + count; ++i)
-    trades.push_back(Trade{i, 90000 + static_cast<long>(i), 10.0f + static_cast<float>(i), 100, 100.0f * (i + 1)});
+    trades.push_back(
+        Trade{i, 90000 + static_cast<long>(i), 10.0f + static_cast<float>(i), 100, 100.0f * (i + 1)});
   return trades;
 }
 

@@ -112,15 +112,17 @@ TEST_F(ColumnChooserTest, ContextMenuChoiceChangesTheTableAndSurvivesARestart) {
   EXPECT_EQ(std::string(chooser->titleText().c_str()), "Spalten");
   EXPECT_TRUE(chooser->isFor(window.quoteMonitor()->monitor()));
   ASSERT_EQ(chooser->entries().size(), QuoteMonitor::choosableColumns().size());
-  EXPECT_EQ(chooser->chosenColumns(), QuoteMonitor::defaultColumns()) << "chosen first, in the monitor's order";
+  EXPECT_EQ(chooser->chosenColumns(), QuoteMonitor::defaultColumns())
+      << "chosen first, in the monitor's order";
   for (std::size_t i = QuoteMonitor::defaultColumns().size(); i < chooser->entries().size(); ++i)
     EXPECT_FALSE(chooser->entries()[i].chosen);
   EXPECT_EQ(indexOf(*chooser, QuoteMonitor::symbolColumn), -1);
   EXPECT_EQ(indexOf(*chooser, QuoteMonitor::nameColumn), -1);
 
   click(chooser->list(), chooser->boxRect(indexOf(*chooser, 8)).center());  // untick "Zeit"
-  clickLineText(*chooser, indexOf(*chooser, 21));                            // select "WKN" ...
-  EXPECT_FALSE(chooser->entries()[static_cast<std::size_t>(indexOf(*chooser, 21))].chosen) << "a line click only selects";
+  clickLineText(*chooser, indexOf(*chooser, 21));                           // select "WKN" ...
+  EXPECT_FALSE(chooser->entries()[static_cast<std::size_t>(indexOf(*chooser, 21))].chosen)
+      << "a line click only selects";
   zor::gui::keyPress(&chooser->list(), IKeyboardEvent::space, false, false);  // ... and tick it
   clickLineText(*chooser, indexOf(*chooser, 28));
   click(chooser->upButton(), IPoint(5, 5));  // "Veränd. %" before "Veränderung"
@@ -165,18 +167,29 @@ TEST_F(ColumnChooserTest, OnlyOKAndEnterChangeTheMonitor) {
   enum class Way { okButton, enter, cancelButton, escape, closeFrame };
   for (Way way : {Way::okButton, Way::enter, Way::cancelButton, Way::escape, Way::closeFrame}) {
     DeskWindow& window = openMonitor();
-    desk->sendEvent(wmCommand, static_cast<unsigned long>(QuoteDesk::cmdChooseColumns));  // Monitor → Spalten ...
+    desk->sendEvent(wmCommand,
+                    static_cast<unsigned long>(QuoteDesk::cmdChooseColumns));  // Monitor → Spalten ...
     ColumnChooser* chooser = desk->columnChooser();
     ASSERT_NE(chooser, nullptr);
     zor::gui::keyPress(&chooser->list(), IKeyboardEvent::down, false, false);
     zor::gui::keyPress(&chooser->list(), IKeyboardEvent::space, false, false);  // untick "Zeit"
     zor::gui::processEvents(200);
     switch (way) {
-      case Way::okButton: click(chooser->okButton(), IPoint(5, 5)); break;
-      case Way::enter: zor::gui::keyPress(&chooser->list(), IKeyboardEvent::enter, false, false); break;
-      case Way::cancelButton: click(chooser->cancelButton(), IPoint(5, 5)); break;
-      case Way::escape: zor::gui::keyPress(&chooser->list(), IKeyboardEvent::escape, false, false); break;
-      case Way::closeFrame: chooser->close(); break;
+      case Way::okButton:
+        click(chooser->okButton(), IPoint(5, 5));
+        break;
+      case Way::enter:
+        zor::gui::keyPress(&chooser->list(), IKeyboardEvent::enter, false, false);
+        break;
+      case Way::cancelButton:
+        click(chooser->cancelButton(), IPoint(5, 5));
+        break;
+      case Way::escape:
+        zor::gui::keyPress(&chooser->list(), IKeyboardEvent::escape, false, false);
+        break;
+      case Way::closeFrame:
+        chooser->close();
+        break;
     }
     zor::gui::processEvents(200);
     EXPECT_EQ(desk->columnChooser(), nullptr) << static_cast<int>(way);
@@ -194,7 +207,8 @@ TEST_F(ColumnChooserTest, NothingChosenKeepsItOpenAndClosingTheMonitorClosesIt) 
   desk->chooseColumns();
   ColumnChooser* chooser = desk->columnChooser();
   ASSERT_NE(chooser, nullptr);
-  for (std::size_t i = 0; i < QuoteMonitor::defaultColumns().size(); ++i) chooser->toggle(static_cast<long>(i));
+  for (std::size_t i = 0; i < QuoteMonitor::defaultColumns().size(); ++i)
+    chooser->toggle(static_cast<long>(i));
   zor::gui::processEvents(200);
   EXPECT_FALSE(chooser->okButton().isEnabled());
   click(chooser->okButton(), IPoint(5, 5));

@@ -26,9 +26,12 @@ ExtKurs contract(long hapl, long security, const char* name, long expiryCode, lo
 // sends it. Codes: 1 January 2030 (the decade has turned), 84 December 2026,
 // 87 March 2027, +120 the put.
 std::vector<ExtKurs> contracts(long hapl) {
-  return {contract(hapl, 50, "Adler AG", 84, 10),         contract(hapl, 100, "Lorenz Logistik AG", 1, 50),
-          contract(hapl, 100, "Lorenz Logistik AG", 84, 50), contract(hapl, 100, "Lorenz Logistik AG", 84, 60),
-          contract(hapl, 100, "Lorenz Logistik AG", 87, 0),  contract(hapl, 100, "Lorenz Logistik AG", 204, 50),
+  return {contract(hapl, 50, "Adler AG", 84, 10),
+          contract(hapl, 100, "Lorenz Logistik AG", 1, 50),
+          contract(hapl, 100, "Lorenz Logistik AG", 84, 50),
+          contract(hapl, 100, "Lorenz Logistik AG", 84, 60),
+          contract(hapl, 100, "Lorenz Logistik AG", 87, 0),
+          contract(hapl, 100, "Lorenz Logistik AG", 204, 50),
           contract(hapl, 30, "Zeppelin AG", 84, 20)};
 }
 
@@ -51,7 +54,8 @@ TEST(ContractOrder, DerivativesVenueShowsAndOrdersItsContracts) {
   QuoteStore store;
   const std::vector<ExtKurs> list = contracts(1);
   store.loadStockList(1, list.data(), list.size());
-  IFrameWindow frame(1, nullptr, nullptr, IRectangle(0, 0, 900, 500), IFrameWindow::defaultStyle(), "Monitor");
+  IFrameWindow frame(1, nullptr, nullptr, IRectangle(0, 0, 900, 500), IFrameWindow::defaultStyle(),
+                     "Monitor");
   {
     QuoteMonitor monitor(10, &frame, store, 1, QuoteMonitor::defaultColumnsOf(1));
     zor::gui::processEvents(500);
@@ -61,7 +65,7 @@ TEST(ContractOrder, DerivativesVenueShowsAndOrdersItsContracts) {
     EXPECT_EQ(columns[1], dcStrike);
     const std::vector<std::string> byContract = {
         "Adler AG C 12/26 10",           "Lorenz Logistik AG C 12/26 50", "Lorenz Logistik AG P 12/26 50",
-        "Lorenz Logistik AG C 12/26 60", "Lorenz Logistik AG F 03/27 ",  "Lorenz Logistik AG C 01/30 50",
+        "Lorenz Logistik AG C 12/26 60", "Lorenz Logistik AG F 03/27 ",   "Lorenz Logistik AG C 01/30 50",
         "Zeppelin AG C 12/26 20"};
     EXPECT_EQ(shownRows(monitor), byContract);
     // Sorted by the expiry column: by date too, the underlyings mixed.
@@ -83,7 +87,8 @@ TEST(ContractOrder, StockVenueKeepsTheStockListsOrderAndColumns) {
   QuoteStore store;
   const std::vector<ExtKurs> list = contracts(2);
   store.loadStockList(2, list.data(), list.size());
-  IFrameWindow frame(1, nullptr, nullptr, IRectangle(0, 0, 900, 500), IFrameWindow::defaultStyle(), "Monitor");
+  IFrameWindow frame(1, nullptr, nullptr, IRectangle(0, 0, 900, 500), IFrameWindow::defaultStyle(),
+                     "Monitor");
   {
     QuoteMonitor monitor(10, &frame, store, 2, QuoteMonitor::defaultColumnsOf(2));
     EXPECT_EQ(monitor.columns(), QuoteMonitor::defaultColumns());

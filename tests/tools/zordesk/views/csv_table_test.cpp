@@ -32,13 +32,15 @@ TEST(CsvTable, FieldsAsEachSeparatorChoiceWritesThem) {
     TableText table{{"T"}, {{c.cell}}};
     EXPECT_EQ(csvText(table, CsvSeparators::semicolonAndDecimalComma, false), std::string(c.german) + "\r\n")
         << c.cell;
-    EXPECT_EQ(csvText(table, CsvSeparators::commaAndDecimalPoint, false), std::string(c.english) + "\r\n") << c.cell;
+    EXPECT_EQ(csvText(table, CsvSeparators::commaAndDecimalPoint, false), std::string(c.english) + "\r\n")
+        << c.cell;
   }
 }
 
 TEST(CsvTable, HeaderLineThenRowsSeparatedAsChosen) {
   TableText table{{"Symbol", "Letzter"}, {{"SAP", "101.5"}, {"BMW", "80"}}};
-  EXPECT_EQ(csvText(table, CsvSeparators::semicolonAndDecimalComma), "Symbol;Letzter\r\nSAP;101,5\r\nBMW;80\r\n");
+  EXPECT_EQ(csvText(table, CsvSeparators::semicolonAndDecimalComma),
+            "Symbol;Letzter\r\nSAP;101,5\r\nBMW;80\r\n");
   EXPECT_EQ(csvText(table, CsvSeparators::commaAndDecimalPoint), "Symbol,Letzter\r\nSAP,101.5\r\nBMW,80\r\n");
   EXPECT_EQ(csvSeparatorsNamed("comma"), CsvSeparators::commaAndDecimalPoint);
   EXPECT_EQ(csvSeparatorsNamed("semicolon"), CsvSeparators::semicolonAndDecimalComma);

@@ -28,7 +28,8 @@ InstrumentSearch sample() {
 // "symbol@venue" of each match, in order.
 std::vector<std::string> shown(const std::vector<SearchMatch>& found) {
   std::vector<std::string> out;
-  for (const SearchMatch& match : found) out.push_back(match.entry->symbol + "@" + std::to_string(match.entry->hapl));
+  for (const SearchMatch& match : found)
+    out.push_back(match.entry->symbol + "@" + std::to_string(match.entry->hapl));
   return out;
 }
 
@@ -39,19 +40,19 @@ TEST(InstrumentSearch, RanksExactThenPrefixThenNameWordsThenContained) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"sap", {"SAP@2", "SAP@1", "SAPX@2"}},             // exact (the security before its option), then prefix
-      {"SAP ", {"SAP@2", "SAP@1", "SAPX@2"}},            // blanks around do not count
-      {"716460", {"SAP@2", "SAP@1"}},                    // the option shares the number
-      {"dbk", {"DBK@2", "DBK@12"}},                      // one instrument on two venues
-      {"deutsche", {"DBK@2", "DBK@12", "DTE@2"}},        // name words
-      {"deu tel", {"DTE@2"}},                            // every typed word begins a word
-      {"mün", {"MUV2@2"}},                       // umlaut typed
-      {"mun", {"MUV2@2"}},                               // folded: u finds ü
-      {"RUCKVERS", {"MUV2@2"}},                          // word start, without case
-      {"versicherung", {"MUV2@2"}},                      // contained in a word
-      {"840400", {"ALV@2"}},                             // security number
-      {"5140", {"DBK@2", "DBK@12"}},                     // number prefix
-      {"se", {"ALV@2", "BAS@2", "SAP@2", "SAP@1"}},      // word "SE"; shorter symbol first
+      {"sap", {"SAP@2", "SAP@1", "SAPX@2"}},         // exact (the security before its option), then prefix
+      {"SAP ", {"SAP@2", "SAP@1", "SAPX@2"}},        // blanks around do not count
+      {"716460", {"SAP@2", "SAP@1"}},                // the option shares the number
+      {"dbk", {"DBK@2", "DBK@12"}},                  // one instrument on two venues
+      {"deutsche", {"DBK@2", "DBK@12", "DTE@2"}},    // name words
+      {"deu tel", {"DTE@2"}},                        // every typed word begins a word
+      {"mün", {"MUV2@2"}},                           // umlaut typed
+      {"mun", {"MUV2@2"}},                           // folded: u finds ü
+      {"RUCKVERS", {"MUV2@2"}},                      // word start, without case
+      {"versicherung", {"MUV2@2"}},                  // contained in a word
+      {"840400", {"ALV@2"}},                         // security number
+      {"5140", {"DBK@2", "DBK@12"}},                 // number prefix
+      {"se", {"ALV@2", "BAS@2", "SAP@2", "SAP@1"}},  // word "SE"; shorter symbol first
       {"", {}},
       {"   ", {}},
       {"xyz", {}},
@@ -61,13 +62,17 @@ TEST(InstrumentSearch, RanksExactThenPrefixThenNameWordsThenContained) {
 
 TEST(InstrumentSearch, LimitKeepsTheBest) {
   const InstrumentSearch search = sample();
-  EXPECT_EQ(shown(search.find("s", 2)), (std::vector<std::string>{"SAP@2", "SAPX@2"}));  // the option after both
+  EXPECT_EQ(shown(search.find("s", 2)),
+            (std::vector<std::string>{"SAP@2", "SAPX@2"}));  // the option after both
   EXPECT_TRUE(search.find("s", 0).empty());
 }
 
 TEST(InstrumentSearch, BuildsFromTheStoreWithCodePage850Names) {
   QuoteStore store;
-  std::vector<ExtKurs> list = {stockEntry(2, 843002, "MUV2", "M\x81nchener R\x81" "ck", 200.0f),
+  std::vector<ExtKurs> list = {stockEntry(2, 843002, "MUV2",
+                                          "M\x81nchener R\x81"
+                                          "ck",
+                                          200.0f),
                                stockEntry(2, 716460, "SAP", "SAP SE", 100.0f)};
   store.loadStockList(2, list.data(), list.size());
   const InstrumentSearch search = InstrumentSearch::fromStore(store);

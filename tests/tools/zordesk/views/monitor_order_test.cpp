@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // The shown order as security numbers.
 std::vector<long> shownSecurities(const MonitorOrder& order, const std::vector<KursStammClass>& quotes) {
   std::vector<long> shown;
@@ -59,7 +58,8 @@ TEST(MonitorOrder, SortsByValueKeepsOrderOnUpdatesAndFilters) {
   };
   for (const Case& c : cases) {
     order.setSort(c.column, c.direction, source);
-    EXPECT_EQ(shownSecurities(order, quotes), c.expected) << "column " << c.column << " direction " << c.direction;
+    EXPECT_EQ(shownSecurities(order, quotes), c.expected)
+        << "column " << c.column << " direction " << c.direction;
   }
 
   order.setSort(7, MonitorOrder::ascending, source);

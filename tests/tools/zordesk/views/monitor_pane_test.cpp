@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // 5,600 rows, a few of them Bayer or BAYWA: Ctrl+F, typing "bäy" (umlaut
 // and case folded away) narrows the monitor to them; Esc brings all back;
 // Ctrl+C copies two selected rows.
@@ -29,7 +28,8 @@ TEST(MonitorPaneTest, CtrlFTypingNarrowsTheRowsAndEscClears) {
     list.push_back(stockEntry(2, i, ("S" + std::to_string(i)).c_str(), name, 10.0f));
   }
   store.loadStockList(2, list.data(), list.size());
-  IFrameWindow frame(1, nullptr, nullptr, IRectangle(0, 0, 900, 500), IFrameWindow::defaultStyle(), "Monitor");
+  IFrameWindow frame(1, nullptr, nullptr, IRectangle(0, 0, 900, 500), IFrameWindow::defaultStyle(),
+                     "Monitor");
   {
     MonitorPane pane(10, &frame, store, 2, {7});
     bTable& table = pane.monitor().table();
@@ -44,14 +44,15 @@ TEST(MonitorPaneTest, CtrlFTypingNarrowsTheRowsAndEscClears) {
     EXPECT_EQ(pane.monitor().order().filter(), "bäY");
     EXPECT_EQ(table.getNumberOfRows(), 5);
     std::vector<std::string> shown;
-    for (long place = 1; place <= 5; ++place) shown.push_back(pane.monitor().shownText(place, QuoteMonitor::symbolColumn));
+    for (long place = 1; place <= 5; ++place)
+      shown.push_back(pane.monitor().shownText(place, QuoteMonitor::symbolColumn));
     EXPECT_EQ(shown, (std::vector<std::string>{"S7", "S1407", "S2807", "S4000", "S4207"}));
     ASSERT_TRUE(pane.filterLine().isVisible());
     ISize line = pane.filterLine().size();
     EXPECT_EQ(zor::gui::pixelAt(&pane.filterLine(), IPoint(line.width() - 3, line.height() / 2)), 0xFFF8D0u);
     zor::gui::keyPress(&table, IKeyboardEvent::backspace, false, false);
-    zor::gui::keyPress(&table, 'x', false, false);  // "bäx" matches nothing
-    zor::gui::keyPress(&table, IKeyboardEvent::down, false, false);       // the table's key still
+    zor::gui::keyPress(&table, 'x', false, false);                   // "bäx" matches nothing
+    zor::gui::keyPress(&table, IKeyboardEvent::down, false, false);  // the table's key still
     zor::gui::processEvents(2000);
     EXPECT_EQ(table.getNumberOfRows(), 0);
     EXPECT_EQ(pane.monitor().order().filter(), "bäx");
@@ -83,7 +84,8 @@ TEST(MonitorPaneTest, ContextMenuSortsByTheClickedColumnCopiesAndFilters) {
     list.push_back(stockEntry(1, static_cast<long>(list.size()) + 1, symbol.c_str(), "Name", last));
   }
   store.loadStockList(1, list.data(), list.size());
-  IFrameWindow frame(1, nullptr, nullptr, IRectangle(0, 0, 900, 500), IFrameWindow::defaultStyle(), "Monitor");
+  IFrameWindow frame(1, nullptr, nullptr, IRectangle(0, 0, 900, 500), IFrameWindow::defaultStyle(),
+                     "Monitor");
   {
     MonitorPane pane(10, &frame, store, 1, {7});
     bTable& table = pane.monitor().table();

@@ -70,7 +70,8 @@ class MonitorScreenTest : public ::testing::Test {
       for (long y = r.bottom(); y < r.top(); ++y) {
         unsigned long p = zor::gui::pixelAt(shown->cellCanvas(), IPoint(x, y));
         bool close = true;
-        for (int shift : {0, 8, 16}) close = close && std::abs(channel(p, shift) - channel(color, shift)) < 0x30;
+        for (int shift : {0, 8, 16})
+          close = close && std::abs(channel(p, shift) - channel(color, shift)) < 0x30;
         if (close) return true;
       }
     return false;

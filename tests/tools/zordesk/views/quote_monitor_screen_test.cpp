@@ -29,7 +29,8 @@ TEST_F(QuoteMonitorTest, UpTickGreenDownTickRedAndAFlashEndingWithinASecond) {
     store.merge(lastUpdate(1, 3, 11.0f, 100100.0f));  // from 12: down
   });
   feed.join();
-  ASSERT_TRUE(zor_test::pumpUntil([&] { return background(2, last) == flashColor; }, 300ms)) << std::hex << background(2, last);
+  ASSERT_TRUE(zor_test::pumpUntil([&] { return background(2, last) == flashColor; }, 300ms))
+      << std::hex << background(2, last);
   EXPECT_EQ(background(3, last), flashColor);
   EXPECT_EQ(background(4, last), plain) << "an unchanged row does not flash";
   EXPECT_TRUE(cellShows(2, last, upTickColor));
@@ -39,7 +40,8 @@ TEST_F(QuoteMonitorTest, UpTickGreenDownTickRedAndAFlashEndingWithinASecond) {
 
   // The flash's length is TickFlash's (its own test checks it at given times); the
   // ended flash must be painted away here, however busy the machine is.
-  ASSERT_TRUE(zor_test::pumpUntil([&] { return background(2, last) == plain && background(3, last) == plain; }, 10s));
+  ASSERT_TRUE(
+      zor_test::pumpUntil([&] { return background(2, last) == plain && background(3, last) == plain; }, 10s));
   EXPECT_TRUE(cellShows(2, last, upTickColor)) << "the tick colour stays after the flash";
 }
 
@@ -58,7 +60,8 @@ TEST_F(QuoteMonitorTest, ChangeColumnsColouredByTheirOwnSignWhenChosen) {
   EXPECT_TRUE(cellShows(3, change, upTickColor));
   EXPECT_TRUE(cellShows(3, percent, upTickColor));
   EXPECT_FALSE(cellShows(3, change, downTickColor));
-  EXPECT_FALSE(cellShows(1, change, upTickColor) || cellShows(1, change, downTickColor)) << "0.00 has no colour";
+  EXPECT_FALSE(cellShows(1, change, upTickColor) || cellShows(1, change, downTickColor))
+      << "0.00 has no colour";
 }
 
 // Right and Left scroll the columns a page at a time; the fixed symbol and
@@ -173,7 +176,6 @@ TEST_F(QuoteMonitorTest, AnUpdateRepaintsOnlyTheCellsItChanged) {
   EXPECT_EQ(columns, (std::vector<long>{7, 8, 28, 29}));
 }
 
-
 TEST_F(QuoteMonitorTest, TitleClicksSortAndAnUpdateMovesItsRowOnScreen) {
   QuoteMonitor& m = show(30, {7, 8});
   bTable& table = m.table();
@@ -223,7 +225,8 @@ TEST_F(QuoteMonitorTest, TitleClicksSortAndAnUpdateMovesItsRowOnScreen) {
     store.merge(lastUpdate(1, 1, 100.0f, 100100.0f));
   });
   feed.join();
-  ASSERT_TRUE(zor_test::pumpUntil([&] { return background(1, 2) == flashColor; }, 1s)) << "the risen row flashes at the top";
+  ASSERT_TRUE(zor_test::pumpUntil([&] { return background(1, 2) == flashColor; }, 1s))
+      << "the risen row flashes at the top";
   EXPECT_EQ(m.order().rowAt(1), 1);
   EXPECT_EQ(m.order().rowAt(2), 29);
   EXPECT_TRUE(cellShows(1, 2, upTickColor));
@@ -248,7 +251,8 @@ TEST_F(QuoteMonitorTest, ColumnWidthsStayWhenTheRowCountChanges) {
   bTable& table = m.table();
   table.resizeColumn(table.column(2), 140, btfRepaint);
   std::vector<ExtKurs> longer;
-  for (long i = 1; i <= 50; ++i) longer.push_back(stockEntry(1, i, "SYMBOL", "A much longer name of a security", 12345.0f));
+  for (long i = 1; i <= 50; ++i)
+    longer.push_back(stockEntry(1, i, "SYMBOL", "A much longer name of a security", 12345.0f));
   std::thread feed([&] { store.loadStockList(1, longer.data(), longer.size()); });
   feed.join();
   ASSERT_TRUE(zor_test::pumpUntil([&] { return table.getNumberOfRows() == 50; }));

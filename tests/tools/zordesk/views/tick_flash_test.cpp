@@ -49,7 +49,8 @@ TEST(TickFlash, ChangedColumnsTicksAndOneEndPerFlash) {
   std::lock_guard<std::mutex> lock(mutex);
   ASSERT_EQ(ended.size(), 2u) << "one end per row, the second update merged into the first flash";
   for (auto [row, columns] : ended)
-    EXPECT_EQ(columns, row == 1 ? mask : TickFlash::changedColumns(before, lastUpdate(1, 2, 9.0f, 100000.0f)));
+    EXPECT_EQ(columns,
+              row == 1 ? mask : TickFlash::changedColumns(before, lastUpdate(1, 2, 9.0f, 100000.0f)));
 }
 
 }  // namespace

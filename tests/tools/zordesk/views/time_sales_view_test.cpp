@@ -42,7 +42,9 @@ class TimeSalesViewTest : public MonitorScreenTest {
 TEST_F(TimeSalesViewTest, NewestFirstWithTickColoursAndNewTradesOnTop) {
   const TradeKey key{1, 11, 0, 0};
   // 10.00, 10.50 (up), 10.50 (still up), 10.25 (down)
-  trades.addTrades(key, {{0, 93000, 10.0f, 100, 100}, {1, 93005, 10.5f, 200, 300}, {2, 93010, 10.5f, 50, 350},
+  trades.addTrades(key, {{0, 93000, 10.0f, 100, 100},
+                         {1, 93005, 10.5f, 200, 300},
+                         {2, 93010, 10.5f, 50, 350},
                          {3, 94500, 10.25f, 25, 375}});
   TimeSalesView& shownView = showTrades(key);
   ASSERT_EQ(shown->getNumberOfRows(), 4);
@@ -53,8 +55,8 @@ TEST_F(TimeSalesViewTest, NewestFirstWithTickColoursAndNewTradesOnTop) {
     const char* price;
     int tick;
   };
-  for (const Row& r : {Row{1, "09:45:00", "10.25", -1}, Row{2, "09:30:10", "10.50", 1}, Row{3, "09:30:05", "10.50", 1},
-                       Row{4, "09:30:00", "10.00", 0}}) {
+  for (const Row& r : {Row{1, "09:45:00", "10.25", -1}, Row{2, "09:30:10", "10.50", 1},
+                       Row{3, "09:30:05", "10.50", 1}, Row{4, "09:30:00", "10.00", 0}}) {
     EXPECT_EQ(shownView.cellText(r.row, 0), r.time) << r.row;
     EXPECT_EQ(shownView.cellText(r.row, 1), r.price) << r.row;
     EXPECT_EQ(shownView.tick(r.row), r.tick) << r.row;

@@ -18,13 +18,16 @@ namespace {
 using namespace std::chrono_literals;
 using WatchListTest = MonitorScreenTest;
 
-
 // A watch list of two venues: its rows flash and tick as a monitor's do,
 // each on its own instrument also after a row above it was removed; while
 // the feed is down its figures are grey.
 TEST_F(WatchListTest, WatchListRowsFlashTickAndGreyWhenStale) {
   for (long hapl : {1L, 2L}) {
-    loadStockList(store, {.hapl = hapl, .count = 3, .firstSecurity = hapl * 10 + 1, .symbol = "W", .lastStep = 0.0f,
+    loadStockList(store, {.hapl = hapl,
+                          .count = 3,
+                          .firstSecurity = hapl * 10 + 1,
+                          .symbol = "W",
+                          .lastStep = 0.0f,
                           .prevClose = 10.0f});
   }
   showWatchList({{1, 11, 0, 0}, {1, 12, 0, 0}, {2, 21, 0, 0}});
@@ -40,11 +43,13 @@ TEST_F(WatchListTest, WatchListRowsFlashTickAndGreyWhenStale) {
     store.merge(lastUpdate(2, 21, 9.0f, 100100.0f));   // down
   });
   feed.join();
-  ASSERT_TRUE(zor_test::pumpUntil([&] { return background(1, last) == flashColor; }, 2s)) << std::hex << background(1, last);
+  ASSERT_TRUE(zor_test::pumpUntil([&] { return background(1, last) == flashColor; }, 2s))
+      << std::hex << background(1, last);
   EXPECT_EQ(background(2, last), flashColor);
   EXPECT_TRUE(cellShows(1, last, upTickColor));
   EXPECT_TRUE(cellShows(2, change, downTickColor));
-  ASSERT_TRUE(zor_test::pumpUntil([&] { return background(1, last) == plain && background(2, last) == plain; }, 10s));
+  ASSERT_TRUE(
+      zor_test::pumpUntil([&] { return background(1, last) == plain && background(2, last) == plain; }, 10s));
   EXPECT_TRUE(cellShows(2, last, downTickColor)) << "the tick colour stays after the flash";
 
   watchList->setStale(true);

@@ -37,7 +37,8 @@ TEST_F(WindowsTest, StockListAndUpdatesFromAFeedThreadReachTheTable) {
   frame->show();
   std::thread feed([&] {
     loadStockList(store, {.hapl = 1, .count = 50, .firstLast = 11.0f});
-    for (int i = 0; i < 500; ++i) store.merge(lastUpdate(1, 1 + i % 50, 5.0f + static_cast<float>(i), 100000.0f + i));
+    for (int i = 0; i < 500; ++i)
+      store.merge(lastUpdate(1, 1 + i % 50, 5.0f + static_cast<float>(i), 100000.0f + i));
   });
   EXPECT_TRUE(zor_test::pumpUntil([&] { return view.table().getNumberOfRows() == 50; }));
   feed.join();
