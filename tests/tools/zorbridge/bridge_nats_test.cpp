@@ -57,10 +57,12 @@ LastValues marketdQuotes(const MarketdProcess& marketd) {
   return out;
 }
 
-// Polls the stream until it holds `expected` (or 15 s passed); what it held last.
+// Polls the stream until it holds `expected` (or 40 s passed: a leader election
+// and the republishing after it take several seconds on a loaded machine);
+// what it held last.
 LastValues waitForValues(NatsPeek& peek, const LastValues& expected) {
   LastValues seen;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
   while (std::chrono::steady_clock::now() < deadline) {
     seen = peek.lastValues();
     if (seen == expected) break;

@@ -202,8 +202,10 @@ scenario_connect_now() {
   local id
   id=$(timeout 20 xdotool search --sync --name "Zor Desktop" | head -1)
   xdotool mousemove --window "$id" 300 930 click 1
-  wait_until 2 report_has wait "^link session connected" || fail "the click did not end the wait"
-  wait_until 2 report_has wait "^link feed connected" || fail "the feed did not connect at once"
+  # The back-off after the fifth attempt is well over 5 s: connected within 5 s
+  # means the click ended the wait (the report is written once a second).
+  wait_until 5 report_has wait "^link session connected" || fail "the click did not end the wait"
+  wait_until 5 report_has wait "^link feed connected" || fail "the feed did not connect at once"
 }
 
 # Menus and submenus by mouse: Neu -> Kursmonitor lists every venue of the
