@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/tools/zordesk/desk/server_quotes.h"
 #include "zor/cp850.h"
 #include "zor/quoteclasses.h"
 #include "zor/recordfunctions.h"
@@ -121,34 +122,6 @@ class DeskProcess {
   std::filesystem::path m_dir;
   pid_t m_pid = -1;
 };
-
-// The first `rows` quotes of a venue as marketd's stock list gives them, in
-// the report's form.
-inline std::map<std::string, std::string> serverQuotes(const std::string& host, long hapl, long rows) {
-  std::map<std::string, std::string> out;
-  TesselClient client(78);
-  if (client.connect(host.c_str()) != 0) return out;
-  std::optional<TesselBlock> payload = client.requestStocks(hapl, 0, 0, 0, rows);
-  if (!payload) return out;
-  const long count = zor::tessel::stockListCount(payload->data(), payload->size());
-  for (long i = 0; i < count; ++i) {
-    TKR record;
-    std::memcpy(
-        &record,
-        payload->data() + zor::tessel::stockListHeadSize + static_cast<std::size_t>(i) * sizeof record,
-        sizeof record);
-    ExtKurs extKurs;
-    TKR2EK(&record, &extKurs);
-    KursStammClass quote(&extKurs);
-    std::ostringstream key;
-    key << hapl << " " << extKurs.kurs.securityNumber << "/" << extKurs.kurs.expiryCode << "/"
-        << extKurs.kurs.strike;
-    out[key.str()] = std::string("last ") + cp850ToUtf8(quote.asString(7, -1)).c_str() + " time " +
-                     cp850ToUtf8(quote.asString(8, -1)).c_str();
-  }
-  client.disconnect();
-  return out;
-}
 
 // The quotes the default desktop shows (venues 2 and 12, 20 rows each).
 inline std::map<std::string, std::string> shownServerQuotes(const std::string& host) {

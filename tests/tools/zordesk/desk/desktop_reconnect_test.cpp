@@ -101,14 +101,6 @@ double awaitReport(const fs::path& path, double seconds,
   return -1;
 }
 
-std::map<std::string, std::string> serverQuotes(const std::string& host, long hapl, long rows) {
-  TesselClient client(78);
-  if (client.connect(host.c_str()) != 0) return {};
-  std::map<std::string, std::string> out = ::serverQuotes(client, hapl, rows);
-  client.disconnect();
-  return out;
-}
-
 // The desktop as a child process, headless, in dir.
 class Desk {
  public:

@@ -37,3 +37,12 @@ inline std::map<std::string, std::string> serverQuotes(TesselClient& client, lon
   }
   return out;
 }
+
+// The same over a session of its own to host (empty when it cannot connect).
+inline std::map<std::string, std::string> serverQuotes(const std::string& host, long hapl, long rows) {
+  TesselClient client(78);
+  if (client.connect(host.c_str()) != 0) return {};
+  std::map<std::string, std::string> out = serverQuotes(client, hapl, rows);
+  client.disconnect();
+  return out;
+}
